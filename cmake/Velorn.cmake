@@ -1,0 +1,44 @@
+# Build helpers shared by every folder of the project.
+
+# Warnings for our own code.
+function(velorn_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
+    -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual -Wno-unknown-pragmas)
+endfunction()
+
+# velorn_library(<name> DEPS <libs...>): one static library from the folder's sources.
+function(velorn_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(NOT sources)
+    # A folder with headers only so far.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${sources} ${headers})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  velorn_warnings(${name})
+endfunction()
+
+# velorn_test(<name> MAIN <core|gui> DEPS <libs...>): one GoogleTest executable from the
+# folder's sources; each test case runs as its own process with a fresh home folder.
+function(velorn_test name)
+  cmake_parse_arguments(ARG "" "MAIN" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE velorn_testmain_${ARG_MAIN} ${ARG_DEPS})
+  target_compile_definitions(${name} PRIVATE
+    VELORN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VELORN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  velorn_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
