@@ -2,9 +2,10 @@
 // the program's folder and title.
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
-#include <QStringView>
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -29,19 +30,35 @@ std::optional<int32_t> CLng(double x);
 std::optional<int16_t> CInt(double x);
 
 // The leading decimal number of s (blanks skipped, sign, digits, point, exponent),
-// 0 when there is none. Always "." as the decimal point, whatever the locale.
-double Val(QStringView s);
+// 0 when there is none or when it lies beyond the range of a double.
+// Always "." as the decimal point, whatever the locale.
+double Val(QAnyStringView s);
 
 // True when the whole of s (blanks around it allowed) is one decimal number.
-bool IsNumeric(QStringView s);
+bool IsNumeric(QAnyStringView s);
 
 // Formats x with a pattern of "0", "#", "." and an exponent part "E-0"/"e-0"
 // (also "E+0"/"e+0"), e.g. "0.000", "0.000##", "0.000E-0". Always "." as the point.
-QString Format(double x, QStringView pattern);
+// "," among the integer digits groups thousands; other characters are copied as text.
+// The value is first taken to 15 significant digits (7 for a float), then to the last
+// shown digit, halves away from zero. An empty pattern gives the general number text
+// ("2.5", "1E+15", "3.333333E-05").
+QString Format(double x, QAnyStringView pattern = {});
+QString Format(float x, QAnyStringView pattern = {});
+template <std::integral T>
+QString Format(T x, QAnyStringView pattern = {})
+{
+    return Format(double(x), pattern);
+}
 
 // The folder the program runs from, ending with "/".
 QString AppPath();
-// The program's title.
+// The device name of the system's current printer: the default one, else the first
+// installed; empty when no printer is installed.
+QString DefaultPrinterName();
+
+// The program's title: the application name (the executable's name, "velorn", unless
+// set otherwise); "velorn" when there is none.
 QString AppTitle();
 
 } // namespace vb

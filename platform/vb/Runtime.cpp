@@ -1,0 +1,143 @@
+// Errors, whole-number conversions, leading-number parsing, program folder and title.
+#include "platform/vb/Runtime.h"
+
+#include <QCoreApplication>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace vb {
+
+Error::Error(int32_t number, const QString &description)
+    : std::runtime_error(description.toStdString())
+    , m_number(number)
+    , m_description(description)
+{
+}
+
+namespace {
+
+// Nearest whole number with halves to the even neighbour, independent of the FPU mode.
+double roundHalfEven(double x)
+{
+    const double low = std::floor(x);
+    const double diff = x - low;
+    if (diff > 0.5)
+        return low + 1;
+    if (diff < 0.5)
+        return low;
+    return std::fmod(low, 2.0) == 0 ? low : low + 1;
+}
+
+template <typename T>
+std::optional<T> roundTo(double x)
+{
+    if (!std::isfinite(x))
+        return std::nullopt;
+    const double r = roundHalfEven(x);
+    if (r < double(std::numeric_limits<T>::min()) || r > double(std::numeric_limits<T>::max()))
+        return std::nullopt;
+    return T(r);
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Length of the decimal number at the start of s (sign, digits, point, exponent), 0 when
+// none starts there. An exponent marker without digits is not part of the number.
+qsizetype numberLength(QStringView s)
+{
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < s.size() && isDigit(s[i]))
+        ++i, ++digits;
+    if (i < s.size() && s[i] == u'.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0;
+    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < s.size() && (s[j] == u'+' || s[j] == u'-'))
+            ++j;
+        if (j < s.size() && isDigit(s[j])) {
+            while (j < s.size() && isDigit(s[j]))
+                ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+qsizetype skipBlanks(QStringView s, qsizetype i)
+{
+    while (i < s.size() && isBlank(s[i]))
+        ++i;
+    return i;
+}
+
+} // namespace
+
+std::optional<int32_t> CLng(double x)
+{
+    return roundTo<int32_t>(x);
+}
+
+std::optional<int16_t> CInt(double x)
+{
+    return roundTo<int16_t>(x);
+}
+
+double Val(QAnyStringView s)
+{
+    const QString text = s.toString();
+    const QStringView view = QStringView(text).sliced(skipBlanks(text, 0));
+    const qsizetype n = numberLength(view);
+    if (n == 0)
+        return 0;
+    // The number is plain ASCII here; from_chars reads it without any locale.
+    std::string ascii = view.first(n).toLatin1().toStdString();
+    if (ascii.front() == '+')
+        ascii.erase(0, 1);
+    double value = 0;
+    const auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    // Out of range, too small or too large, reads as 0.
+    return result.ec == std::errc() ? value : 0;
+}
+
+bool IsNumeric(QAnyStringView s)
+{
+    const QString text = s.toString();
+    const qsizetype start = skipBlanks(text, 0);
+    const qsizetype n = numberLength(QStringView(text).sliced(start));
+    return n > 0 && skipBlanks(text, start + n) == text.size();
+}
+
+QString AppPath()
+{
+    QString path = QCoreApplication::applicationDirPath();
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+QString AppTitle()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("velorn") : name;
+}
+
+} // namespace vb
