@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   fonts-noto-cjk fonts-liberation
   python3 libxml2-utils
+  ffmpeg
 )
 
 missing=()

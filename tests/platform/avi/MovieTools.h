@@ -1,0 +1,40 @@
+// Reading movies back with ffprobe and ffmpeg, and the frames the tests write.
+#pragma once
+
+#include <QImage>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+namespace movietools {
+
+// True when ffprobe and ffmpeg can be run.
+bool available();
+
+struct Output
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+Output run(const QString &program, const QStringList &arguments);
+
+// ffprobe's JSON answer for the first video stream and its packets.
+QJsonObject probe(const QString &movie);
+
+// Frame number n of the movie as decoded by ffmpeg, in RGB888; null on failure.
+QImage extractFrame(const QString &movie, int n, const QString &workFolder);
+
+// A test frame: a colour ramp that differs per frame, a dark band across the top rows
+// and a light one down the left columns, so flipped rows or skewed strides show.
+QImage testFrame(int width, int height, int n);
+
+// Largest difference of any channel of any pixel, and the mean difference.
+struct Difference
+{
+    int largest = 0;
+    double mean = 0;
+};
+Difference compare(const QImage &a, const QImage &b);
+
+} // namespace movietools
