@@ -1,16 +1,46 @@
 // Application-wide procedures: start-up, messages, macro expansion, contour colours.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 class clsStringArray;
+struct ContourSettings;
+class QWidget;
 
 namespace mdApplication {
 
 // Returns strText with, for each entry of cMacros in order, every occurrence of the
 // entry's text replaced by its private data (case-sensitive, left to right).
 QString ExpandMacros(const QString &strText, const clsStringArray &cMacros);
+
+// The GDI colour at ratio (0 to 1, clamped) on the colour scale of contour's scheme.
+// prepare True caches the three colours of scheme 5 from contour.Colors; the first
+// call of a series of colours passes True.
+int32_t GetGradationColor(float ratio, const ContourSettings &contour, bool prepare);
+
+// Where the value, linear between values[0] at points[0] and values[1] at points[1],
+// reaches level (both ends included): writes point and answers True; False when the
+// level is not reached, the values are equal or any of them is not finite.
+bool InterpolatePoint(const std::array<QPoint, 2> &points, const std::array<float, 2> &values,
+                      float level, QPoint &point);
+
+// Message boxes and the graph windows: top-level widgets named exactly "frmGraph".
+
+// Shows a box titled with the program's title and answers the pressed button's code
+// (1 OK, 6 Yes, 7 No); the graph windows leave the always-on-top state meanwhile.
+int32_t ShowMessage(const QString &prompt, int32_t buttons);
+// Closes and destroys every graph window that accepts closing.
+void UnloadGraphWindows();
+// True takes every graph window out of the always-on-top state, False puts them back;
+// the visibility of each is kept.
+void ReleaseGraphTopMost(bool bRelease);
+void ShowGraphWindows();
+void HideGraphWindows();
+// Calls the LayoutChanged slot of every graph window but sender.
+void NotifyGraphLayoutChanged(const QWidget *sender);
 
 } // namespace mdApplication

@@ -1,0 +1,148 @@
+// Writing the large benchmark result in blocks.
+#include "bench/LargeResult.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kItemCount = 5;
+const char kTitle[] = "benchmark grid";
+const char *const kItemNames[kItemCount] = {"UX", "UY", "SXX", "SYY", "SE"};
+constexpr int32_t kItemGroups[kItemCount] = {-1, -1, -1, -1, 0};
+constexpr int32_t kItemFlags[kItemCount] = {1, 2, 0, 0, 0};
+
+int64_t ItemRecordBytes()
+{
+    int64_t bytes = 0;
+    for (const char *name : kItemNames)
+        bytes += 12 + int64_t(std::strlen(name));
+    return bytes;
+}
+
+// Little-endian fields gathered into blocks of a few megabytes before they are written.
+class BlockWriter
+{
+public:
+    explicit BlockWriter(QSaveFile &file) : m_file(file) { m_buffer.reserve(kBlock); }
+    void put(const void *data, size_t n)
+    {
+        if (m_buffer.size() + n > kBlock)
+            flush();
+        if (n > kBlock) {
+            m_ok = m_ok && m_file.write(static_cast<const char *>(data), qint64(n)) == qint64(n);
+            return;
+        }
+        m_buffer.insert(m_buffer.end(), static_cast<const char *>(data),
+                        static_cast<const char *>(data) + n);
+    }
+    void putLong(int32_t v) { put(&v, 4); }
+    void putDouble(double v) { put(&v, 8); }
+    void putText(const char *text)
+    {
+        const auto n = static_cast<int32_t>(std::strlen(text));
+        putLong(n);
+        put(text, size_t(n));
+    }
+    bool flush()
+    {
+        const auto n = qint64(m_buffer.size());
+        m_ok = m_ok && m_file.write(m_buffer.data(), n) == n;
+        m_buffer.clear();
+        return m_ok;
+    }
+
+private:
+    static constexpr size_t kBlock = 8 << 20;
+    QSaveFile &m_file;
+    std::vector<char> m_buffer;
+    bool m_ok = true;
+};
+
+} // namespace
+
+int64_t LargeResult::meshBytes() const
+{
+    return int64_t(nodeCount()) * 16 + int64_t(elementCount()) * 16;
+}
+
+int64_t LargeResult::stepBytes() const
+{
+    // Time, an empty name, the states, four nodal blocks and the element block.
+    return 8 + 4 + int64_t(elementCount()) * 4 + 4 * (4 + int64_t(nodeCount()) * 8)
+           + (4 + int64_t(elementCount()) * 8);
+}
+
+int64_t LargeResult::fileBytes() const
+{
+    const int64_t head = 5 + 4 + 4 + int64_t(std::strlen(kTitle)) + 4 + ItemRecordBytes() + 8;
+    return head + meshBytes() + 16 + int64_t(steps) * stepBytes();
+}
+
+QString LargeResult::ensure(const QString &folder) const
+{
+    const QString path = QDir(folder).filePath(
+        QStringLiteral("large-%1x%1-%2.qvd").arg(grid).arg(steps));
+    if (QFileInfo(path).size() == fileBytes())
+        return path;
+    QDir().mkpath(folder);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    BlockWriter w(file);
+    w.put("QVD10", 5);
+    w.putLong(100);
+    w.putText(kTitle);
+    w.putLong(kItemCount);
+    for (int i = 0; i < kItemCount; ++i) {
+        w.putText(kItemNames[i]);
+        w.putLong(kItemGroups[i]);
+        w.putLong(kItemFlags[i]);
+    }
+    w.putLong(nodeCount());
+    w.putLong(elementCount());
+    std::vector<double> xy;
+    xy.reserve(size_t(nodeCount()) * 2);
+    for (int32_t j = 0; j < grid; ++j)
+        for (int32_t i = 0; i < grid; ++i)
+            xy.insert(xy.end(), {double(i), double(j)});
+    w.put(xy.data(), xy.size() * 8);
+    xy = {};
+    // Each grid cell: two counter-clockwise triangles over its diagonal.
+    std::vector<int32_t> cells;
+    cells.reserve(size_t(elementCount()) * 4);
+    for (int32_t j = 0; j + 1 < grid; ++j) {
+        for (int32_t i = 0; i + 1 < grid; ++i) {
+            const int32_t a = j * grid + i + 1, b = a + 1, c = a + grid + 1, d = a + grid;
+            cells.insert(cells.end(), {3, a, b, c, 3, a, c, d});
+        }
+    }
+    w.put(cells.data(), cells.size() * 4);
+    cells = {};
+    for (int k = 0; k < 4; ++k)
+        w.putLong(0);
+
+    const std::vector<int32_t> states(size_t(elementCount()), 0);
+    std::vector<double> values(size_t(std::max(nodeCount(), elementCount())));
+    for (int32_t s = 0; s < steps; ++s) {
+        const double load = s + 1;
+        w.putDouble(load);
+        w.putText("");
+        w.put(states.data(), states.size() * 4);
+        for (int item = 0; item < kItemCount; ++item) {
+            const auto count = size_t(item < 4 ? nodeCount() : elementCount());
+            for (size_t n = 0; n < count; ++n)
+                values[n] = load * std::sin(double(n % 9973) * 1e-3 + item);
+            w.putLong(static_cast<int32_t>(count));
+            w.put(values.data(), count * 8);
+        }
+    }
+    if (!w.flush() || !file.commit())
+        return {};
+    return path;
+}

@@ -1,0 +1,144 @@
+// Registry value conversions of the settings loaders and savers.
+#include "core/SettingRegistry.h"
+
+#include "core/mdTips.h"
+#include <QtEndian>
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace settingRegistry {
+
+namespace {
+
+bool isText(const Entry &e)
+{
+    return e.type == REG_SZ || e.type == REG_EXPAND_SZ;
+}
+
+// The value as a real number: a REG_DWORD's value, a REG_SZ's leading number.
+std::optional<double> numberOf(const Entry &e)
+{
+    if (e.type == REG_DWORD)
+        return e.value.toInt();
+    if (isText(e))
+        return vb::Val(e.value.toString());
+    return std::nullopt;
+}
+
+// The value when it converts as a whole: a REG_DWORD, or a REG_SZ that is a number in full.
+std::optional<double> wholeNumberOf(const Entry &e)
+{
+    if (isText(e) && !vb::IsNumeric(e.value.toString()))
+        return std::nullopt;
+    return numberOf(e);
+}
+
+bool storeBoolean(std::optional<double> x, bool &field)
+{
+    int32_t n = 0;
+    if (!x || !settingValue::storeNumber(*x, n))
+        return false;
+    field = mdTips::LongToBool(n);
+    return true;
+}
+
+} // namespace
+
+QString productKey()
+{
+    return QStringLiteral("Software\\Project Quarn\\velorn\\1.0");
+}
+
+QString settingsKey()
+{
+    return productKey() + QStringLiteral("\\Settings");
+}
+
+bool readNumber(const Entry &e, int32_t &field, double lo, double hi)
+{
+    const std::optional<double> x = numberOf(e);
+    return x && settingValue::storeNumber(*x, field, lo, hi);
+}
+
+bool readBoolean(const Entry &e, bool &field)
+{
+    return storeBoolean(numberOf(e), field);
+}
+
+bool readWholeNumber(const Entry &e, int32_t &field)
+{
+    const std::optional<double> x = wholeNumberOf(e);
+    return x && settingValue::storeNumber(*x, field);
+}
+
+bool readWholeBoolean(const Entry &e, bool &field)
+{
+    return storeBoolean(wholeNumberOf(e), field);
+}
+
+bool readText(const Entry &e, QString &field)
+{
+    if (e.type == REG_DWORD)
+        field = QString::number(e.value.toInt());
+    else if (isText(e))
+        field = e.value.toString();
+    else
+        return false;
+    return true;
+}
+
+bool readLongs(const Entry &e, std::initializer_list<int32_t *> fields, bool zeroRest)
+{
+    if (e.type != REG_BINARY || e.value.typeId() != QMetaType::QByteArray)
+        return false;
+    std::vector<int32_t> record;
+    for (const int32_t *f : fields)
+        record.push_back(zeroRest ? 0 : qToLittleEndian(*f));
+    const QByteArray data = e.value.toByteArray();
+    const size_t n = std::min({static_cast<size_t>(std::max(e.size, 0)),
+                               static_cast<size_t>(data.size()), record.size() * sizeof(int32_t)});
+    std::memcpy(record.data(), data.constData(), n);
+    size_t i = 0;
+    for (int32_t *f : fields)
+        *f = qFromLittleEndian(record[i++]);
+    return true;
+}
+
+QByteArray longsBytes(std::initializer_list<int32_t> fields)
+{
+    QByteArray bytes;
+    for (int32_t f : fields) {
+        const int32_t le = qToLittleEndian(f);
+        bytes.append(reinterpret_cast<const char *>(&le), sizeof le);
+    }
+    return bytes;
+}
+
+void writeNumber(clsRegEdit &reg, const QString &name, int32_t n)
+{
+    reg.SetRegValue(name, REG_DWORD, QVariant::fromValue(n));
+}
+
+void writeBoolean(clsRegEdit &reg, const QString &name, bool b)
+{
+    writeNumber(reg, name, mdTips::BoolToLong(b));
+}
+
+void writeText(clsRegEdit &reg, const QString &name, const QString &text)
+{
+    reg.SetRegValue(name, REG_SZ, text);
+}
+
+void writeBytes(clsRegEdit &reg, const QString &name, const QByteArray &bytes)
+{
+    reg.SetRegValue(name, REG_BINARY, bytes);
+}
+
+bool openExisting(clsRegEdit &reg, const QString &key)
+{
+    return reg.CheckRegKey(HKEY_CURRENT_USER, key) && reg.OpenRegKey(HKEY_CURRENT_USER, key);
+}
+
+} // namespace settingRegistry

@@ -1,0 +1,85 @@
+// Reading registry values into settings fields and writing fields as registry values:
+// the conversions and the value loop shared by every settings loader and saver.
+#pragma once
+
+#include "core/clsRegEdit.h"
+#include "core/SettingValue.h"
+#include "platform/vb/Runtime.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace settingRegistry {
+
+// The product's key and its "Settings" key.
+QString productKey();
+QString settingsKey();
+
+// One value of the open key as the enumeration gives it; name is lower-cased.
+struct Entry
+{
+    QString name;
+    int32_t type = 0;
+    QVariant value;
+    int32_t size = 0; // bytes
+};
+
+// Calls read(entry) for each value of the open key in its order.
+template<class Read>
+void forEachValue(const clsRegEdit &reg, Read read)
+{
+    for (int32_t i = 0;; ++i) {
+        Entry e;
+        if (!reg.EnumRegValue(i, e.name, e.type, e.value, &e.size))
+            return;
+        e.name = e.name.toLower();
+        read(e);
+    }
+}
+
+// Conversions; each answers false, leaving the field as it was, when the value does not
+// convert (a value of another type included).
+
+// A REG_DWORD, or the leading number of a REG_SZ; clamped, then rounded.
+bool readNumber(const Entry &e, int32_t &field, double lo = -settingValue::kNoLimit,
+                double hi = settingValue::kNoLimit);
+// The number as above; True when it is not 0.
+bool readBoolean(const Entry &e, bool &field);
+// A REG_DWORD, or a REG_SZ that is a number in full, rounded.
+bool readWholeNumber(const Entry &e, int32_t &field);
+bool readWholeBoolean(const Entry &e, bool &field);
+// A REG_SZ's text, or a REG_DWORD's decimal digits.
+bool readText(const Entry &e, QString &field);
+// A REG_BINARY's bytes copied over the leading part of the 32-bit fields (little-endian,
+// one after the other); a longer value is cut. zeroRest clears what a shorter value
+// leaves, otherwise that part keeps its value.
+bool readLongs(const Entry &e, std::initializer_list<int32_t *> fields, bool zeroRest);
+
+// The 32-bit fields one after the other, little-endian.
+QByteArray longsBytes(std::initializer_list<int32_t> fields);
+
+// Writers of the open key.
+void writeNumber(clsRegEdit &reg, const QString &name, int32_t n);
+void writeBoolean(clsRegEdit &reg, const QString &name, bool b); // 1 / 0
+void writeText(clsRegEdit &reg, const QString &name, const QString &text);
+void writeBytes(clsRegEdit &reg, const QString &name, const QByteArray &bytes);
+
+// Opens a key for reading only when it exists, so reading never creates it.
+bool openExisting(clsRegEdit &reg, const QString &key);
+
+// Runs work; a refused close of a key (vb::Error) ends it there, as nothing here
+// reports a failure.
+template<class Work>
+void ignoringErrors(Work work)
+{
+    try {
+        work();
+    } catch (const vb::Error &) {
+    }
+}
+
+} // namespace settingRegistry

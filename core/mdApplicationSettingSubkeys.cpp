@@ -1,0 +1,310 @@
+// Reading and writing the "Graph", "Labels", "Displacement", "Vector" and "Contour"
+// subkeys of the registry key "Settings".
+#include "core/mdApplicationSettingSubkeys.h"
+
+#include "core/AppSettings.h"
+#include "core/SettingRegistry.h"
+#include "platform/vb/Runtime.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace mdApplication {
+
+namespace {
+
+using namespace settingRegistry;
+
+QString subkey(const QString &name)
+{
+    return settingsKey() + u'\\' + name;
+}
+
+QString labelsKey()
+{
+    return subkey(QStringLiteral("Labels"));
+}
+
+QString itemName(qsizetype index)
+{
+    return QStringLiteral("Item-%1").arg(index + 1);
+}
+
+// The number n of a label subkey named "Item-<n>" (any case, n from 1, no leading zeros);
+// 0 for any other name.
+int32_t labelNumber(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^item-([1-9][0-9]{0,8})$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(name);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The names of the open key's subkeys.
+QStringList subKeyNames(const clsRegEdit &reg)
+{
+    QStringList names;
+    QString name;
+    for (int32_t i = 0; reg.EnumRegSubKey(i, name); ++i)
+        names.append(name);
+    return names;
+}
+
+// A "Font-<n>", "Label-<n>" or "Legend-<n>" value of the key "Graph", numbered from 0.
+// Series styles take the order of the values; n counts those read so far.
+void readGraphFamily(const Entry &e, GraphSettings &graph, int32_t &n)
+{
+    const qsizetype dash = e.name.indexOf(u'-');
+    if (dash < 0)
+        return;
+    const QString family = e.name.left(3);
+    if (family == u"leg") {
+        LegendStyle style;
+        if (!readLongs(e, {&style.LineStyle, &style.LineColor, &style.DotStyle, &style.DotColor}, true))
+            return;
+        graph.Legends.resize(n);
+        graph.Legends.append(style);
+        ++n;
+        return;
+    }
+    int32_t index = 0;
+    if (!settingValue::storeNumber(vb::Val(e.name.mid(dash + 1)), index) || index < 0)
+        return;
+    if (family == u"fon" && index < static_cast<int32_t>(graph.Fonts.size()))
+        readText(e, graph.Fonts[index]);
+    else if (family == u"lab" && index < static_cast<int32_t>(graph.Labels.size()))
+        readText(e, graph.Labels[index]);
+}
+
+void readLabel(const Entry &e, PrintLabel &label)
+{
+    if (e.name == u"print")
+        readWholeBoolean(e, label.Print);
+    else if (e.name == u"text")
+        readText(e, label.Text);
+    else if (e.name == u"font")
+        readText(e, label.Font);
+    else if (e.name == u"position")
+        readWholeNumber(e, label.Position);
+}
+
+// Reads the existing key of a drawing default; read(entry) picks the values.
+template<class Read>
+void readDefaults(const QString &name, Read read)
+{
+    clsRegEdit reg;
+    ignoringErrors([&] {
+        if (openExisting(reg, subkey(name))) {
+            forEachValue(reg, read);
+            reg.CloseRegKey();
+        }
+    });
+}
+
+} // namespace
+
+void LoadGraphSettings(clsRegEdit &reg, GraphSettings &graph)
+{
+    if (!reg.OpenRegKey(HKEY_CURRENT_USER, subkey(QStringLiteral("Graph"))))
+        return;
+    int32_t n = 0;
+    forEachValue(reg, [&](const Entry &e) {
+        if (e.name == u"plot legend")
+            readBoolean(e, graph.PlotLegend);
+        else if (e.name == u"plot scale")
+            readBoolean(e, graph.PlotScale);
+        else if (e.name == u"plot grid")
+            readBoolean(e, graph.PlotGrid);
+        else if (e.name == u"dot size")
+            readNumber(e, graph.DotSize, 1);
+        else if (e.name == u"line size")
+            readNumber(e, graph.LineSize, 1);
+        else if (e.name == u"legend position")
+            readNumber(e, graph.LegendPosition);
+        else if (e.name != u"legends")
+            readGraphFamily(e, graph, n);
+    });
+    reg.CloseRegKey();
+    if (n >= 1)
+        graph.LegendCount = n;
+}
+
+void SaveGraphSettings(clsRegEdit &reg, const GraphSettings &graph)
+{
+    const QString key = subkey(QStringLiteral("Graph"));
+    reg.DeleteRegKey(HKEY_CURRENT_USER, key);
+    if (!reg.OpenRegKey(HKEY_CURRENT_USER, key))
+        return;
+    writeBoolean(reg, QStringLiteral("Plot Legend"), graph.PlotLegend);
+    writeBoolean(reg, QStringLiteral("Plot Scale"), graph.PlotScale);
+    writeBoolean(reg, QStringLiteral("Plot Grid"), graph.PlotGrid);
+    writeNumber(reg, QStringLiteral("Dot Size"), graph.DotSize);
+    writeNumber(reg, QStringLiteral("Line Size"), graph.LineSize);
+    writeNumber(reg, QStringLiteral("Legend Position"), graph.LegendPosition);
+    writeNumber(reg, QStringLiteral("Legends"), graph.LegendCount);
+    for (size_t i = 0; i < graph.Fonts.size(); ++i)
+        writeText(reg, QStringLiteral("Font-%1").arg(i), graph.Fonts[i]);
+    for (size_t i = 0; i < graph.Labels.size(); ++i)
+        writeText(reg, QStringLiteral("Label-%1").arg(i), graph.Labels[i]);
+    const qsizetype count = std::min<qsizetype>(graph.LegendCount, graph.Legends.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const LegendStyle &l = graph.Legends[i];
+        writeBytes(reg, QStringLiteral("Legend-%1").arg(i),
+                   longsBytes({l.LineStyle, l.LineColor, l.DotStyle, l.DotColor}));
+    }
+    reg.CloseRegKey();
+}
+
+void LoadLabelSettings(clsRegEdit &reg, AppSettings &settings)
+{
+    PageSettings &page = settings.Page;
+    page.LabelCount = 0;
+    page.Labels.clear();
+    if (!openExisting(reg, labelsKey()))
+        return;
+    std::vector<std::pair<int32_t, QString>> items;
+    for (const QString &name : subKeyNames(reg)) {
+        if (const int32_t n = labelNumber(name))
+            items.emplace_back(n, name);
+    }
+    reg.CloseRegKey();
+    std::sort(items.begin(), items.end());
+
+    page.Labels = QList<PrintLabel>(static_cast<qsizetype>(items.size()));
+    page.LabelCount = static_cast<int32_t>(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!openExisting(reg, labelsKey() + u'\\' + items[i].second))
+            continue;
+        PrintLabel &label = page.Labels[static_cast<qsizetype>(i)];
+        forEachValue(reg, [&](const Entry &e) { readLabel(e, label); });
+        reg.CloseRegKey();
+    }
+}
+
+void SaveLabelSettings(clsRegEdit &reg, const AppSettings &settings)
+{
+    const QString key = labelsKey();
+    if (reg.OpenRegKey(HKEY_CURRENT_USER, key)) {
+        const QStringList names = subKeyNames(reg);
+        reg.CloseRegKey();
+        for (const QString &name : names) {
+            if (name.startsWith(u"item-", Qt::CaseInsensitive))
+                reg.DeleteRegKey(HKEY_CURRENT_USER, key + u'\\' + name);
+        }
+    }
+    const PageSettings &page = settings.Page;
+    const qsizetype count = std::min<qsizetype>(page.LabelCount, page.Labels.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!reg.OpenRegKey(HKEY_CURRENT_USER, key + u'\\' + itemName(i)))
+            continue;
+        const PrintLabel &label = page.Labels[i];
+        writeBoolean(reg, QStringLiteral("Print"), label.Print);
+        writeText(reg, QStringLiteral("Text"), label.Text);
+        writeText(reg, QStringLiteral("Font"), label.Font);
+        writeNumber(reg, QStringLiteral("Position"), label.Position);
+        reg.CloseRegKey();
+    }
+}
+
+void LoadDisplacementSettings(DisplacementSettings &displacement)
+{
+    displacement.Legend = true;
+    displacement.Original = false;
+    displacement.Fiducial = 2;
+    displacement.Scale = 200;
+    readDefaults(QStringLiteral("Displacement"), [&](const Entry &e) {
+        if (e.name == u"legend")
+            readBoolean(e, displacement.Legend);
+        else if (e.name == u"original")
+            readBoolean(e, displacement.Original);
+        else if (e.name == u"fiducial")
+            readNumber(e, displacement.Fiducial, 0, 3);
+        else if (e.name == u"scale")
+            readNumber(e, displacement.Scale, 0);
+    });
+}
+
+void LoadVectorSettings(VectorSettings &vector)
+{
+    vector.ItemCount = 0;
+    vector.Items.clear();
+    vector.DefaultItem = -1;
+    vector.Legend = true;
+    vector.Fiducial = 2;
+    vector.Scale = 200;
+    readDefaults(QStringLiteral("Vector"), [&](const Entry &e) {
+        if (e.name == u"legend")
+            readBoolean(e, vector.Legend);
+        else if (e.name == u"fiducial")
+            readNumber(e, vector.Fiducial, 0, 2);
+        else if (e.name == u"scale")
+            readNumber(e, vector.Scale, 0);
+    });
+}
+
+void LoadContourSettings(ContourSettings &contour)
+{
+    contour.Automatic = true;
+    contour.Legend = true;
+    contour.ColorIndex = 4;
+    contour.Divide = 20;
+    contour.Colors = {0, 0x808080, 0xFFFFFF};
+    readDefaults(QStringLiteral("Contour"), [&](const Entry &e) {
+        if (e.name == u"legend")
+            readBoolean(e, contour.Legend);
+        else if (e.name == u"reverse")
+            readBoolean(e, contour.Reverse);
+        else if (e.name == u"color")
+            readNumber(e, contour.ColorIndex, 0, 5);
+        else if (e.name == u"divide")
+            readNumber(e, contour.Divide, 0);
+        else if (e.name == u"min color")
+            readNumber(e, contour.Colors[0]);
+        else if (e.name == u"mid color")
+            readNumber(e, contour.Colors[1]);
+        else if (e.name == u"max color")
+            readNumber(e, contour.Colors[2]);
+    });
+}
+
+void SaveDrawSettings(const AppSettings &settings)
+{
+    clsRegEdit reg;
+    const DisplacementSettings &d = settings.Displacement;
+    const VectorSettings &v = settings.Vector;
+    const ContourSettings &c = settings.Contour;
+    ignoringErrors([&] {
+        if (reg.OpenRegKey(HKEY_CURRENT_USER, subkey(QStringLiteral("Displacement")))) {
+            writeBoolean(reg, QStringLiteral("Legend"), d.Legend);
+            writeBoolean(reg, QStringLiteral("Original"), d.Original);
+            writeNumber(reg, QStringLiteral("Fiducial"), d.Fiducial);
+            writeNumber(reg, QStringLiteral("Scale"), d.Scale);
+            reg.CloseRegKey();
+        }
+    });
+    ignoringErrors([&] {
+        if (reg.OpenRegKey(HKEY_CURRENT_USER, subkey(QStringLiteral("Vector")))) {
+            writeBoolean(reg, QStringLiteral("Legend"), v.Legend);
+            writeNumber(reg, QStringLiteral("Fiducial"), v.Fiducial);
+            writeNumber(reg, QStringLiteral("Scale"), v.Scale);
+            reg.CloseRegKey();
+        }
+    });
+    ignoringErrors([&] {
+        if (reg.OpenRegKey(HKEY_CURRENT_USER, subkey(QStringLiteral("Contour")))) {
+            writeBoolean(reg, QStringLiteral("Legend"), c.Legend);
+            writeBoolean(reg, QStringLiteral("Reverse"), c.Reverse);
+            writeNumber(reg, QStringLiteral("Color"), c.ColorIndex);
+            writeNumber(reg, QStringLiteral("Divide"), c.Divide);
+            writeNumber(reg, QStringLiteral("Min Color"), c.Colors[0]);
+            writeNumber(reg, QStringLiteral("Mid Color"), c.Colors[1]);
+            writeNumber(reg, QStringLiteral("Max Color"), c.Colors[2]);
+            reg.CloseRegKey();
+        }
+    });
+}
+
+} // namespace mdApplication

@@ -1,0 +1,34 @@
+// The subkeys of the registry key "Settings": graph settings ("Graph"), page labels
+// ("Labels") and the defaults of the per-result display state ("Contour",
+// "Displacement", "Vector").
+#pragma once
+
+class clsRegEdit;
+struct AppSettings;
+struct ContourSettings;
+struct DisplacementSettings;
+struct GraphSettings;
+struct VectorSettings;
+
+namespace mdApplication {
+
+// Reads the key "Graph" into graph; absent values keep what graph holds.
+void LoadGraphSettings(clsRegEdit &reg, GraphSettings &graph);
+// Replaces the key "Graph" with the values of graph.
+void SaveGraphSettings(clsRegEdit &reg, const GraphSettings &graph);
+
+// Reads the labels from the "Item-<n>" subkeys of "Labels" in the order of n; creates
+// no key.
+void LoadLabelSettings(clsRegEdit &reg, AppSettings &settings);
+// Replaces every "Item-*" subkey of "Labels" with one subkey per label.
+void SaveLabelSettings(clsRegEdit &reg, const AppSettings &settings);
+
+// Each puts its defaults into the record, then reads its key over them.
+void LoadDisplacementSettings(DisplacementSettings &displacement);
+void LoadVectorSettings(VectorSettings &vector);
+void LoadContourSettings(ContourSettings &contour);
+
+// Writes the displacement, vector and contour parts of settings as the defaults.
+void SaveDrawSettings(const AppSettings &settings);
+
+} // namespace mdApplication

@@ -1,0 +1,16 @@
+// The program settings in the registry key "Software\Project Quarn\velorn\1.0\Settings"
+// and its "Graph" and "Labels" subkeys: read once at start-up, written once at the end.
+#pragma once
+
+struct AppSettings;
+
+namespace mdApplication {
+
+// Program defaults, then the registry. Also records the program's folder as the
+// product key's default value.
+void LoadSettings(AppSettings &settings);
+
+// Writes the program settings, the graph settings and the page labels.
+void SaveSettings(const AppSettings &settings);
+
+} // namespace mdApplication

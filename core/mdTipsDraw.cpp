@@ -1,0 +1,106 @@
+// Drawing helpers of the painters: objects, text and sizes.
+#include "core/mdTipsDraw.h"
+
+#include "platform/text/Cp932.h"
+#include "platform/vb/Runtime.h"
+
+#include <QWidget>
+
+namespace mdTips {
+
+namespace {
+
+constexpr int32_t kSolidBrushStyle = 8;
+constexpr int kFaceBytes = 31; // a logical font's face field less its terminator
+
+QString cutFaceName(const QString &face)
+{
+    QString cut;
+    int bytes = 0;
+    for (const QChar ch : face) {
+        bytes += text::ansiLength(QString(ch));
+        if (bytes > kFaceBytes)
+            break;
+        cut += ch;
+    }
+    return cut;
+}
+
+} // namespace
+
+gdi::HGDIOBJ SelectPen(gdi::DeviceContext &hDC, int32_t color, int32_t width, int32_t style)
+{
+    return hDC.SelectObject(gdi::CreatePen(style, width, color));
+}
+
+gdi::HGDIOBJ SelectBrush(gdi::DeviceContext &hDC, int32_t color, int32_t style)
+{
+    if (style == kSolidBrushStyle || style < 0)
+        return hDC.SelectObject(gdi::CreateSolidBrush(color));
+    return hDC.SelectObject(gdi::CreateHatchBrush(style, color));
+}
+
+gdi::LogFont LogFontOf(const StdFont &font, int32_t height, int32_t angle)
+{
+    gdi::LogFont logFont;
+    logFont.height = height;
+    logFont.escapement = angle;
+    logFont.weight = font.Bold ? 700 : 400;
+    logFont.italic = font.Italic;
+    logFont.underline = font.Underline;
+    logFont.strikeOut = font.Strikethrough;
+    logFont.charSet = 1;
+    logFont.faceName = cutFaceName(font.Name);
+    return logFont;
+}
+
+gdi::HGDIOBJ SelectFont(gdi::DeviceContext &hDC, const StdFont &font, int32_t angle)
+{
+    const int32_t height = PointToPixel(hDC, float(font.Size));
+    return hDC.SelectObject(gdi::CreateFontIndirect(LogFontOf(font, height, angle)));
+}
+
+void RestoreObject(gdi::DeviceContext &hDC, const gdi::HGDIOBJ &handle)
+{
+    hDC.SelectObject(handle);
+}
+
+void GetTextSize(gdi::DeviceContext &hDC, const QString &text, int32_t &width, int32_t &height)
+{
+    const QSize extent = hDC.GetTextExtentPoint32(text);
+    width = extent.width();
+    height = extent.height();
+}
+
+void DrawTextAt(gdi::DeviceContext &hDC, int32_t x, int32_t y, const QString &text, int32_t anchor)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    GetTextSize(hDC, text, width, height);
+    if (anchor < 1 || anchor > 9)
+        anchor = 1;
+    const int32_t column = (anchor - 1) % 3; // 0 left, 1 centre, 2 right
+    const int32_t row = (anchor - 1) / 3;    // 0 top, 1 middle, 2 bottom
+    hDC.TextOut(x - column * width / 2, y - row * height / 2, text);
+}
+
+int32_t PointToPixel(gdi::DeviceContext &hDC, float points)
+{
+    const std::optional<int32_t> whole = vb::CLng(points);
+    if (!whole)
+        return 0;
+    return gdi::MulDiv(*whole, hDC.GetDeviceCaps(gdi::LOGPIXELSY), 72);
+}
+
+void SetTopMost(QWidget &window, bool release)
+{
+    const QRect geometry = window.geometry();
+    const bool visible = window.isVisible();
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, !release);
+    if (visible)
+        window.setGeometry(geometry);
+    window.setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window.show();
+}
+
+} // namespace mdTips

@@ -1,0 +1,51 @@
+// Drawing helpers of every painter: selecting pens, brushes and fonts and getting the
+// previous object back, restoring it, text extents and anchored text, point sizes in
+// pixels and the top-most state of a window.
+//
+// A painter keeps the handle a Select procedure returns, draws, and passes the handle to
+// RestoreObject, which puts it back and releases the object the Select procedure made.
+#pragma once
+
+#include "core/StdFont.h"
+#include "platform/gdi/DeviceContext.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class QWidget;
+
+namespace mdTips {
+
+// Selects a new cosmetic pen (CreatePen); returns the previous pen.
+gdi::HGDIOBJ SelectPen(gdi::DeviceContext &hDC, int32_t color, int32_t width, int32_t style);
+// Selects a new brush: solid for style 8 or a negative style, else hatched with the style
+// as hatch (0 horizontal .. 5 diagonal cross); returns the previous brush. A style that
+// is no hatch selects nothing and returns null.
+gdi::HGDIOBJ SelectBrush(gdi::DeviceContext &hDC, int32_t color, int32_t style);
+// Selects a font made from font, its cell height the point size at hDC's vertical
+// resolution, turned by angle tenths of a degree; returns the previous font.
+gdi::HGDIOBJ SelectFont(gdi::DeviceContext &hDC, const StdFont &font, int32_t angle);
+// Selects handle again; the object it replaces is released.
+void RestoreObject(gdi::DeviceContext &hDC, const gdi::HGDIOBJ &handle);
+
+// The logical font of a font object at a cell height (face cut to whole characters of at
+// most 31 ANSI bytes).
+gdi::LogFont LogFontOf(const StdFont &font, int32_t height, int32_t angle);
+
+// Extent of text in the selected font.
+void GetTextSize(gdi::DeviceContext &hDC, const QString &text, int32_t &width, int32_t &height);
+// Draws text so that the anchor point of its box lies at (x, y). Anchors are laid out
+// like a telephone keypad: 1 top-left, 2 top centre, 3 top-right, 4 middle left,
+// 5 centre, 6 middle right, 7 bottom-left, 8 bottom centre, 9 bottom-right; any other
+// code draws like 1. Needs the default text alignment (TA_TOP | TA_LEFT).
+void DrawTextAt(gdi::DeviceContext &hDC, int32_t x, int32_t y, const QString &text, int32_t anchor);
+// Pixels of a size in points: the whole number of points (halves to even) times the
+// vertical pixels per inch, over 72, rounded (MulDiv). 0 for a size that is no number.
+int32_t PointToPixel(gdi::DeviceContext &hDC, float points);
+
+// Puts the window into the top-most band (release false) or out of it (release true),
+// keeping its place and size, and shows it without activating it.
+void SetTopMost(QWidget &window, bool release);
+
+} // namespace mdTips

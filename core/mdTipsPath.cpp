@@ -1,0 +1,205 @@
+// Path, file and window-placement helpers of mdTips.
+#include "core/mdTips.h"
+
+#include "platform/text/Cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace mdTips {
+
+namespace {
+
+QChar separatorOf(const QString &arg)
+{
+    return arg.isEmpty() ? QChar(u'/') : arg.front();
+}
+
+// One line of the device without its line end, decoded from CP932.
+QString readAnsiLine(QIODevice &file)
+{
+    QByteArray bytes = file.readLine();
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    return text::fromAnsi(bytes);
+}
+
+} // namespace
+
+QString ReadTextFile(const QString &path, int32_t maxBytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    qint64 n = file.size();
+    if (maxBytes > 0)
+        n = std::min<qint64>(n, maxBytes);
+    return text::fromAnsi(file.read(n));
+}
+
+bool ReadIniLine(QIODevice &file, IniEntry &entry, const QString &commentChar)
+{
+    QString pending;
+    while (!file.atEnd()) {
+        const QString text = pending + StripComment(readAnsiLine(file), commentChar).trimmed();
+        if (text.isEmpty())
+            continue;
+        pending = text;
+        if (!pending.endsWith(u'\\'))
+            break;
+        pending.chop(1);
+    }
+
+    entry = IniEntry();
+    if (pending.isEmpty())
+        return false;
+    const qsizetype eq = pending.indexOf(u'=');
+    if (eq < 0) {
+        entry.Key = pending;
+        return true;
+    }
+    entry.Key = pending.left(eq).trimmed();
+    QString value = pending.mid(eq + 1).trimmed();
+    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+        value = value.mid(1, value.size() - 2);
+    entry.IsBlock = value.startsWith(u'{') && value.endsWith(u'}');
+    entry.Value = value;
+    return true;
+}
+
+QString AddSeparator(const QString &path, const QString &separator)
+{
+    const QChar sep = separatorOf(separator);
+    return path.endsWith(sep) ? path : path + sep;
+}
+
+QString RemoveSeparator(const QString &path, const QString &separator)
+{
+    return path.endsWith(separatorOf(separator)) ? path.chopped(1) : path;
+}
+
+QStringList SplitPath(const QString &path, const QString &separator, qsizetype capacity)
+{
+    const QChar sep = separatorOf(separator);
+    QString text = path.startsWith(sep) ? path.mid(1) : path;
+    if (!text.endsWith(sep))
+        text += sep;
+    QStringList components = text.split(sep);
+    components.removeLast(); // the empty text after the final separator
+    if (components.size() > capacity)
+        components.resize(capacity);
+    return components;
+}
+
+QString GetFullPath(const QString &relativePath, const QString &base, const QString &separator)
+{
+    const QChar sep = separatorOf(separator);
+    const QString from = base.isEmpty() ? QDir::currentPath() : base;
+    QStringList folders = SplitPath(from, QStringLiteral("/"));
+    const QStringList relative = SplitPath(relativePath, QStringLiteral("/"));
+
+    qsizetype i = 0;
+    for (; i < relative.size() && relative.at(i) == u".."; ++i) {
+        if (!folders.isEmpty())
+            folders.removeLast();
+    }
+    if (i < relative.size() && relative.at(i) == u".")
+        ++i;
+
+    // A base from the root stays rooted.
+    QString result = from.startsWith(u'/') ? QString(sep) : QString();
+    for (const QString &folder : std::as_const(folders))
+        result += folder + sep;
+    for (; i < relative.size(); ++i)
+        result += relative.at(i) + sep;
+    return result;
+}
+
+QString SplitFileName(const QString &path, int32_t part, QString &folder, QString &baseName,
+                      QString &extension)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    folder = path.left(slash + 1);
+    const QString fileName = path.mid(slash + 1);
+    const qsizetype dot = fileName.indexOf(u'.');
+    baseName = dot < 0 ? fileName : fileName.left(dot);
+    extension = dot < 0 ? QString() : fileName.mid(dot + 1);
+    switch (part) {
+    case 0: return folder;
+    case 1: return baseName;
+    case 2: return extension;
+    case 3: return fileName;
+    case 4: return folder + baseName;
+    default: return QString();
+    }
+}
+
+bool FileExists(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folder = slash < 0 ? QStringLiteral(".") : path.left(slash + 1);
+    QString pattern = path.mid(slash + 1);
+    if (pattern.isEmpty() || pattern == u"*.*")
+        pattern = QStringLiteral("*");
+    // Files only: no folders, no hidden files, no special (system) entries.
+    QDir dir(folder);
+    dir.setNameFilters({pattern});
+    dir.setFilter(QDir::Files | QDir::CaseSensitive);
+    return dir.exists() && !dir.entryList().isEmpty();
+}
+
+QString ShortenPath(const QString &path, int32_t maxBytes)
+{
+    if (text::ansiLength(path) < maxBytes)
+        return path;
+    const int32_t budget = maxBytes - 3;
+    if (!path.contains(u'/'))
+        return path;
+    for (qsizetype i = path.indexOf(u'/'); i >= 0; i = path.indexOf(u'/', i + 1)) {
+        const QString tail = path.mid(i);
+        if (text::ansiLength(tail) <= budget)
+            return path.left(3) + QStringLiteral("...") + tail;
+    }
+    // Even the file name is too long: keep as much of its end as the budget allows.
+    qsizetype start = path.size();
+    while (start > 0 && text::ansiLength(path.mid(start - 1)) <= budget)
+        --start;
+    return path.left(3) + QStringLiteral("...") + path.mid(start);
+}
+
+QString ProperCasePath(const QString &path)
+{
+    QString s = path.toLower();
+    for (qsizetype i = 0; i + 1 < s.size(); ++i) {
+        if (s.at(i) == u'/')
+            s[i + 1] = s.at(i + 1).toUpper();
+    }
+    if (s.indexOf(u':') == 1)
+        s[0] = s.at(0).toUpper();
+    return s;
+}
+
+QPoint CenteredOrigin(const QRect &screen, const QSize &frame)
+{
+    return QPoint(screen.left() + (screen.width() - frame.width()) / 2,
+                  screen.top() + (screen.height() - frame.height()) / 2);
+}
+
+void CenterForm(QWidget &window)
+{
+    const QScreen *screen = window.screen();
+    if (!screen)
+        return;
+    window.move(CenteredOrigin(screen->availableGeometry(), window.frameGeometry().size()));
+}
+
+} // namespace mdTips

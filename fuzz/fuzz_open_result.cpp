@@ -1,0 +1,128 @@
+// libFuzzer target: any bytes as a result file. Opens it, loads every step with every
+// item as the contour item, runs every value query and checks that the indexes the
+// model hands out stay inside its lists.
+#include "model/ResultModel.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+namespace rm = mdVelornResultModel;
+
+void Check(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "model invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+void CheckShape(const ResultModel &m)
+{
+    const ResultMesh &mesh = m.Mesh;
+    Check(m.Steps.size() == size_t(m.StepCount), "step count");
+    Check(m.Items.size() == size_t(m.ItemCount), "item count");
+    Check(mesh.Nodes().size() == size_t(mesh.NodeCount), "node count");
+    Check(mesh.Elements().size() == size_t(mesh.ElementCount), "element count");
+    Check(m.DispXItem >= -1 && m.DispXItem < m.ItemCount, "DispXItem");
+    Check(m.DispYItem >= -1 && m.DispYItem < m.ItemCount, "DispYItem");
+    for (size_t s = 1; s < m.Steps.size(); ++s)
+        Check(m.Steps[s].FilePos > m.Steps[s - 1].FilePos, "step positions");
+    for (const ResultNode &node : mesh.Nodes()) {
+        Check(node.AdjElements.size() == size_t(node.AdjCount), "adjacency count");
+        for (size_t j = 0; j < node.AdjElements.size(); ++j) {
+            const int32_t e = node.AdjElements[j];
+            Check(e >= 0 && e < mesh.ElementCount, "adjacent element");
+            Check(node.AdjSides[j] >= 0
+                      && node.AdjSides[j] < mesh.Elements()[size_t(e)].NodeCount,
+                  "adjacent side");
+        }
+    }
+}
+
+void CheckStep(const ResultModel &m)
+{
+    const ResultMesh &mesh = m.Mesh;
+    Check(mesh.Value.size() == size_t(mesh.NodeCount), "node values");
+    Check(mesh.Present.size() == size_t(mesh.NodeCount), "node presence");
+    Check(mesh.Group.size() == size_t(mesh.ElementCount), "element states");
+    Check(mesh.Neighbours.size() == size_t(mesh.Shape->SideCount), "side count");
+    for (int32_t e = 0; e < mesh.ElementCount; ++e) {
+        const ResultElement &element = mesh.Elements()[size_t(e)];
+        Check(element.FirstSide + int64_t(element.Nodes.size()) <= mesh.Shape->SideCount,
+              "element sides");
+        // ElementNeighbours sizes its view by NodeCount, which a file may make negative.
+        if (element.NodeCount < 0)
+            continue;
+        for (int32_t n : mesh.ElementNeighbours(e))
+            Check(n >= -1 && n < mesh.ElementCount, "neighbour");
+    }
+    Check(m.Values.size() == size_t(m.ItemCount), "item values");
+    for (const ResultValues &v : m.Values)
+        Check(v.Values.size() == size_t(std::max(v.Count, 0)), "value count");
+}
+
+void Query(const ResultModel &m)
+{
+    for (bool difference : {false, true}) {
+        rm::GetNodeValues(difference, m.Mesh);
+        rm::GetDisplacementX(m, difference);
+        rm::GetDisplacementY(m, difference);
+        for (int32_t item = -1; item <= m.ItemCount; ++item) {
+            const ResultValues values = rm::GetItemValues(item, m, difference);
+            if (item < 0 || item >= m.ItemCount)
+                continue;
+            const int32_t group = m.Items[size_t(item)].Group;
+            rm::ExpandElementValues(group, m.Mesh, values);
+            rm::ElementToNodeValues(values, m.Mesh, group);
+            rm::SubtractValues(values, m.BaseValues[size_t(item)]);
+        }
+    }
+}
+
+QString InputPath()
+{
+    static const QString path =
+        QStringLiteral("/tmp/fuzz_open_result-%1.qvd").arg(static_cast<qint64>(getpid()));
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray name = InputPath().toLocal8Bit();
+    FILE *f = std::fopen(name.constData(), "wb");
+    if (!f)
+        std::abort();
+    if (size)
+        std::fwrite(data, 1, size, f);
+    std::fclose(f);
+
+    ResultModel m;
+    if (rm::OpenResultFile(InputPath(), m)) {
+        CheckShape(m);
+        for (int32_t step = -1; step <= m.StepCount; ++step) {
+            for (int32_t item = -1; item <= m.ItemCount; ++item) {
+                const int32_t standard = step - 1;
+                if (rm::LoadStep(step, item, m, item > 0, standard))
+                    CheckStep(m);
+                Query(m);
+            }
+        }
+        ResultModel copy = m;
+        if (m.StepCount > 0)
+            rm::LoadStep(m.StepCount - 1, 0, copy, false, 0);
+        rm::CloseResultFile(m);
+        Check(rm::IsResultClosed(m), "closed");
+        Check(!rm::LoadStep(0, 0, m, false, -1), "load after close");
+    }
+    return 0;
+}

@@ -1,0 +1,187 @@
+// The open result: mesh, steps, items and the values of the loaded and standard step,
+// and the operations of mdVelornResultModel that open, load and query it.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+class ResultFile;
+
+// One step of the result, found by the step scan when the file is opened.
+struct ResultStep
+{
+    QString Name;        // the step name, or "Time : " and the formatted time
+    float Time = 0;
+    int32_t FilePos = 0; // byte position of the step record
+};
+
+// One result item: nodal (Group negative) or element item of element group Group.
+struct ResultItem
+{
+    QString Name;      // the item name, or "Item - " and its 1-based number
+    int32_t Group = 0;
+    int32_t Flags = 0; // bit value 1: horizontal displacement; 2: vertical displacement
+};
+
+// The fixed part of a node. AdjElements / AdjSides view storage of the ResultMeshShape
+// that holds the node.
+struct ResultNode
+{
+    float X = 0;
+    float Y = 0;
+    int32_t AdjCount = 0;                  // number of element uses of the node
+    std::span<const int32_t> AdjElements;  // the elements using the node, in element order
+    std::span<const int32_t> AdjSides;     // the node's position in each of those elements
+};
+
+// The fixed part of an element. Nodes views storage of its ResultMeshShape.
+struct ResultElement
+{
+    int32_t NodeCount = 0;
+    std::span<const int32_t> Nodes; // 0-based node indexes (file numbers minus 1), may lie out of range
+    int64_t FirstSide = 0;          // index of side 0 in ResultMesh::Neighbours
+    float CenterX = 0;
+    float CenterY = 0;
+};
+
+// Nodes and elements of an open result: read once and shared, never changed, by every
+// copy of the model.
+class ResultMeshShape
+{
+public:
+    ResultMeshShape() = default;
+    ResultMeshShape(const ResultMeshShape &) = delete;
+    ResultMeshShape &operator=(const ResultMeshShape &) = delete;
+
+    std::vector<ResultNode> Nodes;
+    std::vector<ResultElement> Elements;
+    int64_t SideCount = 0; // sum of the elements' node counts
+
+    // Storage the spans above view: the node lists of all elements in element order,
+    // element e's from SideStart[e] to SideStart[e + 1].
+    std::vector<int32_t> ElementNodes;
+    std::vector<int64_t> SideStart;
+    std::vector<int32_t> AdjElementData;
+    std::vector<int32_t> AdjSideData;
+};
+
+// The mesh: the shared shape plus the state of every node and element at the loaded step.
+struct ResultMesh
+{
+    int32_t NodeCount = 0;
+    int32_t ElementCount = 0;
+    std::shared_ptr<const ResultMeshShape> Shape = emptyShape();
+
+    // State at the loaded step, one entry per node.
+    std::vector<float> Value;      // the current item's value at the node
+    std::vector<float> BaseValue;  // the current item's value at the standard step
+    std::vector<uint8_t> Present;  // 1: an element using the node is present
+    // One entry per element: the element's state (negative: absent; else its group);
+    // 0 before any step is loaded.
+    std::vector<int32_t> Group;
+    // One entry per side: the present element across side k of element e at
+    // Elements()[e].FirstSide + k, -1 when none.
+    std::vector<int32_t> Neighbours;
+    float Max = 0; // extremes of the current item's node values
+    float Min = 0;
+
+    const std::vector<ResultNode> &Nodes() const { return Shape->Nodes; }
+    const std::vector<ResultElement> &Elements() const { return Shape->Elements; }
+    // The neighbours of element e, one per side.
+    std::span<const int32_t> ElementNeighbours(int32_t e) const;
+
+    static std::shared_ptr<const ResultMeshShape> emptyShape();
+};
+
+// A list of values with its extremes.
+struct ResultValues
+{
+    int32_t Count = 0;
+    std::vector<float> Values;
+    float Max = 0;
+    float Min = 0;
+};
+
+// The open result. Copies share the mesh shape and the open file; each copy loads its
+// own steps without disturbing the others.
+struct ResultModel
+{
+    QString Path;
+    QString Prefix;
+    int32_t Version = 0;
+    int32_t hFile = 0;  // descriptor of the open file; 0 (or -1) when closed
+    QString Title;
+    int32_t StepCount = 0;
+    std::vector<ResultStep> Steps;
+    int32_t CurrentStep = 0;  // the loaded step; -1 when none
+    int32_t ItemCount = 0;
+    std::vector<ResultItem> Items;
+    int32_t DispXItem = 0;    // horizontal displacement item; -1 when none
+    int32_t DispYItem = 0;    // vertical displacement item; -1 when none
+    int32_t CurrentItem = 0;  // the item whose node values are in Mesh.Value; -1 when none
+    ResultMesh Mesh;
+    std::vector<ResultValues> Values;      // every item's values at CurrentStep
+    int32_t BaseStep = 0;                  // the standard step; -1 when none
+    std::vector<ResultValues> BaseValues;  // every item's values at BaseStep
+    bool LineElementsOnly = false;         // every element has at most two nodes
+    bool NoDisplacement = false;           // neither displacement item exists
+
+    std::shared_ptr<const ResultFile> File; // keeps hFile open while any copy holds it
+};
+
+// The result shown by the main window.
+extern ResultModel gResultModel;
+
+namespace mdVelornResultModel {
+
+// Opening and closing (failures are results, never messages).
+
+// Opens and indexes a result file into model; no step is loaded. False when the file
+// is no result file (model unchanged), cannot be opened (previous file closed) or is
+// refused (closed, Path empty).
+bool OpenResultFile(const QString &path, ResultModel &model);
+// The file exists and begins with "QVD10" (case-insensitive).
+bool IsResultFile(const QString &path);
+// The file begins with signature, compared case-insensitively; an empty signature passes.
+bool CheckFileHeader(const QString &path, const QString &signature);
+// Releases the model's hold on its file; hFile becomes 0.
+void CloseResultFile(ResultModel &model);
+bool IsResultClosed(const ResultModel &model);
+
+// Step loading.
+
+// Loads step (with item as the contour item and standardStep, -1 for none, as the
+// standard step). On failure the model is left with no step loaded.
+bool LoadStep(int32_t step, int32_t item, ResultModel &model, bool bKeepNeighbours,
+              int32_t standardStep);
+// Reads one step record: element states, node presence and every item's values.
+bool ReadStep(int32_t step, int32_t item, ResultModel &model);
+// Takes the loaded step's values as the standard values.
+void SetBaseStep(ResultModel &model);
+// No standard step: node-count zeros for every item.
+void ClearBaseStep(ResultModel &model);
+// Makes item the current item and averages its values to the nodes.
+void SetCurrentItem(int32_t item, ResultModel &model);
+// Rebuilds Mesh.Neighbours from the element states of the loaded step.
+void BuildElementNeighbours(ResultMesh &mesh);
+
+// Value queries on a loaded model; none reads the file or changes the model.
+
+ResultValues GetNodeValues(bool bDifference, const ResultMesh &mesh);
+ResultValues GetDisplacementX(const ResultModel &model, bool bDifference);
+ResultValues GetDisplacementY(const ResultModel &model, bool bDifference);
+// component 0: horizontal; any other value: vertical.
+ResultValues GetDisplacementValues(int32_t component, const ResultModel &model, bool bDifference);
+ResultValues GetItemValues(int32_t item, const ResultModel &model, bool bDifference);
+// An element item's values spread to one entry per element (0 for elements of other groups).
+ResultValues ExpandElementValues(int32_t group, const ResultMesh &mesh, const ResultValues &values);
+// a minus b, over the shorter of the two.
+ResultValues SubtractValues(const ResultValues &a, const ResultValues &b);
+// An element item's values averaged over every element using each node.
+ResultValues ElementToNodeValues(const ResultValues &values, const ResultMesh &mesh, int32_t group);
+
+} // namespace mdVelornResultModel

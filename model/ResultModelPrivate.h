@@ -1,0 +1,31 @@
+// Helpers shared by the parts of mdVelornResultModel.
+#pragma once
+
+#include "model/ResultModel.h"
+
+#include <cfloat>
+#include <cstdint>
+
+namespace mdVelornResultModel::detail {
+
+// The "no step loaded" state: no current step, item or standard step, empty values,
+// every element in state 0, no node present, no neighbours.
+void ResetStepState(ResultModel &model);
+
+// A Double held as a Single: rounded to nearest; beyond the float range the largest
+// float of its sign; NaN stays NaN.
+inline float toSingle(double d)
+{
+    constexpr double kMax = FLT_MAX;
+    // Written as selects (no branches) so that loops over values vectorise; NaN fails
+    // both comparisons and passes through.
+    d = kMax < d ? kMax : d;
+    d = d < -kMax ? -kMax : d;
+    return static_cast<float>(d);
+}
+
+// Starting extremes of a scan.
+inline constexpr float kScanMax = -1E+20f;
+inline constexpr float kScanMin = 1E+20f;
+
+} // namespace mdVelornResultModel::detail

@@ -1,0 +1,315 @@
+// Loading a step: element states, node presence, item values, the standard step and
+// the node values of the contour item.
+#include "model/ResultModel.h"
+
+#include "model/ResultFile.h"
+#include "model/ResultModelPrivate.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mdVelornResultModel {
+namespace {
+
+constexpr int64_t kChunk = 1 << 18; // small enough to stay in cache while it is parsed
+
+// Reads one step record in chunks and parses it as it arrives, so the bytes are
+// converted while they are still in cache. Every length is checked against the record.
+class StepStream
+{
+public:
+    StepStream(const ResultFile &file, int64_t start, int64_t end)
+        : m_file(file), m_pos(start), m_end(end)
+    {
+        Buffer().resize(static_cast<size_t>(kChunk));
+    }
+
+    int64_t left() const { return m_end - m_pos; }
+    bool take(void *out, int64_t n)
+    {
+        if (!ensure(n))
+            return false;
+        std::memcpy(out, data(), static_cast<size_t>(n));
+        advance(n);
+        return true;
+    }
+    bool skip(int64_t n)
+    {
+        if (n < 0 || n > m_end - m_pos)
+            return false;
+        if (n <= m_avail) {
+            advance(n);
+        } else {
+            m_pos += n;
+            m_avail = 0;
+        }
+        return true;
+    }
+    // Hands out count items of size bytes each in runs, visit(pointer, first, run).
+    template<typename Visit>
+    bool items(int64_t count, int64_t size, Visit &&visit)
+    {
+        if (count * size > m_end - m_pos)
+            return false;
+        for (int64_t done = 0; done < count;) {
+            if (!ensure(size))
+                return false;
+            const int64_t run = std::min(count - done, m_avail / size);
+            visit(data(), done, run);
+            advance(run * size);
+            done += run;
+        }
+        return true;
+    }
+
+private:
+    static std::vector<char> &Buffer()
+    {
+        static std::vector<char> buffer;
+        return buffer;
+    }
+    const char *data() const { return Buffer().data() + m_offset; }
+    void advance(int64_t n)
+    {
+        m_offset += n;
+        m_avail -= n;
+        m_pos += n;
+    }
+    // At least n bytes (n <= kChunk) at the cursor.
+    bool ensure(int64_t n)
+    {
+        if (n <= m_avail)
+            return true;
+        if (n < 0 || n > m_end - m_pos)
+            return false;
+        const int64_t len = std::min(kChunk, m_end - m_pos);
+        if (!m_file.readAt(m_pos, Buffer().data(), len))
+            return false;
+        m_offset = 0;
+        m_avail = len;
+        return true;
+    }
+
+    const ResultFile &m_file;
+    int64_t m_pos;
+    int64_t m_end;
+    int64_t m_offset = 0;
+    int64_t m_avail = 0;
+};
+
+// Widens max and min to the values; eight running pairs break the dependency chain of
+// one (the extremes are the same).
+void ScanExtremes(const float *v, int64_t n, float &max, float &min)
+{
+    float hi[8];
+    float lo[8];
+    std::fill(hi, hi + 8, max);
+    std::fill(lo, lo + 8, min);
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        for (int j = 0; j < 8; ++j) {
+            hi[j] = v[i + j] > hi[j] ? v[i + j] : hi[j];
+            lo[j] = v[i + j] < lo[j] ? v[i + j] : lo[j];
+        }
+    }
+    for (; i < n; ++i) {
+        hi[0] = v[i] > hi[0] ? v[i] : hi[0];
+        lo[0] = v[i] < lo[0] ? v[i] : lo[0];
+    }
+    for (int j = 0; j < 8; ++j) {
+        max = hi[j] > max ? hi[j] : max;
+        min = lo[j] < min ? lo[j] : min;
+    }
+}
+
+bool ParseValues(StepStream &in, ResultValues &list)
+{
+    int32_t count = 0;
+    if (!in.take(&count, 4))
+        return false;
+    if (int64_t(count) * 8 > in.left())
+        return false;
+    list.Count = std::max(count, 0);
+    list.Max = 0;
+    list.Min = 0;
+    list.Values.resize(static_cast<size_t>(list.Count)); // keeps the previous load's storage
+    if (count < 1)
+        return true;
+    float max = detail::kScanMax;
+    float min = detail::kScanMin;
+    const bool ok = in.items(count, 8, [&](const char *src, int64_t first, int64_t run) {
+        float *out = list.Values.data() + first;
+        for (int64_t i = 0; i < run; ++i) {
+            double d;
+            std::memcpy(&d, src + 8 * i, 8);
+            out[i] = detail::toSingle(d);
+        }
+        ScanExtremes(out, run, max, min);
+    });
+    list.Max = max;
+    list.Min = min;
+    return ok;
+}
+
+bool ParseStep(StepStream &in, ResultModel &model)
+{
+    ResultMesh &mesh = model.Mesh;
+    int32_t nameLength = 0;
+    if (!in.skip(8) || !in.take(&nameLength, 4) || (nameLength >= 1 && !in.skip(nameLength)))
+        return false;
+    // A node is present when a present element uses it: marked as the states arrive.
+    mesh.Group.resize(static_cast<size_t>(mesh.ElementCount));
+    mesh.Present.assign(static_cast<size_t>(mesh.NodeCount), 0);
+    const ResultMeshShape &shape = *mesh.Shape;
+    const int32_t *nodes = shape.ElementNodes.data();
+    const int64_t *sideStart = shape.SideStart.data();
+    const auto nodeCount = static_cast<uint32_t>(mesh.NodeCount);
+    uint8_t *present = mesh.Present.data();
+    if (!in.items(mesh.ElementCount, 4, [&](const char *src, int64_t first, int64_t run) {
+            int32_t *group = mesh.Group.data() + first;
+            std::memcpy(group, src, static_cast<size_t>(run) * 4);
+            for (int64_t e = 0; e < run; ++e) {
+                if (group[e] < 0)
+                    continue;
+                for (int64_t k = sideStart[first + e]; k < sideStart[first + e + 1]; ++k)
+                    if (static_cast<uint32_t>(nodes[k]) < nodeCount)
+                        present[nodes[k]] = 1;
+            }
+        }))
+        return false;
+
+    model.Values.resize(static_cast<size_t>(model.ItemCount));
+    for (ResultValues &list : model.Values)
+        if (!ParseValues(in, list))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool LoadStep(int32_t step, int32_t item, ResultModel &model, bool bKeepNeighbours,
+              int32_t standardStep)
+{
+    if (IsResultClosed(model) || !model.File)
+        return false;
+    if (step < 0 || step >= model.StepCount || item < 0) {
+        detail::ResetStepState(model);
+        return false;
+    }
+    if (standardStep >= 0 && standardStep < model.StepCount
+        && ReadStep(standardStep, item, model)) {
+        SetCurrentItem(item, model);
+        SetBaseStep(model);
+    } else {
+        ClearBaseStep(model);
+    }
+    if (!ReadStep(step, item, model))
+        return false;
+    if (!bKeepNeighbours)
+        BuildElementNeighbours(model.Mesh);
+    SetCurrentItem(item, model);
+    return true;
+}
+
+bool ReadStep(int32_t step, int32_t item, ResultModel &model)
+{
+    if (step < 0 || item < 0 || step >= model.StepCount || !model.File
+        || static_cast<size_t>(step) >= model.Steps.size()) {
+        detail::ResetStepState(model);
+        return false;
+    }
+    const int64_t start = model.Steps[static_cast<size_t>(step)].FilePos;
+    const int64_t end = static_cast<size_t>(step) + 1 < model.Steps.size()
+                            ? model.Steps[static_cast<size_t>(step) + 1].FilePos
+                            : model.File->indexEnd;
+    StepStream in(*model.File, start, end);
+    if (end <= start || !ParseStep(in, model)) {
+        detail::ResetStepState(model);
+        return false;
+    }
+    model.CurrentStep = step;
+    return true;
+}
+
+void SetBaseStep(ResultModel &model)
+{
+    model.Mesh.BaseValue = model.Mesh.Value;
+    model.BaseValues = model.Values;
+    model.BaseStep = model.CurrentStep;
+}
+
+void ClearBaseStep(ResultModel &model)
+{
+    model.BaseStep = -1;
+    const int32_t nodes = std::max(model.Mesh.NodeCount, 0);
+    model.BaseValues.resize(static_cast<size_t>(std::max(model.ItemCount, 0)));
+    for (ResultValues &list : model.BaseValues) {
+        list.Count = nodes;
+        list.Values.assign(static_cast<size_t>(nodes), 0.0f);
+        list.Max = 0;
+        list.Min = 0;
+    }
+}
+
+void SetCurrentItem(int32_t item, ResultModel &model)
+{
+    ResultMesh &mesh = model.Mesh;
+    const auto nodes = static_cast<size_t>(mesh.NodeCount);
+    mesh.Value.resize(nodes);
+    if (item < 0 || item >= model.ItemCount || static_cast<size_t>(item) >= model.Values.size()) {
+        std::fill(mesh.Value.begin(), mesh.Value.end(), 0.0f);
+        mesh.Max = 0;
+        mesh.Min = 0;
+        model.CurrentItem = -1;
+        return;
+    }
+    const int32_t group = model.Items[static_cast<size_t>(item)].Group;
+    const ResultValues &v = model.Values[static_cast<size_t>(item)];
+    if (group < 0) {
+        for (size_t n = 0; n < nodes; ++n)
+            mesh.Value[n] = n < v.Values.size() ? v.Values[n] : 0.0f;
+        mesh.Max = v.Max;
+        mesh.Min = v.Min;
+        model.CurrentItem = item;
+        return;
+    }
+
+    // Element values of the item's group in state order; then the average over the
+    // present elements around each node.
+    std::vector<float> elementValue(static_cast<size_t>(mesh.ElementCount), 0.0f);
+    size_t k = 0;
+    for (size_t e = 0; e < elementValue.size(); ++e) {
+        if (mesh.Group[e] != group)
+            continue;
+        elementValue[e] = k < v.Values.size() ? v.Values[k] : 0.0f;
+        ++k;
+    }
+    float max = detail::kScanMax;
+    float min = detail::kScanMin;
+    const auto &nodeList = mesh.Nodes();
+    for (size_t n = 0; n < nodes; ++n) {
+        float sum = 0;
+        int32_t c = 0;
+        for (int32_t e : nodeList[n].AdjElements) {
+            if (mesh.Group[static_cast<size_t>(e)] < 0)
+                continue;
+            sum += elementValue[static_cast<size_t>(e)];
+            ++c;
+        }
+        if (c == 0) {
+            mesh.Value[n] = 0;
+            continue;
+        }
+        const float value = static_cast<float>(double(sum) / c);
+        mesh.Value[n] = value;
+        if (value > max)
+            max = value;
+        if (value < min)
+            min = value;
+    }
+    mesh.Max = max;
+    mesh.Min = min;
+    model.CurrentItem = item;
+}
+
+} // namespace mdVelornResultModel

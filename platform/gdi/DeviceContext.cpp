@@ -1,0 +1,407 @@
+// The GDI-style device context: state handling and drawing with GDI's pixel rules.
+#include "platform/gdi/DeviceContext.h"
+
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QPolygon>
+
+#include <utility>
+
+namespace gdi {
+
+namespace {
+
+QPolygon toPolygon(std::span<const QPoint> points)
+{
+    return QPolygon(QList<QPoint>(points.begin(), points.end()));
+}
+
+QRect normalizedRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    const int32_t l = qMin(left, right), r = qMax(left, right);
+    const int32_t t = qMin(top, bottom), b = qMax(top, bottom);
+    return QRect(l, t, r - l, b - t);
+}
+
+Qt::BrushStyle hatchPattern(int32_t hatch)
+{
+    switch (hatch) {
+    case HS_HORIZONTAL: return Qt::HorPattern;
+    case HS_VERTICAL: return Qt::VerPattern;
+    case HS_FDIAGONAL: return Qt::FDiagPattern;
+    case HS_BDIAGONAL: return Qt::BDiagPattern;
+    case HS_CROSS: return Qt::CrossPattern;
+    default: return Qt::DiagCrossPattern;
+    }
+}
+
+// Dash patterns: cosmetic pens in pixels, geometric pens in multiples of their width.
+QList<qreal> dashPattern(int32_t style, bool geometric)
+{
+    switch (style) {
+    case PS_DASH: return geometric ? QList<qreal>{3, 1} : QList<qreal>{18, 6};
+    case PS_DOT: return geometric ? QList<qreal>{1, 1} : QList<qreal>{3, 3};
+    case PS_DASHDOT: return geometric ? QList<qreal>{3, 1, 1, 1} : QList<qreal>{9, 6, 3, 6};
+    case PS_DASHDOTDOT: return geometric ? QList<qreal>{3, 1, 1, 1, 1, 1} : QList<qreal>{9, 3, 3, 3, 3, 3};
+    default: return {};
+    }
+}
+
+} // namespace
+
+DeviceContext::DeviceContext(QPaintDevice *device) : m_device(device)
+{
+    m_state.pen = std::static_pointer_cast<const Pen>(GetStockObject(BLACK_PEN));
+    m_state.brush = std::static_pointer_cast<const Brush>(GetStockObject(WHITE_BRUSH));
+    m_state.font = std::static_pointer_cast<const Font>(GetStockObject(SYSTEM_FONT));
+    if (device && m_painter.begin(device))
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+DeviceContext::~DeviceContext()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+HGDIOBJ DeviceContext::SelectObject(const HGDIOBJ &object)
+{
+    if (!object)
+        return nullptr;
+    HGDIOBJ previous;
+    switch (object->type()) {
+    case GdiObject::Type::Pen:
+        previous = std::exchange(m_state.pen, std::static_pointer_cast<const Pen>(object));
+        break;
+    case GdiObject::Type::Brush:
+        previous = std::exchange(m_state.brush, std::static_pointer_cast<const Brush>(object));
+        break;
+    case GdiObject::Type::Font:
+        previous = std::exchange(m_state.font, std::static_pointer_cast<const Font>(object));
+        break;
+    }
+    return previous;
+}
+
+HGDIOBJ DeviceContext::GetCurrentObject(GdiObject::Type type) const
+{
+    switch (type) {
+    case GdiObject::Type::Pen: return m_state.pen;
+    case GdiObject::Type::Brush: return m_state.brush;
+    case GdiObject::Type::Font: return m_state.font;
+    }
+    return nullptr;
+}
+
+bool DeviceContext::thinSolidPen() const
+{
+    const int32_t style = m_state.pen->style();
+    return m_state.pen->width() <= 1 && (style == PS_SOLID || style == PS_INSIDEFRAME);
+}
+
+QPen DeviceContext::qPen() const
+{
+    const Pen &pen = *m_state.pen;
+    if (pen.style() == PS_NULL)
+        return Qt::NoPen;
+    QPen result(toQColor(pen.color()));
+    const bool thin = pen.width() <= 1;
+    // A cosmetic pen wider than one unit is always solid.
+    const int32_t style = (thin || pen.isGeometric()) ? pen.style() : PS_SOLID;
+    const QList<qreal> dashes = dashPattern(style, pen.isGeometric());
+    if (thin) {
+        result.setWidth(1);
+        result.setCosmetic(true);
+        result.setCapStyle(Qt::FlatCap);
+        result.setJoinStyle(Qt::MiterJoin);
+    } else {
+        result.setWidth(pen.width());
+        result.setCapStyle(dashes.isEmpty() ? Qt::RoundCap : Qt::FlatCap);
+        result.setJoinStyle(Qt::RoundJoin);
+    }
+    if (!dashes.isEmpty())
+        result.setDashPattern(dashes);
+    return result;
+}
+
+QBrush DeviceContext::qBrush() const
+{
+    const Brush &brush = *m_state.brush;
+    switch (brush.kind()) {
+    case Brush::Kind::Solid: return QBrush(toQColor(brush.color()));
+    case Brush::Kind::Hatched: return QBrush(toQColor(brush.color()), hatchPattern(brush.hatch()));
+    case Brush::Kind::Hollow: break;
+    }
+    return Qt::NoBrush;
+}
+
+// Sets the raster operation and background of the painter for a pen or brush drawing.
+void DeviceContext::prepareFill()
+{
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    if (m_painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes)) {
+        switch (m_state.rop2) {
+        case R2_XORPEN: mode = QPainter::RasterOp_SourceXorDestination; break;
+        case R2_MERGENOTPEN: mode = QPainter::RasterOp_NotSourceOrDestination; break;
+        case R2_NOT: mode = QPainter::RasterOp_NotDestination; break;
+        default: break;
+        }
+    }
+    m_painter.setCompositionMode(mode);
+    m_painter.setBackgroundMode(m_state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+    m_painter.setBackground(toQColor(m_state.bkColor));
+}
+
+void DeviceContext::preparePen()
+{
+    prepareFill();
+    m_painter.setPen(qPen());
+    m_painter.setBrush(Qt::NoBrush);
+}
+
+void DeviceContext::prepareBrush()
+{
+    prepareFill();
+    m_painter.setPen(qPen());
+    m_painter.setBrush(qBrush());
+}
+
+void DeviceContext::MoveTo(int32_t x, int32_t y)
+{
+    m_state.position = QPoint(x, y);
+}
+
+void DeviceContext::LineTo(int32_t x, int32_t y)
+{
+    const QPoint from = m_state.position;
+    m_state.position = QPoint(x, y);
+    if (!isValid())
+        return;
+    preparePen();
+    m_painter.drawLine(from, m_state.position);
+}
+
+void DeviceContext::Polyline(std::span<const QPoint> points)
+{
+    if (!isValid() || points.size() < 2)
+        return;
+    preparePen();
+    m_painter.drawPolyline(toPolygon(points));
+}
+
+void DeviceContext::Polygon(std::span<const QPoint> points)
+{
+    if (!isValid() || points.size() < 2)
+        return;
+    prepareBrush();
+    m_painter.drawPolygon(toPolygon(points), Qt::OddEvenFill);
+}
+
+void DeviceContext::PolyPolygon(std::span<const QPoint> points, std::span<const int32_t> counts)
+{
+    if (!isValid())
+        return;
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    size_t start = 0;
+    for (int32_t count : counts) {
+        if (count < 0 || start + size_t(count) > points.size())
+            return;
+        if (count >= 2) {
+            path.addPolygon(QPolygonF(toPolygon(points.subspan(start, size_t(count)))));
+            path.closeSubpath();
+        }
+        start += size_t(count);
+    }
+    prepareBrush();
+    m_painter.drawPath(path);
+}
+
+// Fills a rectangle with a brush; hatches get the background colour between their lines
+// in OPAQUE mode.
+void DeviceContext::fillWithBrush(const QRect &rect, const QBrush &brush)
+{
+    if (brush.style() == Qt::NoBrush)
+        return;
+    if (brush.style() != Qt::SolidPattern && m_state.bkMode == OPAQUE)
+        m_painter.fillRect(rect, toQColor(m_state.bkColor));
+    m_painter.fillRect(rect, brush);
+}
+
+void DeviceContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    if (!isValid())
+        return;
+    const QRect box = normalizedRect(left, top, right, bottom);
+    const QBrush brush = qBrush();
+    prepareFill();
+    if (m_state.pen->style() == PS_NULL) {
+        if (box.width() > 1 && box.height() > 1)
+            fillWithBrush(box.adjusted(0, 0, -1, -1), brush);
+        return;
+    }
+    const QRect inside = box.adjusted(1, 1, -1, -1);
+    if (inside.isValid())
+        fillWithBrush(inside, brush);
+    if (thinSolidPen()) {
+        // The outline as four strips that do not overlap, so raster operations touch
+        // every pixel once.
+        const QColor color = toQColor(m_state.pen->color());
+        if (box.width() <= 2 || box.height() <= 2) {
+            m_painter.fillRect(box, color);
+            return;
+        }
+        m_painter.fillRect(QRect(box.left(), box.top(), box.width(), 1), color);
+        m_painter.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), color);
+        m_painter.fillRect(QRect(box.left(), box.top() + 1, 1, box.height() - 2), color);
+        m_painter.fillRect(QRect(box.right(), box.top() + 1, 1, box.height() - 2), color);
+        return;
+    }
+    m_painter.setPen(qPen());
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawPolygon(QPolygon({box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()}));
+}
+
+void DeviceContext::FillRect(const RECT &rect, const HBRUSH &brush)
+{
+    if (!isValid() || !brush || rect.Right <= rect.Left || rect.Bottom <= rect.Top)
+        return;
+    const HBRUSH selected = std::exchange(m_state.brush, brush);
+    const int32_t rop = std::exchange(m_state.rop2, R2_COPYPEN);
+    prepareFill();
+    fillWithBrush(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top), qBrush());
+    m_state.brush = selected;
+    m_state.rop2 = rop;
+}
+
+void DeviceContext::TextOut(int32_t x, int32_t y, const QString &text)
+{
+    if (!isValid() || text.isEmpty())
+        return;
+    const QFont &font = m_state.font->qFont();
+    const QFontMetrics metrics(font, m_device);
+    const int width = metrics.horizontalAdvance(text);
+    const int height = metrics.height();
+
+    int left = 0;
+    if ((m_state.textAlign & TA_CENTER) == TA_CENTER)
+        left = -width / 2;
+    else if ((m_state.textAlign & TA_CENTER) == TA_RIGHT)
+        left = -width;
+    int baseline = metrics.ascent();
+    if ((m_state.textAlign & TA_BASELINE) == TA_BASELINE)
+        baseline = 0;
+    else if ((m_state.textAlign & TA_BASELINE) == TA_BOTTOM)
+        baseline = -metrics.descent();
+
+    m_painter.save();
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter.setBackgroundMode(Qt::TransparentMode);
+    m_painter.translate(x, y);
+    if (const int32_t escapement = m_state.font->logFont().escapement; escapement != 0)
+        m_painter.rotate(-escapement / 10.0);
+    if (m_state.bkMode == OPAQUE)
+        m_painter.fillRect(QRect(left, baseline - metrics.ascent(), width, height), toQColor(m_state.bkColor));
+    m_painter.setFont(font);
+    m_painter.setPen(toQColor(m_state.textColor));
+    m_painter.drawText(QPoint(left, baseline), text);
+    m_painter.restore();
+}
+
+QSize DeviceContext::GetTextExtentPoint32(const QString &text)
+{
+    const QFontMetrics metrics(m_state.font->qFont(), m_device);
+    return QSize(metrics.horizontalAdvance(text), metrics.height());
+}
+
+int32_t DeviceContext::SetTextAlign(int32_t align)
+{
+    return std::exchange(m_state.textAlign, align);
+}
+
+COLORREF DeviceContext::SetTextColor(COLORREF color)
+{
+    return std::exchange(m_state.textColor, color);
+}
+
+COLORREF DeviceContext::SetBkColor(COLORREF color)
+{
+    return std::exchange(m_state.bkColor, color);
+}
+
+int32_t DeviceContext::SetBkMode(int32_t mode)
+{
+    if (mode != TRANSPARENT && mode != OPAQUE)
+        return 0;
+    return std::exchange(m_state.bkMode, mode);
+}
+
+int32_t DeviceContext::SetROP2(int32_t rop)
+{
+    if (rop != R2_COPYPEN && rop != R2_XORPEN && rop != R2_MERGENOTPEN && rop != R2_NOT)
+        return 0;
+    return std::exchange(m_state.rop2, rop);
+}
+
+void DeviceContext::applyClip()
+{
+    if (!isValid())
+        return;
+    if (m_state.clip)
+        m_painter.setClipRegion(*m_state.clip);
+    else
+        m_painter.setClipping(false);
+}
+
+void DeviceContext::SelectClipRgn(const Region *region)
+{
+    if (region)
+        m_state.clip = region->qRegion();
+    else
+        m_state.clip.reset();
+    applyClip();
+}
+
+void DeviceContext::IntersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    const QRegion rect(normalizedRect(left, top, right, bottom));
+    m_state.clip = m_state.clip ? m_state.clip->intersected(rect) : rect;
+    applyClip();
+}
+
+int32_t DeviceContext::SaveDC()
+{
+    m_saved.push_back(m_state);
+    return int32_t(m_saved.size());
+}
+
+bool DeviceContext::RestoreDC(int32_t level)
+{
+    const int64_t count = int64_t(m_saved.size());
+    const int64_t index = level < 0 ? count + level : int64_t(level) - 1;
+    if (level == 0 || index < 0 || index >= count)
+        return false;
+    m_state = m_saved[size_t(index)];
+    m_saved.resize(size_t(index));
+    applyClip();
+    return true;
+}
+
+int32_t DeviceContext::GetDeviceCaps(int32_t index) const
+{
+    if (!m_device)
+        return 0;
+    switch (index) {
+    case HORZRES: return m_device->width();
+    case VERTRES: return m_device->height();
+    case HORZSIZE: return m_device->widthMM();
+    case VERTSIZE: return m_device->heightMM();
+    case LOGPIXELSX: return m_device->logicalDpiX();
+    case LOGPIXELSY: return m_device->logicalDpiY();
+    default: return 0;
+    }
+}
+
+} // namespace gdi

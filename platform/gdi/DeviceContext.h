@@ -1,0 +1,124 @@
+// A GDI-style device context over QPainter: selected objects, current position, text
+// alignment and colours, raster operation, clip region and a save/restore stack, drawing
+// with GDI's pixel rules on any paint device (view pictures, frames, printed pages).
+#pragma once
+
+#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/Region.h"
+
+#include <QPainter>
+#include <QPoint>
+#include <QSize>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+class QPaintDevice;
+
+namespace gdi {
+
+class DeviceContext
+{
+public:
+    // Starts painting on the device with GDI's defaults: BLACK_PEN, WHITE_BRUSH,
+    // SYSTEM_FONT, black text on an opaque white background, R2_COPYPEN, TA_TOP | TA_LEFT,
+    // no clip, current position (0, 0). The device is not cleared.
+    explicit DeviceContext(QPaintDevice *device);
+    ~DeviceContext();
+    DeviceContext(const DeviceContext &) = delete;
+    DeviceContext &operator=(const DeviceContext &) = delete;
+
+    // False when the device cannot be painted on; drawing then does nothing.
+    bool isValid() const { return m_painter.isActive(); }
+    QPaintDevice *device() const { return m_device; }
+
+    // Selects a pen, brush or font and returns the one of its kind selected before;
+    // a null handle selects nothing and returns null.
+    HGDIOBJ SelectObject(const HGDIOBJ &object);
+    HGDIOBJ GetCurrentObject(GdiObject::Type type) const;
+
+    void MoveTo(int32_t x, int32_t y);
+    QPoint GetCurrentPosition() const { return m_state.position; }
+    // A line from the current position to (x, y), the end point's pixel left out; the
+    // current position moves to (x, y).
+    void LineTo(int32_t x, int32_t y);
+    // Connected lines; the last point's pixel is left out. The current position stays.
+    void Polyline(std::span<const QPoint> points);
+    // A closed polygon filled with the brush (alternate fill) and outlined with the pen.
+    void Polygon(std::span<const QPoint> points);
+    // Several closed polygons, counts[i] points each, filled together (alternate fill:
+    // where they overlap an even number of times they are not filled) and outlined.
+    void PolyPolygon(std::span<const QPoint> points, std::span<const int32_t> counts);
+    // A rectangle outlined with the pen and filled with the brush, covering the pixels
+    // from (left, top) up to, not including, (right, bottom); with a null pen one pixel
+    // less in each direction. The corners may come in any order.
+    void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // Fills the pixels of rect (right and bottom excluded) with brush, whatever pen or
+    // raster operation is selected.
+    void FillRect(const RECT &rect, const HBRUSH &brush);
+
+    // Text at the reference point (x, y), placed by the text alignment, in the text
+    // colour, on the background colour when the background mode is OPAQUE.
+    void TextOut(int32_t x, int32_t y, const QString &text);
+    // Width (advance) and height (cell height) of the text in the selected font.
+    QSize GetTextExtentPoint32(const QString &text);
+
+    int32_t SetTextAlign(int32_t align);
+    int32_t GetTextAlign() const { return m_state.textAlign; }
+    COLORREF SetTextColor(COLORREF color);
+    COLORREF GetTextColor() const { return m_state.textColor; }
+    COLORREF SetBkColor(COLORREF color);
+    COLORREF GetBkColor() const { return m_state.bkColor; }
+    int32_t SetBkMode(int32_t mode);
+    int32_t GetBkMode() const { return m_state.bkMode; }
+    // R2_COPYPEN, R2_XORPEN, R2_MERGENOTPEN or R2_NOT; applies to lines, polygons and
+    // rectangles. Devices without raster operations (printers) always copy.
+    int32_t SetROP2(int32_t rop);
+    int32_t GetROP2() const { return m_state.rop2; }
+
+    // Replaces the clip region by a copy of region; null removes clipping.
+    void SelectClipRgn(const Region *region);
+    // Narrows the clip region to the rectangle (right and bottom excluded).
+    void IntersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+    // Saves the whole state; returns its level (1 for the first save), 0 on failure.
+    int32_t SaveDC();
+    // Restores the state of a level (> 0) or the state saved -level saves ago (< 0),
+    // dropping the states saved after it. False when there is no such state.
+    bool RestoreDC(int32_t level);
+
+    // HORZRES, VERTRES, HORZSIZE, VERTSIZE, LOGPIXELSX, LOGPIXELSY; 0 for others.
+    int32_t GetDeviceCaps(int32_t index) const;
+
+private:
+    struct State
+    {
+        HPEN pen;
+        HBRUSH brush;
+        HFONT font;
+        COLORREF textColor = 0;
+        COLORREF bkColor = 0xFFFFFF;
+        int32_t bkMode = OPAQUE;
+        int32_t rop2 = R2_COPYPEN;
+        int32_t textAlign = TA_TOP | TA_LEFT;
+        QPoint position;
+        std::optional<QRegion> clip;
+    };
+
+    void preparePen();
+    void prepareBrush();
+    void prepareFill();
+    void applyClip();
+    void fillWithBrush(const QRect &rect, const QBrush &brush);
+    QPen qPen() const;
+    QBrush qBrush() const;
+    bool thinSolidPen() const;
+
+    QPaintDevice *m_device;
+    QPainter m_painter;
+    State m_state;
+    std::vector<State> m_saved;
+};
+
+} // namespace gdi

@@ -1,0 +1,556 @@
+// The settings in the registry hive: the key "Settings" and its subkeys, round trips,
+// value conversions, label subkeys and the hive file as an independent reader sees it.
+#include "core/AppSettings.h"
+#include "core/clsRegEdit.h"
+#include "core/mdApplicationSettingSubkeys.h"
+#include "core/mdApplicationSettings.h"
+#include "model/ResultModel.h"
+#include "platform/registry/Hive.h"
+#include "platform/vb/Runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QtEndian>
+
+#include <tuple>
+
+namespace {
+
+const QString kProduct = QStringLiteral("Software\\Project Quarn\\velorn\\1.0");
+const QString kSettings = kProduct + QStringLiteral("\\Settings");
+const QString kGraph = kSettings + QStringLiteral("\\Graph");
+const QString kLabels = kSettings + QStringLiteral("\\Labels");
+
+using Value = std::tuple<QString, int32_t, QVariant>;
+
+void setValues(const QString &key, std::initializer_list<Value> values)
+{
+    clsRegEdit reg;
+    ASSERT_TRUE(reg.OpenRegKey(HKEY_CURRENT_USER, key));
+    for (const auto &[name, type, value] : values)
+        ASSERT_TRUE(reg.SetRegValue(name, type, value)) << name.toStdString();
+    reg.CloseRegKey();
+}
+
+QByteArray longs(std::initializer_list<int32_t> fields)
+{
+    QByteArray bytes;
+    for (int32_t f : fields) {
+        const int32_t le = qToLittleEndian(f);
+        bytes.append(reinterpret_cast<const char *>(&le), 4);
+    }
+    return bytes;
+}
+
+bool keyExists(const QString &key)
+{
+    clsRegEdit reg;
+    return reg.CheckRegKey(HKEY_CURRENT_USER, key);
+}
+
+QStringList subKeys(const QString &key)
+{
+    clsRegEdit reg;
+    QStringList names;
+    if (!reg.CheckRegKey(HKEY_CURRENT_USER, key) || !reg.OpenRegKey(HKEY_CURRENT_USER, key))
+        return names;
+    QString name;
+    for (int32_t i = 0; reg.EnumRegSubKey(i, name); ++i)
+        names.append(name);
+    return names;
+}
+
+QVariant valueOf(const QString &key, const QString &name, int32_t *type = nullptr)
+{
+    clsRegEdit reg;
+    int32_t t = 0;
+    QVariant v;
+    if (reg.CheckRegKey(HKEY_CURRENT_USER, key) && reg.OpenRegKey(HKEY_CURRENT_USER, key))
+        reg.GetRegValue(name, t, v);
+    if (type)
+        *type = t;
+    return v;
+}
+
+// A record that differs from the defaults in every program setting.
+AppSettings sampleSettings()
+{
+    AppSettings s;
+    mdApplication::InitAppSettings(s);
+    s.AutoInstall = false;
+    s.AutoSave = false;
+    s.RestoreLastFile = true;
+    s.RestoreWindowStatus = false;
+    s.Toolbar = false;
+    s.Statusbar = true;
+    s.Help = QStringLiteral("/srv/help \"docs\"\\/");
+    s.WindowState = 2;
+    s.WindowPos = {120, -45, 9000, 6000};
+    s.ScaleMode = 1;
+    s.Mesh = false;
+    s.Page.Printer = QStringLiteral("プリンタ 1");
+    s.Page.PaperSize = 8;
+    s.Page.Orientation = 1;
+    s.Page.Margin = {10, 20, 30, 40};
+    s.Page.Frame = false;
+    s.Page.FrameSize = 7;
+    s.Option.Lines[2] = {4, 3, 0x123456};
+    s.Option.Fonts[3] = QStringLiteral("\"ＭＳ ゴシック\", 10.5,0x000000ff,B");
+    s.Option.RealFormat = QStringLiteral("0.00E-0");
+    s.SlideShow = {250, false, true, false, 12, false, false, true, false, true};
+    s.Graph.PlotLegend = false;
+    s.Graph.PlotScale = false;
+    s.Graph.LegendPosition = 5;
+    s.Graph.DotSize = 15;
+    s.Graph.LineSize = 4;
+    s.Graph.Labels[4] = QStringLiteral("縦軸 %item%");
+    s.Graph.Fonts[1] = QStringLiteral("Arial, 8");
+    s.Graph.LegendCount = 3;
+    s.Graph.Legends = {{0, 0xFF, 1, 0xFF00}, {1, 0x10, 2, 0x20}, {5, -1, 4, 0}};
+    s.Page.LabelCount = 2;
+    s.Page.Labels = {{QStringLiteral("%title% & <page>"), true, 17, QStringLiteral("Arial, 9")},
+                     {QStringLiteral("フッタ"), false, 3, QString()}};
+    return s;
+}
+
+void expectProgramSettingsEqual(const AppSettings &a, const AppSettings &b)
+{
+    EXPECT_EQ(a.AutoInstall, b.AutoInstall);
+    EXPECT_EQ(a.AutoSave, b.AutoSave);
+    EXPECT_EQ(a.RestoreLastFile, b.RestoreLastFile);
+    EXPECT_EQ(a.RestoreWindowStatus, b.RestoreWindowStatus);
+    EXPECT_EQ(a.Toolbar, b.Toolbar);
+    EXPECT_EQ(a.Statusbar, b.Statusbar);
+    EXPECT_EQ(a.Help, b.Help);
+    EXPECT_EQ(a.WindowState, b.WindowState);
+    EXPECT_EQ(a.WindowPos.left, b.WindowPos.left);
+    EXPECT_EQ(a.WindowPos.top, b.WindowPos.top);
+    EXPECT_EQ(a.WindowPos.right, b.WindowPos.right);
+    EXPECT_EQ(a.WindowPos.bottom, b.WindowPos.bottom);
+    EXPECT_EQ(a.ScaleMode, b.ScaleMode);
+    EXPECT_EQ(a.Mesh, b.Mesh);
+    EXPECT_EQ(a.Page.Printer, b.Page.Printer);
+    EXPECT_EQ(a.Page.PaperSize, b.Page.PaperSize);
+    EXPECT_EQ(a.Page.Orientation, b.Page.Orientation);
+    EXPECT_EQ(a.Page.Margin.left, b.Page.Margin.left);
+    EXPECT_EQ(a.Page.Margin.bottom, b.Page.Margin.bottom);
+    EXPECT_EQ(a.Page.Frame, b.Page.Frame);
+    EXPECT_EQ(a.Page.FrameSize, b.Page.FrameSize);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(a.Option.Lines[i].Width, b.Option.Lines[i].Width) << i;
+        EXPECT_EQ(a.Option.Lines[i].Style, b.Option.Lines[i].Style) << i;
+        EXPECT_EQ(a.Option.Lines[i].Color, b.Option.Lines[i].Color) << i;
+        EXPECT_EQ(a.Option.Fonts[i], b.Option.Fonts[i]) << i;
+    }
+    EXPECT_EQ(a.Option.RealFormat, b.Option.RealFormat);
+    const SlideShowSettings &x = a.SlideShow;
+    const SlideShowSettings &y = b.SlideShow;
+    EXPECT_EQ(std::tie(x.Interval, x.AtFirst, x.RestoreStep, x.AutomaticContourValue, x.ContourDivide,
+                       x.PaintHeader, x.HeaderStep, x.HeaderTime, x.HeaderContour, x.HeaderVector),
+              std::tie(y.Interval, y.AtFirst, y.RestoreStep, y.AutomaticContourValue, y.ContourDivide,
+                       y.PaintHeader, y.HeaderStep, y.HeaderTime, y.HeaderContour, y.HeaderVector));
+    const GraphSettings &g = a.Graph;
+    const GraphSettings &h = b.Graph;
+    EXPECT_EQ(std::tie(g.PlotLegend, g.PlotScale, g.PlotGrid, g.LegendPosition, g.DotSize, g.LineSize,
+                       g.LegendCount),
+              std::tie(h.PlotLegend, h.PlotScale, h.PlotGrid, h.LegendPosition, h.DotSize, h.LineSize,
+                       h.LegendCount));
+    EXPECT_EQ(g.Labels, h.Labels);
+    EXPECT_EQ(g.Fonts, h.Fonts);
+    ASSERT_EQ(g.Legends.size(), h.Legends.size());
+    for (qsizetype i = 0; i < g.Legends.size(); ++i) {
+        EXPECT_EQ(std::tie(g.Legends[i].LineStyle, g.Legends[i].LineColor, g.Legends[i].DotStyle,
+                           g.Legends[i].DotColor),
+                  std::tie(h.Legends[i].LineStyle, h.Legends[i].LineColor, h.Legends[i].DotStyle,
+                           h.Legends[i].DotColor))
+            << i;
+    }
+    ASSERT_EQ(a.Page.LabelCount, b.Page.LabelCount);
+    ASSERT_EQ(a.Page.Labels.size(), b.Page.Labels.size());
+    for (qsizetype i = 0; i < a.Page.Labels.size(); ++i) {
+        const PrintLabel &p = a.Page.Labels[i];
+        const PrintLabel &q = b.Page.Labels[i];
+        EXPECT_EQ(std::tie(p.Text, p.Print, p.Position, p.Font), std::tie(q.Text, q.Print, q.Position, q.Font))
+            << i;
+    }
+}
+
+AppSettings loaded()
+{
+    AppSettings s;
+    mdApplication::LoadSettings(s);
+    return s;
+}
+
+QString hkcu(const QString &key)
+{
+    return QStringLiteral("HKEY_CURRENT_USER\\") + key;
+}
+
+// Runs the hive reader of the test tools on the hive file.
+QJsonObject hiveAsPythonSeesIt()
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral(VELORN_SOURCE_DIR "/tests/core/tools/settings_files.py"),
+                  QStringLiteral("hive"), registry::hivePath()});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        ADD_FAILURE() << python.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object()[u"keys"].toObject();
+}
+
+} // namespace
+
+TEST(SettingsRegistry, FirstStartKeepsTheDefaults)
+{
+    AppSettings defaults;
+    mdApplication::InitAppSettings(defaults);
+    const AppSettings s = loaded();
+    expectProgramSettingsEqual(s, defaults);
+    EXPECT_TRUE(keyExists(kSettings));
+    EXPECT_TRUE(keyExists(kGraph));
+    EXPECT_FALSE(keyExists(kLabels)); // reading creates no label keys
+    int32_t type = 0;
+    EXPECT_EQ(valueOf(kProduct, QString(), &type).toString(),
+              vb::AppPath().chopped(1)); // the program folder without its "/"
+    EXPECT_EQ(type, REG_SZ);
+}
+
+TEST(SettingsRegistry, SaveAndLoadRoundTrip)
+{
+    const AppSettings saved = sampleSettings();
+    mdApplication::SaveSettings(saved);
+    expectProgramSettingsEqual(loaded(), saved);
+
+    int32_t type = 0;
+    EXPECT_EQ(valueOf(kSettings, QStringLiteral("Mesh"), &type).toInt(), 0);
+    AppSettings meshOn = saved;
+    meshOn.Mesh = true;
+    mdApplication::SaveSettings(meshOn);
+    EXPECT_EQ(valueOf(kSettings, QStringLiteral("Mesh"), &type).toInt(), -1);
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(valueOf(kSettings, QStringLiteral("Statusbar")).toInt(), 1);
+    EXPECT_EQ(valueOf(kSettings, QStringLiteral("Toolbar")).toInt(), 0);
+    EXPECT_TRUE(loaded().Mesh);
+}
+
+// The child half of the test below: reads the hive a parent process wrote.
+TEST(SettingsRegistry, ChildProcessReadsTheHive)
+{
+    const QByteArray source = qgetenv("VELORN_TEST_HIVE_SOURCE");
+    if (source.isEmpty())
+        GTEST_SKIP() << "started by SecondProcessReadsTheSavedSettings";
+    ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(source), registry::hivePath()));
+    expectProgramSettingsEqual(loaded(), sampleSettings());
+}
+
+TEST(SettingsRegistry, SecondProcessReadsTheSavedSettings)
+{
+    mdApplication::SaveSettings(sampleSettings());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELORN_TEST_HIVE_SOURCE"), registry::hivePath());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SettingsRegistry.ChildProcessReadsTheHive")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray out = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+TEST(SettingsRegistry, HiveFileStructure)
+{
+    mdApplication::SaveSettings(sampleSettings());
+    const QJsonObject keys = hiveAsPythonSeesIt();
+    const QJsonObject settings = keys[hkcu(kSettings)].toObject();
+    const QStringList order = {
+        "Auto Install", "Auto Save", "Restore Last File", "Restore Window Status", "Toolbar",
+        "Statusbar", "Help", "Window State", "Window Pos", "Scale Mode", "Mesh", "Printer",
+        "Paper Size", "Orientation", "Margin", "Frame", "Frame Size", "Line-1", "Line-2",
+        "Line-3", "Line-4", "Font-1", "Font-2", "Font-3", "Font-4", "Real Format",
+        "SS Interval", "SS At First", "SS Restore Step", "SS Automatic Contour Value",
+        "SS Contour Divide", "SS Paint Header", "SS Header Step", "SS Header Time",
+        "SS Header Contour", "SS Header Vector"};
+    QStringList written;
+    for (const QJsonValue &v : settings[u"order"].toArray())
+        written.append(v.toString());
+    EXPECT_EQ(written, order);
+    const QJsonObject values = settings[u"values"].toObject();
+    auto value = [&](const QJsonObject &vs, const char *name) { return vs[QLatin1String(name)].toObject(); };
+    EXPECT_EQ(value(values, "Mesh")[u"type"].toString(), u"dword");
+    EXPECT_EQ(value(values, "Auto Install")[u"value"].toInt(), 0);
+    EXPECT_EQ(value(values, "Window Pos")[u"type"].toString(), u"binary");
+    const QJsonArray pos = value(values, "Window Pos")[u"value"].toArray();
+    ASSERT_EQ(pos.size(), 16);
+    EXPECT_EQ(pos[0].toInt(), 120);
+    EXPECT_EQ(pos[4].toInt(), 0xD3); // -45 little-endian
+    EXPECT_EQ(pos[7].toInt(), 0xFF);
+    EXPECT_EQ(value(values, "Line-3")[u"value"].toArray().size(), 12);
+    EXPECT_EQ(value(values, "Printer")[u"value"].toString(), QStringLiteral("プリンタ 1"));
+    EXPECT_EQ(value(values, "Help")[u"value"].toString(), QStringLiteral("/srv/help \"docs\"\\/"));
+
+    const QJsonObject graph = keys[hkcu(kGraph)].toObject()[u"values"].toObject();
+    EXPECT_EQ(value(graph, "Legends")[u"value"].toInt(), 3);
+    EXPECT_EQ(value(graph, "Legend-2")[u"value"].toArray().size(), 16);
+    EXPECT_TRUE(value(graph, "Legend-3").isEmpty());
+    EXPECT_EQ(value(graph, "Label-4")[u"value"].toString(), QStringLiteral("縦軸 %item%"));
+    const QJsonObject item1 =
+        keys[hkcu(kLabels + QStringLiteral("\\Item-1"))].toObject()[u"values"].toObject();
+    EXPECT_EQ(value(item1, "Text")[u"value"].toString(), u"%title% & <page>");
+    EXPECT_EQ(value(item1, "Position")[u"value"].toInt(), 17);
+    EXPECT_TRUE(keys.contains(hkcu(kLabels + QStringLiteral("\\Item-2"))));
+    EXPECT_FALSE(keys.contains(hkcu(kLabels + QStringLiteral("\\Item-3"))));
+}
+
+TEST(SettingsRegistry, ValueConversions)
+{
+    setValues(kSettings, {
+        {"SCALE MODE", REG_DWORD, 5},
+        {"auto save", REG_SZ, "yes"},
+        {"Restore Last File", REG_SZ, "2"},
+        {"Toolbar", REG_SZ, "0"},
+        {"Mesh", REG_DWORD, 1},
+        {"line-2", REG_BINARY, longs({9, 2, 0xABCDEF})},
+        {"Font-0", REG_SZ, "ignored"},
+        {"Font-5", REG_SZ, "ignored"},
+        {"Line-9", REG_BINARY, longs({7, 7, 7})},
+        {"Font-4", REG_DWORD, 12},
+        {"SS Interval", REG_SZ, "fast"},
+        {"SS Contour Divide", REG_SZ, " 2.5 "},
+        {"SS Header Time", REG_SZ, "1x"},
+        {"Frame Size", REG_SZ, "fast"},
+        {"Paper Size", REG_SZ, "-1e10"},     // does not fit a Long
+        {"Window State", REG_SZ, "1e20"},    // likewise
+        {"Frame", REG_SZ, "1e30"},           // likewise, as a Boolean
+        {"Orientation", REG_SZ, "1.5"},      // halves to even
+        {"Margin", REG_BINARY, longs({1, 2})},
+        {"Window Pos", REG_BINARY, longs({10, 20})},
+        {"Auto Install", REG_BINARY, longs({0})}, // another type: ignored
+        {"Printer", REG_DWORD, 42},
+        {"Help", REG_SZ, "/elsewhere/"},
+        {"Unknown", REG_DWORD, 1},
+    });
+    AppSettings s;
+    s.WindowPos = {1, 2, 3, 4};
+    mdApplication::LoadSettings(s);
+    EXPECT_EQ(s.ScaleMode, 1);
+    EXPECT_FALSE(s.AutoSave);
+    EXPECT_TRUE(s.RestoreLastFile);
+    EXPECT_FALSE(s.Toolbar);
+    EXPECT_TRUE(s.Mesh);
+    EXPECT_EQ(s.Option.Lines[1].Width, 9);
+    EXPECT_EQ(s.Option.Lines[1].Color, 0xABCDEF);
+    EXPECT_EQ(s.Option.Lines[0].Width, 1); // the defaults stay for the others
+    EXPECT_EQ(s.Option.Lines[3].Width, 5);
+    EXPECT_EQ(s.Option.Fonts[0], u"Arial, 11");
+    EXPECT_EQ(s.Option.Fonts[3], u"12");
+    EXPECT_EQ(s.SlideShow.Interval, 500);
+    EXPECT_EQ(s.SlideShow.ContourDivide, 2);
+    EXPECT_FALSE(s.SlideShow.HeaderTime);
+    EXPECT_EQ(s.Page.FrameSize, 0);
+    EXPECT_EQ(s.Page.PaperSize, 9);
+    EXPECT_EQ(s.WindowState, -1);
+    EXPECT_TRUE(s.Page.Frame);
+    EXPECT_EQ(s.Page.Orientation, 2);
+    EXPECT_EQ(s.Page.Margin.left, 1);
+    EXPECT_EQ(s.Page.Margin.top, 2);
+    EXPECT_EQ(s.Page.Margin.right, 200);
+    EXPECT_EQ(s.Page.Margin.bottom, 200);
+    EXPECT_EQ(s.WindowPos.left, 10);
+    EXPECT_EQ(s.WindowPos.top, 20);
+    EXPECT_EQ(s.WindowPos.right, 0);
+    EXPECT_EQ(s.WindowPos.bottom, 0);
+    EXPECT_TRUE(s.AutoInstall);
+    EXPECT_EQ(s.Page.Printer, u"42");
+    EXPECT_EQ(s.Help, u"/elsewhere/");
+
+    setValues(kSettings, {{"Scale Mode", REG_DWORD, -3}, {"auto save", REG_SZ, "0"}});
+    EXPECT_EQ(loaded().ScaleMode, 0);
+    EXPECT_FALSE(loaded().AutoSave);
+    setValues(kSettings, {{"Scale Mode", REG_SZ, "1.5"}, {"auto save", REG_SZ, "2"}});
+    EXPECT_EQ(loaded().ScaleMode, 1);
+    EXPECT_TRUE(loaded().AutoSave);
+    setValues(kSettings, {{"Scale Mode", REG_SZ, "1e20"}, {"Margin", REG_BINARY, longs({5, 6, 7, 8, 9})}});
+    EXPECT_EQ(loaded().ScaleMode, 1); // clamped before rounding
+    EXPECT_EQ(loaded().Page.Margin.bottom, 8);
+}
+
+TEST(SettingsRegistry, GraphSeriesStyles)
+{
+    AppSettings s = sampleSettings();
+    s.Graph.LegendCount = 5;
+    s.Graph.Legends.resize(5);
+    s.Graph.Legends[4] = {3, 0x55, 2, 0x66};
+    mdApplication::SaveSettings(sampleSettings()); // three styles first
+    mdApplication::SaveSettings(s);
+    EXPECT_EQ(valueOf(kGraph, QStringLiteral("Legends")).toInt(), 5);
+    int32_t type = 0;
+    valueOf(kGraph, QStringLiteral("Legend-5"), &type);
+    EXPECT_EQ(type, REG_NONE);
+    const AppSettings back = loaded();
+    ASSERT_EQ(back.Graph.LegendCount, 5);
+    ASSERT_EQ(back.Graph.Legends.size(), 5);
+    EXPECT_EQ(back.Graph.Legends[4].LineColor, 0x55);
+    EXPECT_EQ(back.Graph.Legends[4].DotColor, 0x66);
+
+    // Styles take the order of the values, not their numbers; a short value leaves zeros.
+    clsRegEdit reg;
+    ASSERT_TRUE(reg.DeleteRegKey(HKEY_CURRENT_USER, kGraph));
+    setValues(kGraph, {
+        {"Legend-7", REG_BINARY, longs({1, 0x11})},
+        {"legend-0", REG_BINARY, longs({2, 0x22, 3, 0x33, 99})},
+        {"Font-4", REG_SZ, "x"},
+        {"Label-5", REG_SZ, "x"},
+        {"FON-1", REG_SZ, "Courier, 7"},
+        {"Dot Size", REG_DWORD, 0},
+        {"Line Size", REG_DWORD, -4},
+        {"Legends", REG_DWORD, 9},
+    });
+    const GraphSettings g = loaded().Graph;
+    ASSERT_EQ(g.LegendCount, 2);
+    ASSERT_EQ(g.Legends.size(), 2);
+    EXPECT_EQ(g.Legends[0].LineStyle, 1);
+    EXPECT_EQ(g.Legends[0].LineColor, 0x11);
+    EXPECT_EQ(g.Legends[0].DotColor, 0);
+    EXPECT_EQ(g.Legends[1].DotColor, 0x33);
+    EXPECT_EQ(g.Fonts[1], u"Courier, 7");
+    EXPECT_EQ(g.Fonts[3], QStringLiteral("\"ＭＳ Ｐゴシック\",9"));
+    EXPECT_EQ(g.Labels[4], u"%item%");
+    EXPECT_EQ(g.DotSize, 1);
+    EXPECT_EQ(g.LineSize, 1);
+
+    // Without any "Legend-" value the ten default styles stay.
+    ASSERT_TRUE(reg.DeleteRegKey(HKEY_CURRENT_USER, kGraph));
+    setValues(kGraph, {{"Plot Grid", REG_DWORD, 0}});
+    const GraphSettings d = loaded().Graph;
+    EXPECT_FALSE(d.PlotGrid);
+    EXPECT_EQ(d.LegendCount, 10);
+    EXPECT_EQ(d.Legends.size(), 10);
+}
+
+TEST(SettingsRegistry, LabelsFollowTheItemNumbers)
+{
+    setValues(kLabels + QStringLiteral("\\Item-3"), {{"Text", REG_SZ, "third"}});
+    setValues(kLabels + QStringLiteral("\\Other"), {{"Text", REG_SZ, "foreign"}});
+    setValues(kLabels + QStringLiteral("\\Item-10"), {{"Text", REG_SZ, "tenth"}, {"Print", REG_SZ, "yes"}});
+    setValues(kLabels + QStringLiteral("\\item-1"), {{"Text", REG_SZ, "first"}, {"Print", REG_DWORD, 1},
+                                                     {"Position", REG_SZ, "4"}, {"Font", REG_SZ, "Arial, 9"}});
+    setValues(kLabels + QStringLiteral("\\Item-x"), {{"Text", REG_SZ, "foreign"}});
+    setValues(kLabels + QStringLiteral("\\Item-01"), {{"Text", REG_SZ, "foreign"}});
+
+    AppSettings s = loaded();
+    ASSERT_EQ(s.Page.LabelCount, 3);
+    ASSERT_EQ(s.Page.Labels.size(), 3);
+    EXPECT_EQ(s.Page.Labels[0].Text, u"first");
+    EXPECT_TRUE(s.Page.Labels[0].Print);
+    EXPECT_EQ(s.Page.Labels[0].Position, 4);
+    EXPECT_EQ(s.Page.Labels[0].Font, u"Arial, 9");
+    EXPECT_EQ(s.Page.Labels[1].Text, u"third");
+    EXPECT_FALSE(s.Page.Labels[1].Print);
+    EXPECT_TRUE(s.Page.Labels[1].Font.isEmpty());
+    EXPECT_EQ(s.Page.Labels[2].Text, u"tenth");
+    EXPECT_FALSE(s.Page.Labels[2].Print); // "yes" is no whole number
+    // Reading created nothing.
+    EXPECT_EQ(subKeys(kLabels).size(), 6);
+
+    // The user deletes the first label; the save replaces every "Item-" subkey.
+    s.Page.Labels.removeFirst();
+    s.Page.LabelCount = 2;
+    mdApplication::SaveSettings(s);
+    QStringList keys = subKeys(kLabels);
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"Item-1", "Item-2", "Other"}));
+    const AppSettings back = loaded();
+    ASSERT_EQ(back.Page.LabelCount, 2);
+    EXPECT_EQ(back.Page.Labels[0].Text, u"third");
+    EXPECT_EQ(back.Page.Labels[1].Text, u"tenth");
+}
+
+TEST(SettingsRegistry, ForeignLabelKeysAddNoLabels)
+{
+    setValues(kLabels + QStringLiteral("\\A"), {{"Text", REG_SZ, "a"}});
+    setValues(kLabels + QStringLiteral("\\B"), {{"Text", REG_SZ, "b"}});
+    const AppSettings s = loaded();
+    EXPECT_EQ(s.Page.LabelCount, 0);
+    EXPECT_TRUE(s.Page.Labels.isEmpty());
+    EXPECT_EQ(subKeys(kLabels), (QStringList{"A", "B"}));
+}
+
+TEST(SettingsRegistry, LongValuesHideNothingAfterThem)
+{
+    const QString longText(5000, u'あ');
+    setValues(kLabels + QStringLiteral("\\Item-1"),
+              {{"Text", REG_SZ, longText}, {"Font", REG_SZ, "Arial, 9"}, {"Position", REG_DWORD, 5}});
+    setValues(kSettings, {{"Real Format", REG_SZ, QString(3000, u'0')}, {"Frame Size", REG_DWORD, 9}});
+    const AppSettings s = loaded();
+    ASSERT_EQ(s.Page.LabelCount, 1);
+    EXPECT_EQ(s.Page.Labels[0].Text, longText);
+    EXPECT_EQ(s.Page.Labels[0].Font, u"Arial, 9");
+    EXPECT_EQ(s.Page.Labels[0].Position, 5);
+    EXPECT_EQ(s.Page.FrameSize, 9);
+}
+
+TEST(SettingsRegistry, DrawingDefaults)
+{
+    AppSettings s = sampleSettings();
+    s.Displacement = {false, 350, 3, true};
+    s.Vector.Legend = false;
+    s.Vector.Fiducial = 1;
+    s.Vector.Scale = 80;
+    s.Contour.Legend = false;
+    s.Contour.Reverse = true;
+    s.Contour.ColorIndex = 5;
+    s.Contour.Divide = 12;
+    s.Contour.Colors = {0x0000FF, 0x00FF00, 0xFF0000};
+    mdApplication::SaveDrawSettings(s);
+
+    AppSettings r;
+    ResultModel model;
+    mdApplication::ResetDrawSettings(r, model);
+    EXPECT_FALSE(r.Displacement.Legend);
+    EXPECT_TRUE(r.Displacement.Original);
+    EXPECT_EQ(r.Displacement.Fiducial, 3);
+    EXPECT_EQ(r.Displacement.Scale, 350);
+    EXPECT_FALSE(r.Vector.Legend);
+    EXPECT_EQ(r.Vector.Fiducial, 1);
+    EXPECT_EQ(r.Vector.Scale, 80);
+    EXPECT_FALSE(r.Contour.Legend);
+    EXPECT_TRUE(r.Contour.Reverse);
+    EXPECT_EQ(r.Contour.ColorIndex, 5);
+    EXPECT_EQ(r.Contour.Divide, 12);
+    EXPECT_EQ(r.Contour.Colors, s.Contour.Colors);
+    EXPECT_TRUE(r.Contour.Automatic);
+
+    setValues(kSettings + QStringLiteral("\\Vector"), {{"Fiducial", REG_DWORD, 3}, {"Scale", REG_DWORD, -5}});
+    setValues(kSettings + QStringLiteral("\\Contour"), {{"Color", REG_DWORD, 9}, {"Divide", REG_DWORD, -4}});
+    setValues(kSettings + QStringLiteral("\\Displacement"), {{"Fiducial", REG_SZ, "-1"}});
+    mdApplication::ResetDrawSettings(r, model);
+    EXPECT_EQ(r.Vector.Fiducial, 2);
+    EXPECT_EQ(r.Vector.Scale, 0);
+    EXPECT_EQ(r.Contour.ColorIndex, 5);
+    EXPECT_EQ(r.Contour.Divide, 0);
+    EXPECT_EQ(r.Displacement.Fiducial, 0);
+}
+
+TEST(SettingsRegistry, LoadingDrawingDefaultsCreatesNoKeys)
+{
+    AppSettings s;
+    s.Contour.Reverse = true;
+    ResultModel model;
+    mdApplication::ResetDrawSettings(s, model);
+    EXPECT_TRUE(s.Contour.Reverse); // no "Reverse" stored: kept
+    EXPECT_EQ(s.Contour.Divide, 20);
+    EXPECT_FALSE(keyExists(kSettings + QStringLiteral("\\Contour")));
+    EXPECT_FALSE(keyExists(kSettings + QStringLiteral("\\Vector")));
+    EXPECT_FALSE(QFile::exists(registry::hivePath()));
+}

@@ -1,0 +1,157 @@
+// Damaged and hostile result files: refused or trimmed, never a crash, a hang or a
+// huge allocation.
+#include "ModelTestSupport.h"
+
+#include <climits>
+#include <functional>
+
+using namespace mdVelornResultModel;
+
+namespace {
+
+// A valid file of one nodal item, three nodes and one triangle, written up to the
+// reserved Longs; each field can be replaced.
+struct Fields
+{
+    int32_t titleLength = -1;
+    int32_t itemCount = 1;
+    int32_t nameLength = 0;
+    int32_t nodeCount = 3;
+    int32_t elementCount = 1;
+    int32_t elementNodes = 3;
+};
+
+QByteArray Head(const Fields &f)
+{
+    ResultFileWriter w;
+    w.raw("QVD10").putLong(100).putLong(f.titleLength);
+    w.putLong(f.itemCount).putLong(f.nameLength).putLong(-1).putLong(0);
+    w.meshCounts(f.nodeCount, f.elementCount);
+    const double xy[] = {0, 0, 1, 0, 0, 1};
+    w.nodes(xy);
+    w.putLong(f.elementNodes).putLong(1).putLong(2).putLong(3);
+    w.reserved();
+    return w.bytes();
+}
+
+QByteArray Step(double time, int32_t nameLength, int32_t valueCount, int values)
+{
+    ResultFileWriter w;
+    w.putDouble(time).putLong(nameLength).putLong(0).putLong(valueCount);
+    for (int i = 0; i < values; ++i)
+        w.putDouble(i);
+    return w.bytes();
+}
+
+} // namespace
+
+TEST_F(ModelTest, RefusesFilesWithBadOrIncompleteBlocks)
+{
+    const QByteArray good = Head({});
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"signature only", "QVD10"},
+        {"cut in the version", "QVD10\x64"},
+        {"title longer than the file", Head({.titleLength = INT32_MAX})},
+        {"no items", Head({.itemCount = 0})},
+        {"negative item count", Head({.itemCount = -7})},
+        {"absurd item count", Head({.itemCount = INT32_MAX})},
+        {"item count beyond the file", Head({.itemCount = 6})},
+        {"item name beyond the file", Head({.nameLength = 1 << 30})},
+        {"no nodes", Head({.nodeCount = 0})},
+        {"negative node count", Head({.nodeCount = INT32_MIN})},
+        {"absurd node count", Head({.nodeCount = INT32_MAX})},
+        {"negative element count", Head({.elementCount = -1})},
+        {"absurd element count", Head({.elementCount = INT32_MAX})},
+        {"element node count beyond the file", Head({.elementNodes = 1 << 29})},
+        {"cut in the items", good.left(27)},
+        {"cut in the nodes", good.left(60)},
+        {"cut in the elements", good.left(95)},
+        {"cut in the reserved Longs", good.left(good.size() - 1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultModel m = open(ResultFileWriter::workedExample());
+        ASSERT_TRUE(LoadStep(0, 0, m, false, -1));
+        EXPECT_FALSE(OpenResultFile(write(c.bytes), m));
+        EXPECT_TRUE(IsResultClosed(m));
+        EXPECT_EQ(m.Path, "");
+        EXPECT_EQ(m.CurrentStep, -1);
+        EXPECT_EQ(m.CurrentItem, -1);
+        EXPECT_EQ(m.BaseStep, -1);
+        EXPECT_EQ(m.Items.size(), static_cast<size_t>(m.ItemCount));
+        EXPECT_EQ(m.Values.size(), static_cast<size_t>(m.ItemCount));
+        EXPECT_EQ(m.Mesh.NodeCount, 0);
+        EXPECT_FALSE(LoadStep(0, 0, m, false, -1));
+    }
+}
+
+TEST_F(ModelTest, IndexesOnlyCompleteStepRecords)
+{
+    const QByteArray head = Head({});
+    struct Case
+    {
+        const char *name;
+        QByteArray steps;
+        int32_t stepCount;
+    };
+    const QByteArray one = Step(1, 0, 3, 3);
+    const Case cases[] = {
+        {"two complete steps", one + Step(2, 0, 3, 3), 2},
+        {"last step cut in its values", one + Step(2, 0, 3, 3).chopped(1), 1},
+        {"last step cut in its time", one + QByteArray(5, '\0'), 1},
+        {"absurd value count", one + Step(2, 0, INT32_MAX, 1), 1},
+        {"name beyond the file", one + Step(2, INT32_MAX, 3, 3), 1},
+        {"negative name length and value count", Step(1, -9, -4, 0) + one, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultModel m = open(head + c.steps);
+        ASSERT_EQ(m.StepCount, c.stepCount);
+        for (int32_t s = 0; s < m.StepCount; ++s)
+            EXPECT_TRUE(LoadStep(s, 0, m, false, 0));
+        EXPECT_FALSE(LoadStep(m.StepCount, 0, m, false, 0));
+    }
+}
+
+TEST_F(ModelTest, NegativeValueCountIsNone)
+{
+    ResultModel m = open(Head({}) + Step(0, 0, -4, 0));
+    ASSERT_TRUE(LoadStep(0, 0, m, false, -1));
+    EXPECT_EQ(m.Steps[0].Name, "Time : 0.000");
+    EXPECT_EQ(m.Values[0].Count, 0);
+    EXPECT_TRUE(m.Values[0].Values.empty());
+    EXPECT_EQ(m.Mesh.Value, (std::vector<float>{0, 0, 0}));
+}
+
+// Node numbers outside 1..node count reach every part of the model without indexing
+// outside an array (run under a sanitizer to see it).
+TEST_F(ModelTest, NodeNumbersOutOfRangeAreSafeEverywhere)
+{
+    ResultFileWriter::Result r;
+    r.items = {{QString(), 0, 1}, {QString(), -1, 2}};
+    r.nodeCount = 3;
+    r.elements = {{0, 4, -1}, {1, 2, INT32_MAX}, {INT32_MIN, 3, 1}, {2, 2}};
+    r.steps = {{1.0, QString(), {0, 0, 0, 0}, {{1, 2, 3, 4, 5}, {1, 2, 3}}},
+               {2.0, QString(), {0, -1, 0, 1}, {{1, 2}, {}}}};
+    ResultModel m = open(r);
+    EXPECT_EQ(m.Mesh.Nodes()[0].AdjCount, 2);
+    for (int32_t step : {0, 1}) {
+        for (int32_t item : {0, 1}) {
+            ASSERT_TRUE(LoadStep(step, item, m, false, 0));
+            for (bool d : {false, true}) {
+                EXPECT_EQ(GetNodeValues(d, m.Mesh).Count, 3);
+                EXPECT_EQ(GetDisplacementX(m, d).Count, 3);
+                GetDisplacementY(m, d);
+                GetItemValues(item, m, d);
+            }
+            EXPECT_EQ(ExpandElementValues(0, m.Mesh, m.Values[0]).Count, 4);
+        }
+    }
+    EXPECT_EQ(m.Mesh.Present, (std::vector<uint8_t>{1, 1, 1}));
+    EXPECT_EQ(m.Mesh.ElementNeighbours(0)[0], -1);
+}

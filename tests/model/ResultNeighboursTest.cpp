@@ -1,0 +1,144 @@
+// Element neighbours across the sides of present elements.
+#include "ModelTestSupport.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <utility>
+
+using namespace mdVelornResultModel;
+
+namespace {
+
+using Neighbours = std::vector<std::vector<int32_t>>;
+
+Neighbours NeighboursOf(const ResultModel &m)
+{
+    Neighbours out;
+    for (int32_t e = 0; e < m.Mesh.ElementCount; ++e) {
+        const auto list = m.Mesh.ElementNeighbours(e);
+        out.emplace_back(list.begin(), list.end());
+    }
+    return out;
+}
+
+// The relation built the plain way: a sorted line index filled by insertion, lines
+// numbered as first met, uses kept in the order found.
+Neighbours Reference(const ResultModel &m)
+{
+    struct Line
+    {
+        int32_t a, b;
+        std::vector<std::pair<int32_t, int32_t>> uses;
+    };
+    std::vector<std::pair<std::pair<int32_t, int32_t>, size_t>> index;
+    std::vector<Line> lines;
+    Neighbours out;
+    const auto &elements = m.Mesh.Elements();
+    for (const ResultElement &e : elements)
+        out.emplace_back(static_cast<size_t>(std::max(e.NodeCount, 0)), -1);
+    for (size_t e = 0; e < elements.size(); ++e) {
+        if (m.Mesh.Group[e] < 0)
+            continue;
+        const auto nodes = elements[e].Nodes;
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            int32_t a = nodes[k];
+            int32_t b = nodes[(k + 1) % nodes.size()];
+            if (a > b)
+                std::swap(a, b);
+            const auto key = std::pair(a, b);
+            auto it = std::lower_bound(index.begin(), index.end(), std::pair(key, size_t(0)),
+                                       [](const auto &x, const auto &y) { return x.first < y.first; });
+            if (it != index.end() && it->first == key) {
+                lines[it->second].uses.emplace_back(int32_t(e), int32_t(k));
+            } else {
+                index.insert(it, {key, lines.size()});
+                lines.push_back({a, b, {{int32_t(e), int32_t(k)}}});
+            }
+        }
+    }
+    for (const Line &line : lines) {
+        for (size_t j = 1; j < line.uses.size(); ++j) {
+            const auto [e0, s0] = line.uses[0];
+            const auto [ej, sj] = line.uses[j];
+            if (j == 1)
+                out[size_t(e0)][size_t(s0)] = ej;
+            out[size_t(ej)][size_t(sj)] = e0;
+        }
+    }
+    return out;
+}
+
+Neighbours Load(ResultModel m)
+{
+    EXPECT_TRUE(LoadStep(0, 0, m, false, -1));
+    return NeighboursOf(m);
+}
+
+} // namespace
+
+TEST_F(ModelTest, NeighbourCases)
+{
+    struct Case
+    {
+        const char *name;
+        int32_t nodeCount;
+        std::vector<std::vector<int32_t>> elements;
+        std::vector<int32_t> states;
+        Neighbours expected;
+    };
+    const Case cases[] = {
+        {"two triangles", 4, {{1, 2, 3}, {3, 2, 4}}, {0, 0}, {{-1, 1, -1}, {0, -1, -1}}},
+        {"shared first side", 4, {{2, 3, 1}, {4, 3, 2}}, {0, 0}, {{1, -1, -1}, {-1, 0, -1}}},
+        {"first absent", 4, {{1, 2, 3}, {3, 2, 4}}, {-1, 0}, {{-1, -1, -1}, {-1, -1, -1}}},
+        {"line on a triangle side", 3, {{1, 2, 3}, {2, 1}}, {0, 0}, {{1, -1, -1}, {0, 0}}},
+        {"lone line", 2, {{1, 2}}, {0}, {{0, 0}}},
+        {"three on one side", 5, {{1, 2, 3}, {2, 1, 4}, {1, 2, 5}}, {0, 1, 0},
+         {{1, -1, -1}, {0, -1, -1}, {0, -1, -1}}},
+        {"out-of-range nodes match by index", 3, {{1, 0, 9}, {9, 0, 2}}, {0, 0},
+         {{-1, 1, -1}, {0, -1, -1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ResultModel m = open(OneStepResult(c.nodeCount, c.elements, c.states, {}));
+        EXPECT_EQ(Load(m), c.expected);
+    }
+}
+
+TEST_F(ModelTest, KeptNeighboursStayFromTheEarlierStep)
+{
+    ResultFileWriter::Result r = OneStepResult(4, {{1, 2, 3}, {3, 2, 4}}, {0, 0}, {});
+    r.steps.push_back({2.0, QString(), {0, -1}, {{}}});
+    ResultModel m = open(r);
+    ASSERT_TRUE(LoadStep(0, 0, m, false, -1));
+    ASSERT_TRUE(LoadStep(1, 0, m, true, -1));
+    EXPECT_EQ(NeighboursOf(m)[0][1], 1);
+    ASSERT_TRUE(LoadStep(1, 0, m, false, -1));
+    EXPECT_EQ(NeighboursOf(m)[0][1], -1);
+}
+
+// A random mesh with shared, repeated, degenerate and out-of-range sides, and a hub node
+// used by many elements, gives the relation of the plain algorithm.
+TEST_F(ModelTest, NeighboursMatchThePlainAlgorithm)
+{
+    QRandomGenerator rng(7);
+    const int32_t nodeCount = 60;
+    ResultFileWriter::Result r;
+    r.items = {{QString(), 0, 0}};
+    r.nodeCount = nodeCount;
+    std::vector<int32_t> states;
+    for (int e = 0; e < 800; ++e) {
+        const int size = rng.bounded(1, 6);
+        std::vector<int32_t> nodes;
+        for (int k = 0; k < size; ++k)
+            nodes.push_back(k == 0 && e % 3 == 0 ? 1 : rng.bounded(-1, nodeCount + 2));
+        r.elements.push_back(nodes);
+        states.push_back(rng.bounded(-1, 3));
+    }
+    r.elements.push_back({});
+    states.push_back(0);
+    r.steps = {{0.0, QString(), states, {{}}}};
+    ResultModel m = open(r);
+    ASSERT_TRUE(LoadStep(0, 0, m, false, -1));
+    EXPECT_EQ(NeighboursOf(m), Reference(m));
+}

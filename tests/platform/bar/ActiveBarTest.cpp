@@ -1,0 +1,530 @@
+// The menu and tool-bar control: shared tool state, program-owned check marks, combo
+// events, separators, run-time tools, pop-up bands, hints and the key preview.
+#include "platform/bar/ActiveBar.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+#include <QWidgetAction>
+
+using namespace bar;
+
+namespace {
+
+// A small layout: a menu bar with two menus, one with a sub-menu, a tool bar, a hidden
+// second tool bar and a context menu; "step" is a combo on three bands.
+class BarFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        menuBar = bar.addBand("mb", "menu", BandKind::MenuBar);
+        file = bar.addBand("pbFile", "file", BandKind::Popup);
+        sub = bar.addBand("pbSub", "sub", BandKind::Popup);
+        view = bar.addBand("pbView", "view", BandKind::Popup);
+        tools = bar.addBand("tb", "tools", BandKind::ToolBar);
+        show = bar.addBand("tbShow", "show", BandKind::ToolBar);
+        popup = bar.addBand("pbPopup", "context", BandKind::Popup);
+
+        headFile = make(1000, "miFile", "File", "&File");
+        headFile->setSubBand(file);
+        headView = make(2000, "miView", "View", "&View");
+        headView->setSubBand(view);
+        open = make(1100, "miOpen", "Open", "&Open...");
+        open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+        open->setDescription("Opens a file.");
+        quit = make(1999, "miQuit", "Quit", "E&xit");
+        subHead = make(2800, "miScale", "Scale", "&Scale");
+        subHead->setSubBand(sub);
+        fixed = make(2810, "miFixed", "Fixed", "&Fixed");
+        automatic = make(2820, "miAuto", "Auto", "&Auto");
+        refresh = make(2999, "miRefresh", "Refresh", "&Refresh");
+        refresh->setShortcut(QKeySequence(Qt::Key_F5));
+        start = make(7400, "miStart", "Start show", "&Start");
+        start->setShortcut(QKeySequence(Qt::Key_F6));
+        stop = make(10100, "miStop", "Stop", "S&top");
+        stop->setShortcut(QKeySequence(Qt::Key_F6));
+        step = bar.addTool(3100, "step", ToolKind::Combo);
+        step->setCaption("Step");
+        step->setMenuText("&Step");
+
+        menuBar->append(headFile);
+        menuBar->append(headView);
+        file->append(open);
+        file->append(quit, true);
+        view->append(subHead);
+        view->append(refresh, true);
+        view->append(start);
+        view->append(step, true);
+        sub->append(fixed);
+        sub->append(automatic);
+        tools->append(open);
+        tools->append(refresh, true, "Redraw");
+        tools->append(step);
+        show->append(step);
+        show->append(stop, true);
+        show->setVisible(false);
+        popup->append(refresh);
+        popup->append(quit, true);
+    }
+
+    Tool *make(int32_t id, const char *name, const char *caption, const char *menuText)
+    {
+        Tool *tool = bar.addTool(id, name);
+        tool->setCaption(caption);
+        tool->setMenuText(menuText);
+        return tool;
+    }
+
+    static QAction *actionOn(const Tool *tool, const Band *band)
+    {
+        const QList<QAction *> shown = band->widget()->actions();
+        for (QAction *action : tool->actions()) {
+            if (shown.contains(action))
+                return action;
+        }
+        return nullptr;
+    }
+
+    static QComboBox *comboOn(const Tool *tool, const Band *band)
+    {
+        auto *action = qobject_cast<QWidgetAction *>(actionOn(tool, band));
+        if (!action)
+            return nullptr;
+        QWidget *widget = action->defaultWidget();
+        auto *combo = qobject_cast<QComboBox *>(widget);
+        return combo ? combo : widget->findChild<QComboBox *>();
+    }
+
+    // Texts of a band's entries in order, "|" for a separator.
+    static QStringList layoutOf(const Band *band)
+    {
+        QStringList texts;
+        for (const QAction *action : band->widget()->actions())
+            texts << (action->isSeparator() ? QString("|") : action->text());
+        return texts;
+    }
+
+    ActiveBar bar;
+    Band *menuBar, *file, *sub, *view, *tools, *show, *popup;
+    Tool *headFile, *headView, *open, *quit, *subHead, *fixed, *automatic, *refresh, *start,
+        *stop, *step;
+};
+
+TEST_F(BarFixture, FindsToolsAndBandsByExactName)
+{
+    EXPECT_EQ(bar.tool("miOpen"), open);
+    EXPECT_EQ(bar.tool("miOpen")->id(), 1100);
+    EXPECT_EQ(bar.tool("miopen"), nullptr);
+    EXPECT_EQ(bar.band("pbFile"), file);
+    EXPECT_EQ(bar.band("PBFILE"), nullptr);
+    EXPECT_EQ(bar.toolAt(0), headFile);
+    EXPECT_EQ(bar.toolCount(), 11);
+    EXPECT_EQ(bar.addTool(5, "miOpen"), nullptr) << "names are unique";
+    EXPECT_EQ(bar.addBand("pbFile", "again", BandKind::Popup), nullptr);
+    EXPECT_EQ(step->kind(), ToolKind::Combo);
+    EXPECT_EQ(int(step->kind()), 2);
+    EXPECT_EQ(file->count(), 2);
+    EXPECT_EQ(file->tool(1), quit);
+    EXPECT_EQ(file->tool(2), nullptr);
+    EXPECT_EQ(view->tools(), (QList<Tool *>{subHead, refresh, start, step}));
+}
+
+TEST_F(BarFixture, OneToolShowsOneStateOnEveryBand)
+{
+    const QList<const Band *> bands{view, tools, popup};
+    for (const Band *band : bands)
+        ASSERT_NE(actionOn(refresh, band), nullptr) << band->name().toStdString();
+
+    refresh->setEnabled(false);
+    refresh->setChecked(true);
+    for (const Band *band : bands) {
+        EXPECT_FALSE(actionOn(refresh, band)->isEnabled());
+        EXPECT_TRUE(actionOn(refresh, band)->isChecked());
+    }
+    refresh->setVisible(false);
+    for (const Band *band : bands)
+        EXPECT_FALSE(actionOn(refresh, band)->isVisible());
+    refresh->setEnabled(true);
+    refresh->setVisible(true);
+    for (const Band *band : bands)
+        EXPECT_TRUE(actionOn(refresh, band)->isEnabled());
+
+    // The combo on three bands: disabling it disables every list widget.
+    step->setEnabled(false);
+    for (const Band *band : {view, tools, show})
+        EXPECT_FALSE(comboOn(step, band)->isEnabled()) << band->name().toStdString();
+}
+
+TEST_F(BarFixture, TextsFollowBandKindAndPerBandText)
+{
+    EXPECT_EQ(actionOn(headFile, menuBar)->text(), "&File");
+    EXPECT_EQ(actionOn(open, file)->text(),
+              "&Open...\t" + QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText));
+    EXPECT_EQ(actionOn(open, tools)->text(), "Open");
+    EXPECT_EQ(actionOn(refresh, tools)->text(), "Redraw") << "the band's own text";
+    EXPECT_EQ(actionOn(refresh, popup)->text(), "&Refresh\tF5");
+
+    quit->setCaption("Leave");
+    quit->setMenuText(QString());
+    EXPECT_EQ(actionOn(quit, file)->text(), "Leave") << "menus fall back to the caption";
+    EXPECT_EQ(actionOn(quit, popup)->text(), "Leave");
+
+    EXPECT_EQ(actionOn(headFile, menuBar)->menu(), file->menu());
+    EXPECT_EQ(actionOn(subHead, view)->menu(), sub->menu());
+}
+
+TEST_F(BarFixture, CheckMarkBelongsToTheProgram)
+{
+    QSignalSpy clicks(&bar, &ActiveBar::toolClick);
+    QAction *action = actionOn(fixed, sub);
+
+    action->trigger();
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).value<Tool *>(), fixed);
+    EXPECT_FALSE(fixed->isChecked());
+    EXPECT_FALSE(action->isChecked());
+
+    fixed->setChecked(true);
+    action->trigger();
+    EXPECT_EQ(clicks.size(), 2);
+    EXPECT_TRUE(fixed->isChecked());
+    EXPECT_TRUE(action->isChecked()) << "a click does not take the mark away";
+
+    // A handler that inverts the mark sees the state from before the click.
+    QObject::connect(&bar, &ActiveBar::toolClick, &bar,
+            [](Tool *tool) { tool->setChecked(!tool->isChecked()); });
+    action->trigger();
+    EXPECT_FALSE(fixed->isChecked());
+    EXPECT_FALSE(action->isChecked());
+}
+
+TEST_F(BarFixture, SettingTheComboIndexRaisesComboChange)
+{
+    QSignalSpy changes(&bar, &ActiveBar::comboChange);
+    for (const char *entry : {"Step - 1", "Step - 2", "Step - 3"})
+        step->listAdd(entry);
+    EXPECT_EQ(step->listCount(), 3);
+    EXPECT_EQ(step->listIndex(), -1);
+    EXPECT_EQ(changes.size(), 0) << "filling the list raises nothing";
+
+    EXPECT_TRUE(step->setListIndex(2));
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes.at(0).at(0).value<Tool *>(), step);
+    for (const Band *band : {view, tools, show}) {
+        QComboBox *combo = comboOn(step, band);
+        EXPECT_EQ(combo->count(), 3);
+        EXPECT_EQ(combo->currentIndex(), 2);
+        EXPECT_EQ(combo->itemText(2), "Step - 3");
+    }
+
+    // The index seen by the handler is already the new one.
+    int16_t seen = -2;
+    QObject::connect(&bar, &ActiveBar::comboChange, &bar, [&](Tool *tool) { seen = tool->listIndex(); });
+    EXPECT_TRUE(step->setListIndex(0));
+    EXPECT_EQ(seen, 0);
+    EXPECT_TRUE(step->setListIndex(-1));
+    EXPECT_EQ(seen, -1);
+
+    EXPECT_FALSE(step->setListIndex(3));
+    EXPECT_FALSE(step->setListIndex(-2));
+    EXPECT_EQ(step->listIndex(), -1);
+    EXPECT_EQ(changes.size(), 3);
+
+    step->setListIndex(1);
+    step->listClear();
+    EXPECT_EQ(step->listCount(), 0);
+    EXPECT_EQ(step->listIndex(), -1);
+    EXPECT_EQ(comboOn(step, tools)->count(), 0);
+    EXPECT_EQ(changes.size(), 4) << "emptying the list raises nothing";
+}
+
+TEST_F(BarFixture, UserChoiceInOneComboShowsOnAll)
+{
+    step->listAdd("a");
+    step->listAdd("b");
+    QSignalSpy changes(&bar, &ActiveBar::comboChange);
+    QComboBox *combo = comboOn(step, tools);
+    emit combo->activated(1);
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(step->listIndex(), 1);
+    EXPECT_EQ(comboOn(step, show)->currentIndex(), 1);
+    EXPECT_EQ(comboOn(step, view)->currentIndex(), 1);
+
+    // A combo added to a band later shows the list and the selection.
+    popup->append(step);
+    EXPECT_EQ(comboOn(step, popup)->count(), 2);
+    EXPECT_EQ(comboOn(step, popup)->currentIndex(), 1);
+}
+
+TEST_F(BarFixture, SeparatorsBelongToThePlacement)
+{
+    EXPECT_EQ(layoutOf(file), (QStringList{"&Open...\tCtrl+O", "|", "E&xit"}));
+    EXPECT_EQ(layoutOf(tools), (QStringList{"Open", "|", "Redraw", "Step"}));
+    EXPECT_TRUE(file->beginGroup(1));
+    EXPECT_FALSE(file->beginGroup(0));
+
+    file->setBeginGroup(1, false);
+    file->setBeginGroup(0, true);
+    EXPECT_EQ(layoutOf(file), (QStringList{"|", "&Open...\tCtrl+O", "E&xit"}));
+    EXPECT_EQ(layoutOf(popup), (QStringList{"&Refresh\tF5", "|", "E&xit"}))
+        << "the same tool keeps its separator on the other band";
+}
+
+TEST_F(BarFixture, RunTimeToolsComeAndGoWithTheirBand)
+{
+    // The recent-file pattern: take the last tool off, add generated tools, put it back.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(file->tool(file->count() - 1), quit);
+        file->remove(file->count() - 1);
+        for (int i = file->count() - 1; i >= 0; --i) {
+            if (file->tool(i)->name().startsWith("recent-"))
+                file->remove(i);
+        }
+        for (int i = 0; i < 2; ++i) {
+            Tool *recent = file->add(100000 + i, QString("recent-%1").arg(i), i == 0);
+            ASSERT_NE(recent, nullptr);
+            recent->setCaption(QString("&%1 - file%1").arg(i + 1));
+        }
+        file->append(quit, true);
+    }
+    EXPECT_EQ(layoutOf(file),
+              (QStringList{"&Open...\tCtrl+O", "|", "&1 - file1", "&2 - file2", "|", "E&xit"}));
+    EXPECT_EQ(bar.tool("recent-1")->id(), 100001);
+    EXPECT_EQ(file->add(1, "miOpen"), nullptr) << "a taken name adds nothing";
+
+    // Removed from its last band, a generated tool leaves the bar; a layout tool stays.
+    ASSERT_EQ(file->tool(1)->name(), "recent-0");
+    file->remove(1);
+    EXPECT_EQ(bar.tool("recent-0"), nullptr);
+    file->remove(file->count() - 1);
+    EXPECT_EQ(bar.tool("miQuit"), quit);
+    EXPECT_FALSE(file->remove(99));
+}
+
+TEST_F(BarFixture, PopupBandRaisesOpenCloseAndToolClick)
+{
+    QSignalSpy opens(&bar, &ActiveBar::bandOpen);
+    QSignalSpy closes(&bar, &ActiveBar::bandClose);
+    QSignalSpy clicks(&bar, &ActiveBar::toolClick);
+    // Tools are changed in the open handler, before the menu shows them.
+    QObject::connect(&bar, &ActiveBar::bandOpen, &bar, [this](Band *band) {
+        if (band == popup)
+            quit->setEnabled(false);
+    });
+
+    popup->popupAtCursor();
+    QMenu *menu = popup->menu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    ASSERT_EQ(opens.size(), 1);
+    EXPECT_EQ(opens.at(0).at(0).value<Band *>(), popup);
+    EXPECT_FALSE(actionOn(quit, popup)->isEnabled());
+
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(actionOn(refresh, popup)).center());
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).value<Tool *>(), refresh);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }));
+    ASSERT_EQ(closes.size(), 1);
+    EXPECT_EQ(closes.at(0).at(0).value<Band *>(), popup);
+}
+
+TEST_F(BarFixture, HintsFollowThePointerInAMenu)
+{
+    QSignalSpy enters(&bar, &ActiveBar::hintEnter);
+    QSignalSpy leaves(&bar, &ActiveBar::hintLeave);
+    QMenu *menu = file->menu();
+    menu->popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+
+    QTest::mouseMove(menu, menu->actionGeometry(actionOn(open, file)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enters.size() == 1; }));
+    EXPECT_EQ(enters.at(0).at(0).value<Tool *>(), open);
+    EXPECT_EQ(enters.at(0).at(0).value<Tool *>()->description(), "Opens a file.");
+
+    QTest::mouseMove(menu, menu->actionGeometry(actionOn(quit, file)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enters.size() == 2; }));
+    ASSERT_EQ(leaves.size(), 1);
+    EXPECT_EQ(leaves.at(0).at(0).value<Tool *>(), open);
+    EXPECT_EQ(enters.at(1).at(0).value<Tool *>(), quit);
+
+    menu->hide();
+    ASSERT_EQ(leaves.size(), 2);
+    EXPECT_EQ(leaves.at(1).at(0).value<Tool *>(), quit);
+}
+
+// The bar on a window: key preview and the tool bars' own close.
+class HostedBar : public BarFixture
+{
+protected:
+    void SetUp() override
+    {
+        BarFixture::SetUp();
+        bar.attachTo(&window);
+        edit = new QLineEdit;
+        window.setCentralWidget(edit);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        edit->setFocus();
+    }
+
+    QMainWindow window;
+    QLineEdit *edit = nullptr;
+};
+
+TEST_F(HostedBar, AttachPutsBandsOnTheWindow)
+{
+    EXPECT_EQ(window.menuBar(), menuBar->menuBar());
+    EXPECT_EQ(tools->toolBar()->parentWidget(), &window);
+    EXPECT_TRUE(tools->toolBar()->isVisible());
+    EXPECT_FALSE(show->toolBar()->isVisible()) << "hidden before it was attached";
+
+    show->setVisible(true);
+    tools->setVisible(false);
+    menuBar->setVisible(false);
+    EXPECT_TRUE(show->toolBar()->isVisible());
+    EXPECT_FALSE(tools->toolBar()->isVisible());
+    EXPECT_FALSE(window.menuBar()->isVisible());
+}
+
+TEST_F(HostedBar, KeyPreviewRunsTheLiveToolFirst)
+{
+    QSignalSpy clicks(&bar, &ActiveBar::toolClick);
+    auto clicked = [&] {
+        return clicks.isEmpty() ? QString() : clicks.takeFirst().at(0).value<Tool *>()->name();
+    };
+
+    QTest::keyClick(edit, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(clicked(), "miOpen");
+    EXPECT_EQ(edit->text(), "") << "the key went no further";
+    QTest::keyClick(edit, Qt::Key_F5);
+    EXPECT_EQ(clicked(), "miRefresh");
+    QTest::keyClick(edit, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(clicked(), "") << "modifiers must match";
+    QTest::keyClick(edit, Qt::Key_A);
+    EXPECT_EQ(clicked(), "");
+    EXPECT_EQ(edit->text(), "a") << "other keys reach the window";
+
+    // Two tools share F6: the one on a shown band runs.
+    QTest::keyClick(edit, Qt::Key_F6);
+    EXPECT_EQ(clicked(), "miStart");
+    menuBar->setVisible(false);
+    show->setVisible(true);
+    QTest::keyClick(edit, Qt::Key_F6);
+    EXPECT_EQ(clicked(), "miStop");
+    stop->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_F6);
+    EXPECT_EQ(clicked(), "") << "neither is live";
+}
+
+TEST_F(HostedBar, KeyPreviewFollowsMenuHeadsAndRepeats)
+{
+    QSignalSpy clicks(&bar, &ActiveBar::toolClick);
+    // A disabled menu head makes its menu's shortcuts unavailable; the tool bar still runs.
+    headFile->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(clicks.size(), 1) << "Ctrl+O stands on the tool bar too";
+    tools->setVisible(false);
+    QTest::keyClick(edit, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(clicks.size(), 1);
+    EXPECT_EQ(bar.shortcutTool(QKeyCombination(Qt::CTRL, Qt::Key_O)), nullptr);
+
+    // A held key runs the tool once.
+    QTest::keyPress(edit, Qt::Key_F5);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(edit, &repeat);
+    QTest::keyRelease(edit, Qt::Key_F5);
+    EXPECT_EQ(clicks.size(), 2) << "one press; the repeat and the release run nothing";
+
+    // Keys of other windows are theirs.
+    QLineEdit other;
+    other.show();
+    QTest::keyClick(&other, Qt::Key_F5);
+    EXPECT_EQ(clicks.size(), 2);
+}
+
+TEST_F(HostedBar, HintsOnToolBarButtonsAndCombos)
+{
+    // "+name" for a hint entering, "-name" for one leaving. The pointer may start over a
+    // button wherever an earlier test left it, so only the tail of the sequence is checked.
+    QStringList hints;
+    QObject::connect(&bar, &ActiveBar::hintEnter, &bar,
+                     [&](Tool *tool) { hints << "+" + tool->name(); });
+    QObject::connect(&bar, &ActiveBar::hintLeave, &bar,
+                     [&](Tool *tool) { hints << "-" + tool->name(); });
+    auto endsWith = [&](const QStringList &tail) {
+        return QTest::qWaitFor([&] { return hints.size() >= tail.size()
+                                            && hints.mid(hints.size() - tail.size()) == tail; });
+    };
+    QToolBar *toolBar = tools->toolBar();
+    QTest::mouseMove(toolBar->widgetForAction(actionOn(open, tools)));
+    EXPECT_TRUE(endsWith({"+miOpen"})) << hints.join(' ').toStdString();
+    QTest::mouseMove(toolBar->widgetForAction(actionOn(step, tools)));
+    EXPECT_TRUE(endsWith({"+miOpen", "-miOpen", "+step"})) << hints.join(' ').toStdString();
+    QTest::mouseMove(edit);
+    EXPECT_TRUE(endsWith({"-miOpen", "+step", "-step"})) << hints.join(' ').toStdString();
+}
+
+TEST_F(HostedBar, MenuHeadsOpenTheirBands)
+{
+    QSignalSpy opens(&bar, &ActiveBar::bandOpen);
+    QMenuBar *menus = window.menuBar();
+    QTest::mouseClick(menus, Qt::LeftButton, {},
+                      menus->actionGeometry(actionOn(headFile, menuBar)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->menu()->isVisible(); }));
+    ASSERT_EQ(opens.size(), 1);
+    EXPECT_EQ(opens.at(0).at(0).value<Band *>(), file);
+    file->menu()->hide();
+
+    headView->setEnabled(false);
+    QTest::mouseClick(menus, Qt::LeftButton, {},
+                      menus->actionGeometry(actionOn(headView, menuBar)).center());
+    QTest::qWait(20);
+    EXPECT_FALSE(view->menu()->isVisible()) << "a disabled head keeps its menu shut";
+    EXPECT_EQ(opens.size(), 1);
+}
+
+TEST_F(HostedBar, UserClosingAToolBarRaisesBandClose)
+{
+    QSignalSpy closes(&bar, &ActiveBar::bandClose);
+    QAction *toggle = tools->toolBar()->toggleViewAction();
+    ASSERT_TRUE(toggle->isVisible());
+    toggle->trigger();
+    ASSERT_EQ(closes.size(), 1);
+    EXPECT_EQ(closes.at(0).at(0).value<Band *>(), tools);
+    EXPECT_FALSE(tools->isVisible());
+    EXPECT_FALSE(tools->toolBar()->isVisible());
+
+    // A band the program hid offers no way to open it.
+    EXPECT_FALSE(show->toolBar()->toggleViewAction()->isVisible());
+}
+
+TEST(ActiveBarImage, TransparentColourIsCutOut)
+{
+    ActiveBar bar;
+    Tool *tool = bar.addTool(1, "t");
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.setPixel(3, 4, qRgb(255, 0, 0));
+    tool->setImage(picture, 0xFFFFFF);
+    const QImage shown = tool->image().pixmap(16, 16).toImage();
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
+    EXPECT_EQ(shown.pixel(3, 4), qRgb(255, 0, 0));
+
+    tool->setImage(picture);
+    EXPECT_EQ(qAlpha(tool->image().pixmap(16, 16).toImage().pixel(0, 0)), 255);
+    tool->setImage(QImage());
+    EXPECT_TRUE(tool->image().isNull());
+}
+
+} // namespace

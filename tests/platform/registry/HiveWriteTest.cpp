@@ -1,0 +1,182 @@
+// Writing the hive: other processes writing at the same time, writes that fail, and the
+// file read back by Python's standard library.
+#include "HiveTestSupport.h"
+
+#include "platform/registry/RegistryKey.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace registry;
+
+namespace {
+
+constexpr int kWritesPerProcess = 40;
+const QString kSharedKey = QStringLiteral("Software\\Velorn Test\\Shared");
+
+// Each write opens the shared key, adds one value, and adds one key of its own.
+void writeMany(const QString &prefix)
+{
+    for (int i = 0; i < kWritesPerProcess; ++i) {
+        auto shared = RegistryKey::open(kSharedKey, RegistryKey::Mode::Create);
+        ASSERT_TRUE(shared);
+        ASSERT_TRUE(shared->setValue(prefix + QString::number(i), RegValue::fromDword(static_cast<uint32_t>(i))));
+        ASSERT_TRUE(shared->close());
+        auto own = RegistryKey::open(QStringLiteral("Software\\Velorn Test\\") + prefix + QString::number(i),
+                                     RegistryKey::Mode::Create);
+        ASSERT_TRUE(own);
+        ASSERT_TRUE(own->close());
+    }
+}
+
+// Run only as the child of ConcurrentProcessesLoseNothing, on the hive it names.
+TEST(HiveChild, DISABLED_WriteMany)
+{
+    const QByteArray hive = qgetenv("VELORN_TEST_SHARED_HIVE");
+    ASSERT_FALSE(hive.isEmpty());
+    qputenv("VELORN_REGISTRY", hive);
+    writeMany(qEnvironmentVariable("VELORN_TEST_PREFIX"));
+}
+
+TEST_F(HiveTest, ConcurrentProcessesLoseNothing)
+{
+    const QStringList prefixes = {QStringLiteral("A"), QStringLiteral("B")};
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const QString &prefix : prefixes) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELORN_TEST_SHARED_HIVE"), m_path);
+        env.insert(QStringLiteral("VELORN_TEST_PREFIX"), prefix);
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_also_run_disabled_tests"),
+                      QStringLiteral("--gtest_filter=HiveChild.DISABLED_WriteMany")});
+        ASSERT_TRUE(child->waitForStarted());
+        children.push_back(std::move(child));
+    }
+    writeMany(QStringLiteral("P"));
+    for (auto &child : children) {
+        ASSERT_TRUE(child->waitForFinished(60000));
+        EXPECT_EQ(child->exitCode(), 0) << child->readAll().constData();
+    }
+
+    const auto shared = RegistryKey::open(kSharedKey, RegistryKey::Mode::OpenExisting);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->values().size(), 3 * kWritesPerProcess);
+    const auto parent = RegistryKey::open(QStringLiteral("Software\\Velorn Test"), RegistryKey::Mode::OpenExisting);
+    ASSERT_TRUE(parent);
+    EXPECT_EQ(parent->subKeyNames().size(), 3 * kWritesPerProcess + 1);
+    EXPECT_FALSE(QFileInfo::exists(m_path + QStringLiteral(".lock")));
+}
+
+// Limits the size of files this process may write, for the duration of a scope.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+TEST_F(HiveTest, FailedWriteIsReportedAndLeavesTheFileWhole)
+{
+    auto key = RegistryKey::open(QStringLiteral("Software\\Keep"), RegistryKey::Mode::Create);
+    key->setValue(QStringLiteral("v"), RegValue::fromDword(1));
+    ASSERT_TRUE(key->close());
+    const QByteArray before = fileText();
+
+    key->setValue(QStringLiteral("big"), RegValue::fromBinary(QByteArray(8192, 'x')));
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(before.size() + 100));
+        EXPECT_FALSE(key->close());
+    }
+    EXPECT_TRUE(key->isModified());
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"user.reg"}));
+
+    // The changes wait for the next try.
+    ASSERT_TRUE(key->close());
+    EXPECT_EQ(RegistryKey::open(QStringLiteral("Software\\Keep"), RegistryKey::Mode::OpenExisting)
+                  ->value(u"big")->data.size(), 8192);
+}
+
+TEST_F(HiveTest, ReadOnlyFolderIsReported)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind root";
+    auto key = RegistryKey::open(QStringLiteral("Software\\Keep"), RegistryKey::Mode::Create);
+    ASSERT_TRUE(key->close());
+    const QString folder = QFileInfo(m_path).absolutePath();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    key->setValue(QStringLiteral("v"), RegValue::fromDword(1));
+    EXPECT_FALSE(key->close());
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(key->close());
+}
+
+TEST_F(HiveTest, PythonReadsTheFile)
+{
+    {
+        auto key = RegistryKey::open(QStringLiteral("Software\\Velorn Test\\Py"), RegistryKey::Mode::Create);
+        QByteArray binary;
+        for (int i = 0; i < 100; ++i)
+            binary.append(static_cast<char>(i));
+        key->setValue(QString(), RegValue::fromString(QStringLiteral("C:\\dir\\\"x\"")));
+        key->setValue(QStringLiteral("Text"), RegValue::fromString(QStringLiteral("日本語")));
+        key->setValue(QStringLiteral("Dword"), RegValue::fromDword(10));
+        key->setValue(QStringLiteral("Binary"), RegValue::fromBinary(binary));
+        key->setValue(QStringLiteral("Expand"), RegValue::fromString(QStringLiteral("%A%"), REG_EXPAND_SZ));
+        key->setValue(QStringLiteral("Multi"), RegValue::fromMultiString({QStringLiteral("a"), QStringLiteral("b")}));
+        key->setValue(QStringLiteral("Lines"), RegValue::fromString(QStringLiteral("a\nb")));
+        ASSERT_TRUE(key->close());
+    }
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    ASSERT_FALSE(python.isEmpty()) << "python3 is needed";
+    QProcess process;
+    process.start(python, {QStringLiteral(VELORN_SOURCE_DIR "/tests/platform/registry/check_hive.py"), m_path});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+
+    const QJsonObject sections = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    EXPECT_TRUE(sections.contains(QStringLiteral("HKEY_CURRENT_USER\\Software\\Velorn Test")));
+    const QJsonArray values = sections.value(QStringLiteral("HKEY_CURRENT_USER\\Software\\Velorn Test\\Py")).toArray();
+    ASSERT_EQ(values.size(), 7);
+    const auto entry = [&](int i) { return values.at(i).toArray(); };
+    EXPECT_EQ(entry(0), QJsonArray({"", "sz", "C:\\dir\\\"x\""}));
+    EXPECT_EQ(entry(1), QJsonArray({"Text", "sz", "日本語"}));
+    EXPECT_EQ(entry(2), QJsonArray({"Dword", "dword", 10}));
+    EXPECT_EQ(entry(3).at(1).toString(), QStringLiteral("hex"));
+    EXPECT_EQ(entry(3).at(2).toArray().size(), 100);
+    EXPECT_EQ(entry(3).at(2).toArray().at(99).toInt(), 99);
+    EXPECT_EQ(entry(4), QJsonArray({"Expand", "hex(2)", QStringLiteral("%A%") + QChar(0)}));
+    EXPECT_EQ(entry(5), QJsonArray({"Multi", "hex(7)", QStringLiteral("a") + QChar(0) + u'b' + QChar(0) + QChar(0)}));
+    EXPECT_EQ(entry(6).at(1).toString(), QStringLiteral("hex(1)"));
+}
+
+} // namespace
