@@ -2,6 +2,8 @@
 // choices, their defaults and the reset of the per-result display state.
 #pragma once
 
+#include "platform/gdi/Gdi.h"
+
 #include <QList>
 #include <QString>
 
@@ -9,15 +11,6 @@
 #include <cstdint>
 
 struct ResultModel;
-
-// Four Longs; "Window Pos" keeps left, top, width and height in them.
-struct RECT
-{
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
 
 // One header or footer label of the printed page.
 struct PrintLabel
@@ -33,7 +26,7 @@ struct PageSettings
     QString Printer;
     int32_t Orientation = 0; // 1 portrait, 2 landscape
     int32_t PaperSize = 0;   // Windows paper code
-    RECT Margin;             // 0.1 mm
+    gdi::RECT Margin;        // 0.1 mm
     bool Frame = false;
     int32_t FrameSize = 0; // 0.1 mm
     int32_t LabelCount = 0;
@@ -165,7 +158,7 @@ struct AppSettings
     bool Mesh = false;
     bool RestoreWindowStatus = false;
     int32_t WindowState = 0; // 0 normal, 1 minimised, 2 maximised, -1 none kept
-    RECT WindowPos;          // left, top, width, height in twips
+    gdi::RECT WindowPos;     // left, top, width, height in twips (not right, bottom)
     bool RestoreLastFile = false;
     bool AutoSave = false;
     bool AutoInstall = false;

@@ -54,7 +54,8 @@ void readSetting(const Entry &e, AppSettings &s)
     else if (n == u"window state")
         readNumber(e, s.WindowState);
     else if (n == u"window pos")
-        readLongs(e, {&s.WindowPos.left, &s.WindowPos.top, &s.WindowPos.right, &s.WindowPos.bottom}, true);
+        readLongs(e, {&s.WindowPos.Left, &s.WindowPos.Top, &s.WindowPos.Right, &s.WindowPos.Bottom},
+                  true);
     else if (n == u"scale mode")
         readNumber(e, s.ScaleMode, 0, 1);
     else if (n == u"mesh")
@@ -66,7 +67,9 @@ void readSetting(const Entry &e, AppSettings &s)
     else if (n == u"orientation")
         readNumber(e, s.Page.Orientation);
     else if (n == u"margin")
-        readLongs(e, {&s.Page.Margin.left, &s.Page.Margin.top, &s.Page.Margin.right, &s.Page.Margin.bottom}, false);
+        readLongs(e, {&s.Page.Margin.Left, &s.Page.Margin.Top, &s.Page.Margin.Right,
+                      &s.Page.Margin.Bottom},
+                  false);
     else if (n == u"frame")
         readBoolean(e, s.Page.Frame);
     else if (n == u"frame size")
@@ -100,8 +103,8 @@ void readSetting(const Entry &e, AppSettings &s)
 void writeSettings(clsRegEdit &reg, const AppSettings &s)
 {
     const SlideShowSettings &ss = s.SlideShow;
-    const RECT &pos = s.WindowPos;
-    const RECT &margin = s.Page.Margin;
+    const gdi::RECT &pos = s.WindowPos;
+    const gdi::RECT &margin = s.Page.Margin;
     writeBoolean(reg, QStringLiteral("Auto Install"), s.AutoInstall);
     writeBoolean(reg, QStringLiteral("Auto Save"), s.AutoSave);
     writeBoolean(reg, QStringLiteral("Restore Last File"), s.RestoreLastFile);
@@ -110,14 +113,14 @@ void writeSettings(clsRegEdit &reg, const AppSettings &s)
     writeBoolean(reg, QStringLiteral("Statusbar"), s.Statusbar);
     writeText(reg, QStringLiteral("Help"), s.Help);
     writeNumber(reg, QStringLiteral("Window State"), s.WindowState);
-    writeBytes(reg, QStringLiteral("Window Pos"), longsBytes({pos.left, pos.top, pos.right, pos.bottom}));
+    writeBytes(reg, QStringLiteral("Window Pos"), longsBytes({pos.Left, pos.Top, pos.Right, pos.Bottom}));
     writeNumber(reg, QStringLiteral("Scale Mode"), s.ScaleMode);
     writeNumber(reg, QStringLiteral("Mesh"), s.Mesh ? -1 : 0);
     writeText(reg, QStringLiteral("Printer"), s.Page.Printer);
     writeNumber(reg, QStringLiteral("Paper Size"), s.Page.PaperSize);
     writeNumber(reg, QStringLiteral("Orientation"), s.Page.Orientation);
     writeBytes(reg, QStringLiteral("Margin"),
-               longsBytes({margin.left, margin.top, margin.right, margin.bottom}));
+               longsBytes({margin.Left, margin.Top, margin.Right, margin.Bottom}));
     writeBoolean(reg, QStringLiteral("Frame"), s.Page.Frame);
     writeNumber(reg, QStringLiteral("Frame Size"), s.Page.FrameSize);
     for (size_t i = 0; i < s.Option.Lines.size(); ++i) {

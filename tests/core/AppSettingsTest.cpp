@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 TEST(AppSettings, StartsAllZero)
 {
-    EXPECT_FALSE(gSettings.Toolbar);
-    EXPECT_EQ(gSettings.Contour.Divide, 0);
-    EXPECT_EQ(gSettings.Vector.DefaultItem, 0);
-    EXPECT_TRUE(gSettings.Graph.Legends.isEmpty());
-    EXPECT_TRUE(gSettings.Help.isEmpty());
+    // Checked in a fresh process, before anything has filled the record.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(!gSettings.Toolbar && gSettings.Contour.Divide == 0
+                                  && gSettings.Vector.DefaultItem == 0 && gSettings.Graph.Legends.isEmpty()
+                                  && gSettings.Help.isEmpty() && gSettings.WindowState == 0
+                              ? 0
+                              : 1),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST(AppSettings, InitAppSettingsFillsTheDefaults)
@@ -26,7 +31,7 @@ TEST(AppSettings, InitAppSettingsFillsTheDefaults)
     EXPECT_TRUE(s.Mesh);
     EXPECT_EQ(s.WindowState, -1);
     EXPECT_EQ(s.ScaleMode, 0);
-    EXPECT_EQ(s.WindowPos.left + s.WindowPos.top + s.WindowPos.right + s.WindowPos.bottom, 0);
+    EXPECT_EQ(s.WindowPos.Left + s.WindowPos.Top + s.WindowPos.Right + s.WindowPos.Bottom, 0);
 
     EXPECT_TRUE(s.Contour.Automatic && s.Contour.Legend);
     EXPECT_FALSE(s.Contour.Reverse);
@@ -49,8 +54,8 @@ TEST(AppSettings, InitAppSettingsFillsTheDefaults)
     EXPECT_EQ(s.Page.PaperSize, 9);
     EXPECT_TRUE(s.Page.Frame);
     EXPECT_EQ(s.Page.FrameSize, 3);
-    EXPECT_EQ(s.Page.Margin.left, 200);
-    EXPECT_EQ(s.Page.Margin.bottom, 200);
+    EXPECT_EQ(s.Page.Margin.Left, 200);
+    EXPECT_EQ(s.Page.Margin.Bottom, 200);
     EXPECT_EQ(s.Page.LabelCount, 0);
 
     EXPECT_EQ(s.SlideShow.Interval, 500);

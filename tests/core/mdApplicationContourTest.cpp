@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -64,12 +65,16 @@ TEST(GetGradationColor, SchemesAndDirection)
     }
 }
 
-// Each test runs in a fresh process, so no preparing call has been made here yet.
 TEST(GetGradationColor, SchemeFiveIsBlackBeforeAnyPreparingCall)
 {
+    // A fresh process, where no preparing call has been made yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const ContourSettings s = scheme(5, true);
-    EXPECT_EQ(mdApplication::GetGradationColor(1.0f, s, false), 0);
-    EXPECT_EQ(mdApplication::GetGradationColor(0.5f, s, false), 0);
+    EXPECT_EXIT(std::exit(mdApplication::GetGradationColor(1.0f, s, false) == 0
+                                  && mdApplication::GetGradationColor(0.5f, s, false) == 0
+                              ? 0
+                              : 1),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST(GetGradationColor, SchemeFiveReadsOnlyTheCache)

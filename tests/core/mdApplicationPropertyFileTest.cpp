@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -27,8 +28,9 @@ protected:
         QFile result(m_model.Path);
         ASSERT_TRUE(result.open(QIODevice::WriteOnly));
         result.write("QVD10");
-        mdApplication::InitAppSettings();
-        m_settings = gSettings;
+        // A hive of this test's own.
+        qputenv("VELORN_REGISTRY", m_dir.filePath(QStringLiteral("user.reg")).toLocal8Bit());
+        mdApplication::InitAppSettings(m_settings);
     }
 
     QString propertyPath() const { return m_model.Path + QStringLiteral(".property"); }
@@ -150,11 +152,13 @@ const QByteArray kGolden =
 
 TEST_F(PropertyFileTest, WritesTheGoldenLayoutAndReadsItBack)
 {
+    QLocale::setDefault(QLocale(QLocale::German)); // a decimal comma must not leak in
     fillSample(m_settings, m_model);
     ASSERT_TRUE(mdApplication::SavePropertyFile(m_settings, m_model));
     EXPECT_EQ(propertyBytes(), kGolden);
 
-    AppSettings s = gSettings;
+    AppSettings s;
+    mdApplication::InitAppSettings(s);
     ResultModel m;
     m.Path = m_model.Path;
     ASSERT_TRUE(mdApplication::LoadPropertyFile(s, m));
@@ -205,7 +209,7 @@ TEST_F(PropertyFileTest, NamesOfAnyTextReadBackUnchanged)
         m_settings.Vector.Items.append({n, 1, 2});
     ASSERT_TRUE(mdApplication::SavePropertyFile(m_settings, m_model));
 
-    AppSettings s = gSettings;
+    AppSettings s = m_settings;
     ASSERT_TRUE(mdApplication::LoadPropertyFile(s, m_model));
     ASSERT_EQ(s.Vector.Items.size(), names.size());
     for (qsizetype i = 0; i < names.size(); ++i)
@@ -384,7 +388,8 @@ TEST_F(PropertyFileTest, SecondResultWithoutPropertyFileKeepsOnlyTheContourRange
     fillSample(m_settings, m_model);
     m_settings.Contour.Divide = 7;
     ASSERT_TRUE(mdApplication::SavePropertyFile(m_settings, m_model));
-    AppSettings s = gSettings;
+    AppSettings s;
+    mdApplication::InitAppSettings(s);
     EXPECT_EQ(s.Contour.Divide, 0); // before the first result
     ASSERT_TRUE(mdApplication::LoadPropertyFile(s, m_model));
     EXPECT_EQ(s.Contour.Divide, 7);

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <tuple>
@@ -130,17 +131,17 @@ void expectProgramSettingsEqual(const AppSettings &a, const AppSettings &b)
     EXPECT_EQ(a.Statusbar, b.Statusbar);
     EXPECT_EQ(a.Help, b.Help);
     EXPECT_EQ(a.WindowState, b.WindowState);
-    EXPECT_EQ(a.WindowPos.left, b.WindowPos.left);
-    EXPECT_EQ(a.WindowPos.top, b.WindowPos.top);
-    EXPECT_EQ(a.WindowPos.right, b.WindowPos.right);
-    EXPECT_EQ(a.WindowPos.bottom, b.WindowPos.bottom);
+    EXPECT_EQ(a.WindowPos.Left, b.WindowPos.Left);
+    EXPECT_EQ(a.WindowPos.Top, b.WindowPos.Top);
+    EXPECT_EQ(a.WindowPos.Right, b.WindowPos.Right);
+    EXPECT_EQ(a.WindowPos.Bottom, b.WindowPos.Bottom);
     EXPECT_EQ(a.ScaleMode, b.ScaleMode);
     EXPECT_EQ(a.Mesh, b.Mesh);
     EXPECT_EQ(a.Page.Printer, b.Page.Printer);
     EXPECT_EQ(a.Page.PaperSize, b.Page.PaperSize);
     EXPECT_EQ(a.Page.Orientation, b.Page.Orientation);
-    EXPECT_EQ(a.Page.Margin.left, b.Page.Margin.left);
-    EXPECT_EQ(a.Page.Margin.bottom, b.Page.Margin.bottom);
+    EXPECT_EQ(a.Page.Margin.Left, b.Page.Margin.Left);
+    EXPECT_EQ(a.Page.Margin.Bottom, b.Page.Margin.Bottom);
     EXPECT_EQ(a.Page.Frame, b.Page.Frame);
     EXPECT_EQ(a.Page.FrameSize, b.Page.FrameSize);
     for (size_t i = 0; i < 4; ++i) {
@@ -208,9 +209,22 @@ QJsonObject hiveAsPythonSeesIt()
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object()[u"keys"].toObject();
 }
 
+// Every test with a hive of its own.
+class SettingsRegistry : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv("VELORN_REGISTRY", m_dir.filePath(QStringLiteral("user.reg")).toLocal8Bit());
+    }
+
+    QTemporaryDir m_dir;
+};
+
 } // namespace
 
-TEST(SettingsRegistry, FirstStartKeepsTheDefaults)
+TEST_F(SettingsRegistry, FirstStartKeepsTheDefaults)
 {
     AppSettings defaults;
     mdApplication::InitAppSettings(defaults);
@@ -225,7 +239,7 @@ TEST(SettingsRegistry, FirstStartKeepsTheDefaults)
     EXPECT_EQ(type, REG_SZ);
 }
 
-TEST(SettingsRegistry, SaveAndLoadRoundTrip)
+TEST_F(SettingsRegistry, SaveAndLoadRoundTrip)
 {
     const AppSettings saved = sampleSettings();
     mdApplication::SaveSettings(saved);
@@ -244,7 +258,7 @@ TEST(SettingsRegistry, SaveAndLoadRoundTrip)
 }
 
 // The child half of the test below: reads the hive a parent process wrote.
-TEST(SettingsRegistry, ChildProcessReadsTheHive)
+TEST_F(SettingsRegistry, ChildProcessReadsTheHive)
 {
     const QByteArray source = qgetenv("VELORN_TEST_HIVE_SOURCE");
     if (source.isEmpty())
@@ -253,7 +267,7 @@ TEST(SettingsRegistry, ChildProcessReadsTheHive)
     expectProgramSettingsEqual(loaded(), sampleSettings());
 }
 
-TEST(SettingsRegistry, SecondProcessReadsTheSavedSettings)
+TEST_F(SettingsRegistry, SecondProcessReadsTheSavedSettings)
 {
     mdApplication::SaveSettings(sampleSettings());
     QProcess child;
@@ -268,7 +282,7 @@ TEST(SettingsRegistry, SecondProcessReadsTheSavedSettings)
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
 
-TEST(SettingsRegistry, HiveFileStructure)
+TEST_F(SettingsRegistry, HiveFileStructure)
 {
     mdApplication::SaveSettings(sampleSettings());
     const QJsonObject keys = hiveAsPythonSeesIt();
@@ -312,7 +326,7 @@ TEST(SettingsRegistry, HiveFileStructure)
     EXPECT_FALSE(keys.contains(hkcu(kLabels + QStringLiteral("\\Item-3"))));
 }
 
-TEST(SettingsRegistry, ValueConversions)
+TEST_F(SettingsRegistry, ValueConversions)
 {
     setValues(kSettings, {
         {"SCALE MODE", REG_DWORD, 5},
@@ -362,14 +376,14 @@ TEST(SettingsRegistry, ValueConversions)
     EXPECT_EQ(s.WindowState, -1);
     EXPECT_TRUE(s.Page.Frame);
     EXPECT_EQ(s.Page.Orientation, 2);
-    EXPECT_EQ(s.Page.Margin.left, 1);
-    EXPECT_EQ(s.Page.Margin.top, 2);
-    EXPECT_EQ(s.Page.Margin.right, 200);
-    EXPECT_EQ(s.Page.Margin.bottom, 200);
-    EXPECT_EQ(s.WindowPos.left, 10);
-    EXPECT_EQ(s.WindowPos.top, 20);
-    EXPECT_EQ(s.WindowPos.right, 0);
-    EXPECT_EQ(s.WindowPos.bottom, 0);
+    EXPECT_EQ(s.Page.Margin.Left, 1);
+    EXPECT_EQ(s.Page.Margin.Top, 2);
+    EXPECT_EQ(s.Page.Margin.Right, 200);
+    EXPECT_EQ(s.Page.Margin.Bottom, 200);
+    EXPECT_EQ(s.WindowPos.Left, 10);
+    EXPECT_EQ(s.WindowPos.Top, 20);
+    EXPECT_EQ(s.WindowPos.Right, 0);
+    EXPECT_EQ(s.WindowPos.Bottom, 0);
     EXPECT_TRUE(s.AutoInstall);
     EXPECT_EQ(s.Page.Printer, u"42");
     EXPECT_EQ(s.Help, u"/elsewhere/");
@@ -382,10 +396,10 @@ TEST(SettingsRegistry, ValueConversions)
     EXPECT_TRUE(loaded().AutoSave);
     setValues(kSettings, {{"Scale Mode", REG_SZ, "1e20"}, {"Margin", REG_BINARY, longs({5, 6, 7, 8, 9})}});
     EXPECT_EQ(loaded().ScaleMode, 1); // clamped before rounding
-    EXPECT_EQ(loaded().Page.Margin.bottom, 8);
+    EXPECT_EQ(loaded().Page.Margin.Bottom, 8);
 }
 
-TEST(SettingsRegistry, GraphSeriesStyles)
+TEST_F(SettingsRegistry, GraphSeriesStyles)
 {
     AppSettings s = sampleSettings();
     s.Graph.LegendCount = 5;
@@ -438,7 +452,7 @@ TEST(SettingsRegistry, GraphSeriesStyles)
     EXPECT_EQ(d.Legends.size(), 10);
 }
 
-TEST(SettingsRegistry, LabelsFollowTheItemNumbers)
+TEST_F(SettingsRegistry, LabelsFollowTheItemNumbers)
 {
     setValues(kLabels + QStringLiteral("\\Item-3"), {{"Text", REG_SZ, "third"}});
     setValues(kLabels + QStringLiteral("\\Other"), {{"Text", REG_SZ, "foreign"}});
@@ -476,7 +490,7 @@ TEST(SettingsRegistry, LabelsFollowTheItemNumbers)
     EXPECT_EQ(back.Page.Labels[1].Text, u"tenth");
 }
 
-TEST(SettingsRegistry, ForeignLabelKeysAddNoLabels)
+TEST_F(SettingsRegistry, ForeignLabelKeysAddNoLabels)
 {
     setValues(kLabels + QStringLiteral("\\A"), {{"Text", REG_SZ, "a"}});
     setValues(kLabels + QStringLiteral("\\B"), {{"Text", REG_SZ, "b"}});
@@ -486,7 +500,7 @@ TEST(SettingsRegistry, ForeignLabelKeysAddNoLabels)
     EXPECT_EQ(subKeys(kLabels), (QStringList{"A", "B"}));
 }
 
-TEST(SettingsRegistry, LongValuesHideNothingAfterThem)
+TEST_F(SettingsRegistry, LongValuesHideNothingAfterThem)
 {
     const QString longText(5000, u'あ');
     setValues(kLabels + QStringLiteral("\\Item-1"),
@@ -500,7 +514,7 @@ TEST(SettingsRegistry, LongValuesHideNothingAfterThem)
     EXPECT_EQ(s.Page.FrameSize, 9);
 }
 
-TEST(SettingsRegistry, DrawingDefaults)
+TEST_F(SettingsRegistry, DrawingDefaults)
 {
     AppSettings s = sampleSettings();
     s.Displacement = {false, 350, 3, true};
@@ -542,7 +556,7 @@ TEST(SettingsRegistry, DrawingDefaults)
     EXPECT_EQ(r.Displacement.Fiducial, 0);
 }
 
-TEST(SettingsRegistry, LoadingDrawingDefaultsCreatesNoKeys)
+TEST_F(SettingsRegistry, LoadingDrawingDefaultsCreatesNoKeys)
 {
     AppSettings s;
     s.Contour.Reverse = true;
