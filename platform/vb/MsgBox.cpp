@@ -20,15 +20,15 @@ std::function<int(const MsgBoxRequest &)> &handler()
     return h;
 }
 
-struct ButtonSpec
+struct ButtonDef
 {
     const char16_t *caption;
     int answer;
 };
 
-std::vector<ButtonSpec> buttonsOf(int style)
+std::vector<ButtonDef> buttonsOf(int style)
 {
-    const ButtonSpec ok{u"OK", vbOK}, cancel{u"キャンセル", vbCancel},
+    const ButtonDef ok{u"OK", vbOK}, cancel{u"キャンセル", vbCancel},
         abort{u"中止", vbAbort}, retry{u"再試行", vbRetry}, ignore{u"無視", vbIgnore},
         yes{u"はい", vbYes}, no{u"いいえ", vbNo};
     switch (style & 7) {
@@ -56,14 +56,14 @@ int showBox(const MsgBoxRequest &request)
 {
     QMessageBox box(iconOf(request.buttons), request.title, request.prompt,
                     QMessageBox::NoButton, QApplication::activeWindow());
-    const std::vector<ButtonSpec> specs = buttonsOf(request.buttons);
+    const std::vector<ButtonDef> defs = buttonsOf(request.buttons);
     std::vector<std::pair<QPushButton *, int>> buttons;
-    for (const ButtonSpec &spec : specs) {
+    for (const ButtonDef &def : defs) {
         // One role for all keeps the buttons in the order given.
-        QPushButton *button = box.addButton(QString::fromUtf16(spec.caption),
+        QPushButton *button = box.addButton(QString::fromUtf16(def.caption),
                                             QMessageBox::ActionRole);
-        buttons.emplace_back(button, spec.answer);
-        if (spec.answer == vbCancel || specs.size() == 1)
+        buttons.emplace_back(button, def.answer);
+        if (def.answer == vbCancel || defs.size() == 1)
             box.setEscapeButton(button);
     }
     const size_t defaultIndex = size_t((request.buttons & 0x300) >> 8);
@@ -73,7 +73,7 @@ int showBox(const MsgBoxRequest &request)
         if (box.clickedButton() == button)
             return answer;
     }
-    return specs.size() == 1 ? vbOK : vbCancel;
+    return defs.size() == 1 ? vbOK : vbCancel;
 }
 
 } // namespace

@@ -221,7 +221,7 @@ TEST_F(PropertyFileTest, IndependentToolsReadTheFile)
     fillSample(m_settings, m_model);
     ASSERT_TRUE(mdApplication::SavePropertyFile(m_settings, m_model));
 
-    // xmllint on the file converted from CP932, exactly as the check describes.
+    // xmllint on the file converted from CP932, then checked with xmllint.
     QProcess shell;
     shell.start(QStringLiteral("/bin/sh"),
                 {QStringLiteral("-c"),
