@@ -69,6 +69,7 @@ void ResetStepState(ResultModel &model)
     mesh.Value.assign(nodes, 0.0f);
     mesh.BaseValue.assign(nodes, 0.0f);
     mesh.Present.assign(nodes, 0);
+    mesh.PresentFromGroup = false;
     mesh.Group.assign(elements, 0);
     mesh.Neighbours.assign(static_cast<size_t>(mesh.Shape->SideCount), -1);
     mesh.Max = 0;

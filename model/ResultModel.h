@@ -88,6 +88,9 @@ struct ResultMesh
     std::vector<int32_t> Neighbours;
     float Max = 0; // extremes of the current item's node values
     float Min = 0;
+    // Present was derived from the states in Group: a load whose states are all
+    // unchanged keeps it.
+    bool PresentFromGroup = false;
 
     const std::vector<ResultNode> &Nodes() const { return Shape->Nodes; }
     const std::vector<ResultElement> &Elements() const { return Shape->Elements; }

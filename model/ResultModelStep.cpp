@@ -151,32 +151,44 @@ bool ParseValues(StepStream &in, ResultValues &list)
     return ok;
 }
 
+// A node is present when a present element uses it.
+void DerivePresence(ResultMesh &mesh)
+{
+    mesh.Present.assign(static_cast<size_t>(mesh.NodeCount), 0);
+    const ResultMeshShape &shape = *mesh.Shape;
+    const auto nodeCount = static_cast<uint32_t>(mesh.NodeCount);
+    for (size_t e = 0; e < mesh.Group.size() && e + 1 < shape.SideStart.size(); ++e) {
+        if (mesh.Group[e] < 0)
+            continue;
+        for (int64_t k = shape.SideStart[e]; k < shape.SideStart[e + 1]; ++k) {
+            const int32_t n = shape.ElementNodes[static_cast<size_t>(k)];
+            if (static_cast<uint32_t>(n) < nodeCount)
+                mesh.Present[static_cast<size_t>(n)] = 1;
+        }
+    }
+    mesh.PresentFromGroup = true;
+}
+
 bool ParseStep(StepStream &in, ResultModel &model)
 {
     ResultMesh &mesh = model.Mesh;
     int32_t nameLength = 0;
     if (!in.skip(8) || !in.take(&nameLength, 4) || (nameLength >= 1 && !in.skip(nameLength)))
         return false;
-    // A node is present when a present element uses it: marked as the states arrive.
+    // Element states; node presence is derived again only when a state changed.
+    bool changed = !mesh.PresentFromGroup || mesh.Group.size() != static_cast<size_t>(mesh.ElementCount);
     mesh.Group.resize(static_cast<size_t>(mesh.ElementCount));
-    mesh.Present.assign(static_cast<size_t>(mesh.NodeCount), 0);
-    const ResultMeshShape &shape = *mesh.Shape;
-    const int32_t *nodes = shape.ElementNodes.data();
-    const int64_t *sideStart = shape.SideStart.data();
-    const auto nodeCount = static_cast<uint32_t>(mesh.NodeCount);
-    uint8_t *present = mesh.Present.data();
     if (!in.items(mesh.ElementCount, 4, [&](const char *src, int64_t first, int64_t run) {
             int32_t *group = mesh.Group.data() + first;
-            std::memcpy(group, src, static_cast<size_t>(run) * 4);
-            for (int64_t e = 0; e < run; ++e) {
-                if (group[e] < 0)
-                    continue;
-                for (int64_t k = sideStart[first + e]; k < sideStart[first + e + 1]; ++k)
-                    if (static_cast<uint32_t>(nodes[k]) < nodeCount)
-                        present[nodes[k]] = 1;
+            const auto bytes = static_cast<size_t>(run) * 4;
+            if (changed || std::memcmp(group, src, bytes) != 0) {
+                changed = true;
+                std::memcpy(group, src, bytes);
             }
         }))
         return false;
+    if (changed)
+        DerivePresence(mesh);
 
     model.Values.resize(static_cast<size_t>(model.ItemCount));
     for (ResultValues &list : model.Values)
@@ -240,8 +252,17 @@ void SetBaseStep(ResultModel &model)
 
 void ClearBaseStep(ResultModel &model)
 {
-    model.BaseStep = -1;
     const int32_t nodes = std::max(model.Mesh.NodeCount, 0);
+    // Lists of the right size under "no standard step" are the zero lists of an earlier
+    // clear: nothing writes into them since.
+    const bool cleared = model.BaseStep == -1
+        && model.BaseValues.size() == static_cast<size_t>(std::max(model.ItemCount, 0))
+        && std::all_of(model.BaseValues.begin(), model.BaseValues.end(), [&](const ResultValues &l) {
+               return l.Count == nodes && l.Values.size() == static_cast<size_t>(nodes);
+           });
+    model.BaseStep = -1;
+    if (cleared)
+        return;
     model.BaseValues.resize(static_cast<size_t>(std::max(model.ItemCount, 0)));
     for (ResultValues &list : model.BaseValues) {
         list.Count = nodes;
@@ -274,38 +295,47 @@ void SetCurrentItem(int32_t item, ResultModel &model)
         return;
     }
 
-    // Element values of the item's group in state order; then the average over the
-    // present elements around each node.
-    std::vector<float> elementValue(static_cast<size_t>(mesh.ElementCount), 0.0f);
+    // Element values of the item's group in state order, added to the nodes of each
+    // present element in element order (the order of the nodes' adjacency lists), then
+    // averaged over the present elements around each node.
+    const ResultMeshShape &shape = *mesh.Shape;
+    struct Tally
+    {
+        float sum = 0;
+        int32_t uses = 0;
+    };
+    std::vector<Tally> tally(nodes);
+    const auto nodeCount = static_cast<uint32_t>(mesh.NodeCount);
     size_t k = 0;
-    for (size_t e = 0; e < elementValue.size(); ++e) {
-        if (mesh.Group[e] != group)
+    for (size_t e = 0; e + 1 < shape.SideStart.size(); ++e) {
+        const int32_t state = mesh.Group[e];
+        if (state < 0)
             continue;
-        elementValue[e] = k < v.Values.size() ? v.Values[k] : 0.0f;
-        ++k;
+        float value = 0;
+        if (state == group) {
+            value = k < v.Values.size() ? v.Values[k] : 0.0f;
+            ++k;
+        }
+        for (int64_t s = shape.SideStart[e]; s < shape.SideStart[e + 1]; ++s) {
+            const int32_t n = shape.ElementNodes[static_cast<size_t>(s)];
+            if (static_cast<uint32_t>(n) < nodeCount) {
+                Tally &t = tally[static_cast<size_t>(n)];
+                t.sum += value;
+                ++t.uses;
+            }
+        }
     }
     float max = detail::kScanMax;
     float min = detail::kScanMin;
-    const auto &nodeList = mesh.Nodes();
     for (size_t n = 0; n < nodes; ++n) {
-        float sum = 0;
-        int32_t c = 0;
-        for (int32_t e : nodeList[n].AdjElements) {
-            if (mesh.Group[static_cast<size_t>(e)] < 0)
-                continue;
-            sum += elementValue[static_cast<size_t>(e)];
-            ++c;
-        }
-        if (c == 0) {
+        if (tally[n].uses == 0) {
             mesh.Value[n] = 0;
             continue;
         }
-        const float value = static_cast<float>(double(sum) / c);
+        const float value = static_cast<float>(double(tally[n].sum) / tally[n].uses);
         mesh.Value[n] = value;
-        if (value > max)
-            max = value;
-        if (value < min)
-            min = value;
+        max = value > max ? value : max;
+        min = value < min ? value : min;
     }
     mesh.Max = max;
     mesh.Min = min;

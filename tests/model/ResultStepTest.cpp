@@ -73,6 +73,7 @@ TEST_F(ModelTest, FailedLoadsLeaveNoStepLoaded)
         EXPECT_EQ(m.Mesh.BaseValue, (std::vector<float>{0, 0, 0}));
         EXPECT_EQ(m.Mesh.Present, (std::vector<uint8_t>{0, 0, 0}));
         EXPECT_TRUE(LoadStep(0, 0, m, false, -1));
+        EXPECT_EQ(m.Mesh.Present, (std::vector<uint8_t>{1, 1, 1}));
     }
 }
 
