@@ -10,6 +10,7 @@ packages=(
   fonts-noto-cjk fonts-liberation
   python3 libxml2-utils
   ffmpeg
+  libcups2-dev cups printer-driver-cups-pdf poppler-utils
 )
 
 missing=()

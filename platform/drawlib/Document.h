@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 namespace gdi {
 class DeviceContext;
@@ -17,6 +18,7 @@ class DeviceContext;
 namespace drawlib {
 
 class clsModel;
+class PrinterPage;
 
 class Document : public DocumentEvents
 {
@@ -48,6 +50,19 @@ public:
     // Painting. The context is handed over with transparent text background and is
     // restored afterwards. Nothing happens without a callback outside event mode.
     void Draw(gdi::DeviceContext &dc);
+
+    // A page of the named printer (orientation 1 portrait, 2 landscape; paper code as in
+    // Paper::Code); null when the printer cannot be queried.
+    std::unique_ptr<PrinterPage> CreatePrinterPage(const QString &printer, int32_t orientation,
+                                                   int32_t paperCode) const;
+    // Prints the page through the printer's queue as one job: paints it through
+    // clsModel::Printing, with the window of clsModel::Bounds mapped onto the area inside
+    // the margins, asking for further pages while the callback sets bHasMorePages. The
+    // callback's nPages is firstPage for the first page and counts up from there; each
+    // page's context comes with transparent text background and is restored after. False,
+    // with the reason in PrinterPage::ErrorText, when there is no callback, the printer
+    // cannot be opened or the job cannot be handed to the queue; nothing is printed then.
+    bool PrintPage(PrinterPage &page, int32_t firstPage);
 
 private:
     QString m_title;

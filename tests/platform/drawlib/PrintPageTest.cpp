@@ -1,0 +1,276 @@
+// Printer pages and printing through a real CUPS queue: paper queries, the printed PDF's
+// pages, size, orientation, text positions and content inside the margins, and the
+// failures a caller is told about.
+#include "platform/drawlib/Document.h"
+#include "platform/drawlib/PrinterPage.h"
+#include "platform/drawlib/clsModel.h"
+#include "tests/support/PrintedPdf.h"
+
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+
+#include <cups/cups.h>
+
+using namespace drawlib;
+using namespace testsupport;
+
+namespace {
+
+constexpr gdi::COLORREF kBlue = 0xFF0000;
+
+// Fills the print area blue and writes one word at its top-left and one at its
+// bottom-right corner.
+class PageModel : public clsModel
+{
+public:
+    ViewWindow Bounds() override { return ViewWindow(0, 100, 100, 0); }
+    void Painting(PaintTarget &) override {}
+    void Printing(PaintTarget &cDoc, int32_t nPages, bool &bHasMorePages) override
+    {
+        pageNumbers.push_back(nPages);
+        area = cDoc.Area();
+        printing = cDoc.IsPrinting();
+        window = cDoc.Window();
+        pageWidth = cDoc.hAttribDC().GetDeviceCaps(gdi::HORZRES);
+        gdi::DeviceContext &dc = cDoc.hDC();
+        dc.FillRect({area.Left(), area.Top(), area.Right(), area.Bottom()}, gdi::CreateSolidBrush(kBlue));
+        gdi::LogFont logFont;
+        logFont.height = cDoc.Transformer().MmToDevice(0, 6).y();
+        logFont.faceName = QStringLiteral("Liberation Sans");
+        dc.SelectObject(gdi::CreateFontIndirect(logFont));
+        dc.SetTextColor(0);
+        dc.SetTextAlign(gdi::TA_TOP | gdi::TA_LEFT);
+        dc.TextOut(area.Left(), area.Top(), QStringLiteral("TOPLEFT"));
+        dc.SetTextAlign(gdi::TA_BOTTOM | gdi::TA_RIGHT);
+        dc.TextOut(area.Right(), area.Bottom(), QStringLiteral("BOTTOMRIGHT"));
+        bHasMorePages = int32_t(pageNumbers.size()) < pagesWanted;
+    }
+    bool Update() override
+    {
+        ++updates;
+        return false;
+    }
+
+    int32_t pagesWanted = 1;
+    std::vector<int32_t> pageNumbers;
+    Viewport area;
+    ViewWindow window;
+    bool printing = false;
+    int32_t pageWidth = 0;
+    int updates = 0;
+};
+
+class PrintPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!pdfQueueAvailable())
+            GTEST_SKIP() << "no printer queue " << PdfQueue.toStdString()
+                         << ": start one with scripts/cups-test-queue.sh start";
+        document.setCallback(&model);
+    }
+
+    // Prints a page of the PDF queue and returns the PDF the queue wrote.
+    QString print(PrinterPage &page, int32_t firstPage = 0)
+    {
+        const QString title = uniqueJobTitle(QStringLiteral("drawlib"));
+        document.setTitle(title);
+        EXPECT_TRUE(document.PrintPage(page, firstPage)) << page.ErrorText().toStdString();
+        EXPECT_TRUE(page.ErrorText().isEmpty());
+        const QString pdf = waitForPrintedPdf(title);
+        EXPECT_FALSE(pdf.isEmpty()) << "no PDF for job " << title.toStdString() << " in "
+                                    << PrintedPdfFolder.toStdString();
+        return pdf;
+    }
+
+    PageModel model;
+    Document document;
+};
+
+struct Margins
+{
+    double left, top, right, bottom;
+};
+
+} // namespace
+
+TEST_F(PrintPageTest, PageOffersThePrintersPapersByWindowsCode)
+{
+    const QStringList printers = PrinterPage::InstalledPrinters();
+    EXPECT_TRUE(printers.contains(PdfQueue) && printers.contains(RejectingQueue));
+
+    const auto page = document.CreatePrinterPage(PdfQueue, 2, 9);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->PrinterName(), PdfQueue);
+    EXPECT_EQ(page->PaperSize(), 9);
+    EXPECT_EQ(page->Orientation(), 2);
+    EXPECT_EQ(page->SizeMm().Width(), 297);
+    EXPECT_EQ(page->SizeMm().Height(), 210);
+    EXPECT_NEAR(page->Size().Width() * 25.4 / 297, page->printer().resolution(), 1.0);
+
+    const PaperList &papers = page->Papers();
+    ASSERT_GT(papers.Count(), 2);
+    ASSERT_TRUE(papers.ItemByCode(9));
+    EXPECT_EQ(papers.ItemByCode(9)->Name(), QStringLiteral("A4"));
+    ASSERT_TRUE(papers.ItemByCode(1));
+    for (int32_t i = 0; i < papers.Count(); ++i) {
+        EXPECT_GT(papers.Item(i)->Code(), 0);
+        EXPECT_EQ(papers.ItemByCode(papers.Item(i)->Code())->Name(), papers.Item(i)->Name()) << "codes are unique";
+    }
+    EXPECT_FALSE(papers.Item(papers.Count()));
+    EXPECT_FALSE(papers.Item(-1));
+    EXPECT_FALSE(papers.ItemByCode(0));
+
+    page->setPaperSize(1);
+    page->setOrientation(1);
+    EXPECT_EQ(page->PaperSize(), 1);
+    EXPECT_EQ(page->SizeMm().Width(), 216);
+    EXPECT_EQ(page->SizeMm().Height(), 279);
+    page->setPaperSize(31999); // not offered: the paper stays
+    page->setOrientation(3);
+    EXPECT_EQ(page->PaperSize(), 1);
+    EXPECT_EQ(page->Orientation(), 1);
+}
+
+TEST_F(PrintPageTest, UnknownPrinterOrPaperCode)
+{
+    EXPECT_FALSE(document.CreatePrinterPage(QStringLiteral("NoSuchPrinter"), 1, 9));
+    EXPECT_FALSE(document.CreatePrinterPage(QString(), 1, 9));
+    // A code the printer does not offer gives its default paper (A4 for this queue).
+    const auto page = document.CreatePrinterPage(PdfQueue, 1, 31999);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->PaperSize(), 9);
+    EXPECT_EQ(page->Orientation(), 1);
+}
+
+TEST_F(PrintPageTest, PrintsOneA4PageWithTheAreaInsideTheMargins)
+{
+    const auto page = document.CreatePrinterPage(PdfQueue, 1, 9);
+    ASSERT_TRUE(page);
+    page->setPageOption(1);
+    page->Margins().SetRect(20, 20, 20, 20);
+    const QString pdf = print(*page);
+    ASSERT_FALSE(pdf.isEmpty());
+
+    EXPECT_EQ(model.pageNumbers, std::vector<int32_t>{0});
+    EXPECT_TRUE(model.printing);
+    EXPECT_EQ(model.window, ViewWindow(0, 100, 100, 0));
+    EXPECT_EQ(model.updates, 0) << "printing leaves the screen's change flag alone";
+    EXPECT_GT(model.pageWidth, model.area.Width());
+    EXPECT_LE(model.pageWidth, page->Size().Width());
+
+    const auto info = readPdfInfo(pdf);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->pages, 1);
+    EXPECT_NEAR(info->width, 595.3, 1.0);
+    EXPECT_NEAR(info->height, 841.9, 1.0);
+
+    const auto words = readPdfWords(pdf);
+    const auto topLeft = findPdfWord(words, QStringLiteral("TOPLEFT"));
+    const auto bottomRight = findPdfWord(words, QStringLiteral("BOTTOMRIGHT"));
+    ASSERT_TRUE(topLeft && bottomRight);
+    // Word boxes span the glyphs: a little inside the text cell vertically.
+    EXPECT_NEAR(topLeft->xMin, mmToPt(20), 2.0);
+    EXPECT_NEAR(topLeft->yMin, mmToPt(20), 4.0);
+    EXPECT_NEAR(bottomRight->xMax, 595.3 - mmToPt(20), 2.0);
+    EXPECT_NEAR(bottomRight->yMax, 841.9 - mmToPt(20), 4.0);
+
+    const QImage image = renderPdfPage(pdf, 50);
+    ASSERT_FALSE(image.isNull());
+    const auto px = [&](double xMm, double yMm) {
+        return image.pixelColor(int(xMm / 25.4 * 50), int(yMm / 25.4 * 50));
+    };
+    for (const auto &[x, y] : {std::pair{105.0, 150.0}, {23.0, 60.0}, {187.0, 270.0}}) {
+        const QColor inside = px(x, y);
+        EXPECT_TRUE(inside.blue() > 200 && inside.red() < 60 && inside.green() < 60)
+            << "inside at " << x << "," << y << ": " << inside.name().toStdString();
+    }
+    for (const auto &[x, y] : {std::pair{10.0, 150.0}, {105.0, 10.0}, {200.0, 150.0}, {105.0, 287.0}}) {
+        EXPECT_EQ(px(x, y), QColor(Qt::white)) << "margin at " << x << "," << y;
+    }
+}
+
+TEST_F(PrintPageTest, PrintsLandscapeLetterWithUnequalMargins)
+{
+    const auto page = document.CreatePrinterPage(PdfQueue, 2, 1);
+    ASSERT_TRUE(page);
+    const Margins margins{30, 10, 15, 25};
+    page->Margins().SetRect(margins.left, margins.top, margins.right, margins.bottom);
+    const QString pdf = print(*page);
+    ASSERT_FALSE(pdf.isEmpty());
+
+    // The queue lays the landscape page onto its portrait sheet, the page's top towards
+    // the sheet's left edge: a landscape point (x, y) lands at (y, 792 - x), and the
+    // text runs upward.
+    const auto info = readPdfInfo(pdf);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->pages, 1);
+    EXPECT_NEAR(info->width, 612, 1.0);
+    EXPECT_NEAR(info->height, 792, 1.0);
+
+    const auto words = readPdfWords(pdf);
+    const auto topLeft = findPdfWord(words, QStringLiteral("TOPLEFT"));
+    const auto bottomRight = findPdfWord(words, QStringLiteral("BOTTOMRIGHT"));
+    ASSERT_TRUE(topLeft && bottomRight);
+    EXPECT_GT(topLeft->yMax - topLeft->yMin, 3 * (topLeft->xMax - topLeft->xMin)) << "text runs upward";
+    EXPECT_NEAR(topLeft->yMax, 792 - mmToPt(margins.left), 2.0);
+    EXPECT_NEAR(topLeft->xMin, mmToPt(margins.top), 4.0);
+    EXPECT_NEAR(bottomRight->yMin, mmToPt(margins.right), 2.0);
+    EXPECT_NEAR(bottomRight->xMax, 612 - mmToPt(margins.bottom), 4.0);
+}
+
+TEST_F(PrintPageTest, AsksForPagesWhileTheModelHasMore)
+{
+    const auto page = document.CreatePrinterPage(PdfQueue, 1, 9);
+    ASSERT_TRUE(page);
+    model.pagesWanted = 3;
+    const QString pdf = print(*page, 5);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(model.pageNumbers, (std::vector<int32_t>{5, 6, 7}));
+    const auto info = readPdfInfo(pdf);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->pages, 3);
+}
+
+TEST_F(PrintPageTest, MarginsWiderThanTheSheetLeaveAnEmptyArea)
+{
+    const auto page = document.CreatePrinterPage(PdfQueue, 1, 9);
+    ASSERT_TRUE(page);
+    page->Margins().SetRect(150, 200, 150, 200);
+    const Viewport area = page->printArea();
+    EXPECT_EQ(area.Width(), 0);
+    EXPECT_EQ(area.Height(), 0);
+    EXPECT_GE(area.Left(), 0);
+    EXPECT_LE(area.Right(), page->Size().Width());
+}
+
+TEST_F(PrintPageTest, ReportsAQueueThatRefusesTheJob)
+{
+    const auto page = document.CreatePrinterPage(RejectingQueue, 1, 9);
+    if (!page)
+        GTEST_SKIP() << "no printer queue " << RejectingQueue.toStdString();
+    EXPECT_FALSE(document.PrintPage(*page, 0));
+    EXPECT_TRUE(page->ErrorText().contains(RejectingQueue)) << page->ErrorText().toStdString();
+}
+
+TEST_F(PrintPageTest, ReportsADocumentWithoutModel)
+{
+    const auto page = document.CreatePrinterPage(PdfQueue, 1, 9);
+    ASSERT_TRUE(page);
+    document.setCallback(nullptr);
+    EXPECT_FALSE(document.PrintPage(*page, 0));
+    EXPECT_FALSE(page->ErrorText().isEmpty());
+    EXPECT_TRUE(model.pageNumbers.empty());
+}
+
+TEST(PrinterPage, NoPrintersWithoutAScheduler)
+{
+    cupsSetServer("/nonexistent/velorn-cups.sock");
+    const QStringList printers = PrinterPage::InstalledPrinters();
+    const auto page = PrinterPage::create(PdfQueue, 1, 9);
+    cupsSetServer(nullptr);
+    EXPECT_TRUE(printers.isEmpty());
+    EXPECT_FALSE(page);
+}
