@@ -1,10 +1,72 @@
-// Velorn's entry point.
-#include <QCoreApplication>
-#include <cstdio>
+// Velorn's entry point: the application object, the font faces the program names, the
+// command line as one result path, and a termination signal taken as closing the window.
+#include "mainwindow/frmMain.h"
+#include "mainwindow/mdApplicationMain.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QSocketNotifier>
+#include <QStringList>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int gSignalPipe[2] = {-1, -1};
+
+void onTerminate(int)
+{
+    const char byte = 1;
+    // Only an async-signal-safe write here; the close runs in the event loop.
+    static_cast<void>(::write(gSignalPipe[0], &byte, 1));
+}
+
+// SIGTERM closes the main window through its normal close handling.
+void closeOnTerminate(QApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char byte = 0;
+        static_cast<void>(::read(gSignalPipe[1], &byte, 1));
+        if (gMainForm)
+            gMainForm->close();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// The Windows faces the settings name, drawn with the fonts this system has.
+void substituteFonts()
+{
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), {QStringLiteral("Noto Sans CJK JP")});
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ 明朝"),
+                               {QStringLiteral("Noto Serif CJK JP"), QStringLiteral("Noto Sans CJK JP")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
+}
+
+// Everything after the program name is one path: the arguments joined with single blanks,
+// one pair of enclosing double quotes removed.
+QString commandLine(const QStringList &arguments)
+{
+    QString line = arguments.mid(1).join(u' ');
+    if (line.size() >= 2 && line.startsWith(u'"') && line.endsWith(u'"'))
+        line = line.mid(1, line.size() - 2);
+    return line;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    std::fputs("velorn: the main window is not built yet; nothing to show.\n", stderr);
-    return 1;
+    QApplication app(argc, argv);
+    substituteFonts();
+    closeOnTerminate(app);
+    return mdApplication::Main(commandLine(QApplication::arguments()));
 }

@@ -142,20 +142,9 @@ std::vector<std::vector<int32_t>> MakeElements()
     return elements;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Signature, version, title and the items: displacements first, flagged as such.
+void WriteHead(FieldWriter &file)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output.qvd>\n", argv[0]);
-        return 2;
-    }
-    const std::vector<Point> nodes = MakeNodes();
-    const std::vector<std::vector<int32_t>> elements = MakeElements();
-    const auto nodeCount = static_cast<int32_t>(nodes.size());
-    const auto elementCount = static_cast<int32_t>(elements.size());
-
-    FieldWriter file;
     file.putRaw("QVD10");
     file.putLong(100);
     file.putText(QStringLiteral("円孔を有する平板の一軸引張 (Kirsch 解, 平面応力)"));
@@ -180,8 +169,13 @@ int main(int argc, char **argv)
         file.putLong(item.group);
         file.putLong(item.flags);
     }
-    file.putLong(nodeCount);
-    file.putLong(elementCount);
+}
+
+void WriteMesh(FieldWriter &file, const std::vector<Point> &nodes,
+               const std::vector<std::vector<int32_t>> &elements)
+{
+    file.putLong(static_cast<int32_t>(nodes.size()));
+    file.putLong(static_cast<int32_t>(elements.size()));
     for (const Point &p : nodes) {
         file.putDouble(p.x);
         file.putDouble(p.y);
@@ -192,8 +186,13 @@ int main(int argc, char **argv)
             file.putLong(n);
     }
     for (int k = 0; k < 4; ++k)
-        file.putLong(0);
+        file.putLong(0); // reserved
+}
 
+// One step per load increment; elements that have failed are absent from then on.
+void WriteSteps(FieldWriter &file, const std::vector<Point> &nodes,
+                const std::vector<std::vector<int32_t>> &elements)
+{
     std::vector<Field> unit(nodes.size());
     std::transform(nodes.begin(), nodes.end(), unit.begin(), Kirsch);
     std::vector<int32_t> states(elements.size(), 0);
@@ -232,9 +231,26 @@ int main(int argc, char **argv)
         for (const auto *block : {&ux, &uy, &sxx, &syy, &txy, &mises, &elementMises})
             file.putBlock(*block);
     }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output.qvd>\n", argv[0]);
+        return 2;
+    }
+    const std::vector<Point> nodes = MakeNodes();
+    const std::vector<std::vector<int32_t>> elements = MakeElements();
+    FieldWriter file;
+    WriteHead(file);
+    WriteMesh(file, nodes, elements);
+    WriteSteps(file, nodes, elements);
 
     QSaveFile save(QString::fromLocal8Bit(argv[1]));
-    if (!save.open(QIODevice::WriteOnly) || save.write(file.bytes()) != file.bytes().size() || !save.commit()) {
+    const QByteArray &bytes = file.bytes();
+    if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size() || !save.commit()) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }

@@ -3,13 +3,13 @@
 // model hands out stay inside its lists.
 #include "model/ResultModel.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -87,19 +87,23 @@ void Query(const ResultModel &m)
     }
 }
 
-QString InputPath()
+std::string gInputPath;
+
+// The input's file, one per fuzzing process, removed when the process ends.
+const std::string &InputPath()
 {
-    static const QString path =
-        QStringLiteral("/tmp/fuzz_open_result-%1.qvd").arg(static_cast<qint64>(getpid()));
-    return path;
+    if (gInputPath.empty()) {
+        gInputPath = "/tmp/fuzz_open_result-" + std::to_string(getpid()) + ".qvd";
+        std::atexit([] { std::remove(gInputPath.c_str()); });
+    }
+    return gInputPath;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray name = InputPath().toLocal8Bit();
-    FILE *f = std::fopen(name.constData(), "wb");
+    FILE *f = std::fopen(InputPath().c_str(), "wb");
     if (!f)
         std::abort();
     if (size)
@@ -107,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::fclose(f);
 
     ResultModel m;
-    if (rm::OpenResultFile(InputPath(), m)) {
+    if (rm::OpenResultFile(QString::fromStdString(InputPath()), m)) {
         CheckShape(m);
         for (int32_t step = -1; step <= m.StepCount; ++step) {
             for (int32_t item = -1; item <= m.ItemCount; ++item) {

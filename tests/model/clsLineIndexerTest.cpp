@@ -68,33 +68,28 @@ TEST(clsLineIndexer, PositionsOutsideTheListGiveMinusOne)
     EXPECT_EQ(ix.GetIndexByNumber(1), 9);
 }
 
+// Both dumps in one test: the file lives in the program folder, which the test
+// processes share when they run side by side.
 TEST(clsLineIndexer, DumpWritesOneAlignedLinePerEntryInOrder)
 {
     const QString path = vb::AppPath() + QStringLiteral("line.info.txt");
-    QFile::remove(path);
+    const auto dumped = [&path](const clsLineIndexer &ix) {
+        EXPECT_TRUE(ix.dumpLineInfo());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        file.close();
+        QFile::remove(path);
+        return text;
+    };
+
+    EXPECT_TRUE(dumped(clsLineIndexer()).isEmpty());
+
     clsLineIndexer ix;
     ix.Add(12, 3, 0);
     ix.Add(1, 123456, 17);
     ix.Add(-4, 3, 12345);
-    ASSERT_TRUE(ix.dumpLineInfo());
-
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
-    file.close();
-    QFile::remove(path);
-    EXPECT_EQ(text, QByteArray("[    -4,     3] --- 12345\r\n"
-                               "[     1, 123456] ---    17\r\n"
-                               "[     3,    12] ---     0\r\n"));
-}
-
-TEST(clsLineIndexer, DumpOfAnEmptyIndexIsAnEmptyFile)
-{
-    const QString path = vb::AppPath() + QStringLiteral("line.info.txt");
-    ASSERT_TRUE(clsLineIndexer().dumpLineInfo());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().isEmpty());
-    file.close();
-    QFile::remove(path);
+    EXPECT_EQ(dumped(ix), QByteArray("[    -4,     3] --- 12345\r\n"
+                                     "[     1, 123456] ---    17\r\n"
+                                     "[     3,    12] ---     0\r\n"));
 }

@@ -1,0 +1,263 @@
+// The main window's life cycle: loading, the start-up step, resizing, the step keys,
+// closing and the release of the result file.
+#include "mainwindow/frmMain.h"
+
+#include "core/mdApplication.h"
+#include "core/mdApplicationPropertyFile.h"
+#include "core/mdApplicationSettings.h"
+#include "core/mdCallback.h"
+#include "core/mdTips.h"
+#include "mainwindow/BarLayout.h"
+#include "mainwindow/ScreenView.h"
+#include "model/ResultModel.h"
+#include "platform/bar/ActiveBar.h"
+#include "platform/vb/MsgBox.h"
+#include "platform/vb/Runtime.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+
+frmMain *gMainForm = nullptr;
+
+namespace {
+
+constexpr std::array<float, 17> kZoomPercent{8.33f, 12.5f, 25, 33.33f, 50, 66.67f, 75, 100, 125,
+                                             150, 200, 300, 400, 600, 800, 1200, 1600};
+
+// Window placement is kept in twips, 1440 to the inch.
+int32_t pixelsToTwips(int pixels, int dpi)
+{
+    return vb::CLng(double(pixels) * 1440.0 / dpi).value_or(0);
+}
+
+int twipsToPixels(int32_t twips, int dpi)
+{
+    return vb::CLng(double(twips) * dpi / 1440.0).value_or(0);
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget *parent)
+    : QMainWindow(parent)
+    , cDocument(std::make_unique<drawlib::Document>())
+{
+    setObjectName(QStringLiteral("frmMain"));
+    resize(800, 600);
+    mdTips::CenterForm(*this);
+    mdCallback::HookWindow(this);
+    ZoomPercentTable = kZoomPercent;
+
+    cDocument->setTitle(QStringLiteral("Velorn result view"));
+    cDocument->setScaleMode(0);
+    cDocument->setEventMode(false);
+    cDocument->setCallback(this);
+
+    createControls();
+
+    LoadRecentFiles();
+    cMouse.Clear();
+    UpdateCaption();
+    UpdateToolStates(false);
+    BuildRecentMenu();
+}
+
+frmMain::~frmMain()
+{
+    // The result file stays open as long as the window object lives.
+    mdVelornResultModel::CloseResultFile(gResultModel);
+    if (gMainForm == this)
+        gMainForm = nullptr;
+}
+
+void frmMain::createControls()
+{
+    picContainer = new QWidget(this);
+    picContainer->setObjectName(QStringLiteral("picContainer"));
+    auto *grid = new QGridLayout(picContainer);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    picScreen = new ScreenView(picContainer);
+    grid->addWidget(picScreen, 0, 0);
+    for (int index = 0; index < 2; ++index) {
+        auto *bar = new QScrollBar(index == 0 ? Qt::Horizontal : Qt::Vertical, picContainer);
+        bar->setObjectName(QStringLiteral("scrScroll%1").arg(index));
+        bar->setRange(0, 100);
+        bar->setPageStep(100);
+        bar->setEnabled(false);
+        connect(bar, &QScrollBar::valueChanged, this, [this, index] { scrScroll_Change(index); });
+        scrScroll[static_cast<size_t>(index)] = bar;
+    }
+    grid->addWidget(scrScroll[0], 1, 0);
+    grid->addWidget(scrScroll[1], 0, 1);
+    setCentralWidget(picContainer);
+    cDocument->Viewport().setHWnd(picScreen);
+    connect(picScreen, &ScreenView::resized, this, [this] { picScreen_Resize(); });
+    // Opened after the drop has finished, so its messages never run inside the drag.
+    connect(picScreen, &ScreenView::fileDropped, this,
+            [this](const QString &path) { FirstStep(path); }, Qt::QueuedConnection);
+
+    QStatusBar *status = statusBar();
+    status->setObjectName(QStringLiteral("stbStatus"));
+    for (size_t panel = 0; panel < m_panels.size(); ++panel) {
+        auto *label = new QLabel(status);
+        label->setObjectName(QStringLiteral("stbStatusPanel%1").arg(panel + 1));
+        label->setMinimumWidth(panel == 0 ? 200 : 90);
+        status->addPermanentWidget(label, panel == 0 ? 1 : 0);
+        m_panels[panel] = label;
+    }
+
+    timSlideShow = new QTimer(this);
+    timSlideShow->setObjectName(QStringLiteral("timSlideShow"));
+
+    // The step keys are looked at before the bar's key preview and the focused control.
+    qApp->installEventFilter(this);
+    m_bar = new bar::ActiveBar(this);
+    m_bar->setObjectName(QStringLiteral("Actbar"));
+    BarLayout::build(*m_bar);
+    m_bar->attachTo(this);
+    connect(m_bar, &bar::ActiveBar::toolClick, this, &frmMain::Actbar_ToolClick);
+    connect(m_bar, &bar::ActiveBar::comboChange, this, &frmMain::Actbar_ComboChange);
+    connect(m_bar, &bar::ActiveBar::bandOpen, this, &frmMain::Actbar_BandOpen);
+    connect(m_bar, &bar::ActiveBar::bandClose, this, &frmMain::Actbar_BandClose);
+    connect(m_bar, &bar::ActiveBar::hintEnter, this,
+            [this](bar::Tool *tool) { setPanelText(1, tool->description()); });
+    connect(m_bar, &bar::ActiveBar::hintLeave, this, [this] { setPanelText(1, QString()); });
+    for (bar::Tool *tool : m_bar->tools())
+        EnableTool(tool->name(), tool->isEnabled());
+}
+
+void frmMain::FirstStep(const QString &strCommandLine)
+{
+    m_started = true;
+    BuildAddInMenu();
+    BuildToolsMenu();
+    cDocument->setScaleMode(gSettings.ScaleMode);
+
+    if (gSettings.RestoreWindowStatus) {
+        switch (gSettings.WindowState) {
+        case 0: {
+            setWindowState(Qt::WindowNoState);
+            const gdi::RECT &pos = gSettings.WindowPos;
+            const int dpiX = logicalDpiX();
+            const int dpiY = logicalDpiY();
+            move(twipsToPixels(pos.Left, dpiX), twipsToPixels(pos.Top, dpiY));
+            const QSize size(twipsToPixels(pos.Right, dpiX), twipsToPixels(pos.Bottom, dpiY));
+            if (size.width() > 0 && size.height() > 0)
+                resize(size);
+            break;
+        }
+        case 1:
+            setWindowState(Qt::WindowMinimized);
+            break;
+        case 2:
+            setWindowState(Qt::WindowMaximized);
+            break;
+        default:
+            break;
+        }
+    }
+
+    QString path = strCommandLine;
+    if (path.isEmpty() && gSettings.RestoreLastFile && cRecentFiles.Count() > 0)
+        path = cRecentFiles.Item(0);
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        OpenResult(path);
+    else if (!path.isEmpty())
+        mdApplication::ShowMessage(QStringLiteral("無効なパラメータです。"),
+                                   vb::vbCritical | vb::vbOKOnly);
+}
+
+bool frmMain::IsOpen() const
+{
+    return !mdVelornResultModel::IsResultClosed(gResultModel);
+}
+
+void frmMain::Form_Resize()
+{
+    if (isMinimized()) {
+        mdApplication::HideGraphWindows();
+        return;
+    }
+    mdApplication::ShowGraphWindows();
+    // Without the status bar the view container takes the whole inner height.
+    statusBar()->setVisible(gSettings.Statusbar);
+}
+
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // The menu bar keeps its own arrow keys for opening and walking its menus.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this && !qobject_cast<QMenuBar *>(watched)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (Form_KeyDown(key->key(), key->modifiers()))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmMain::Form_KeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    bar::Tool *step = m_bar->tool(QStringLiteral("miDrawStep"));
+    if (!step)
+        return false;
+    const int last = step->listCount() - 1;
+    const int current = step->listIndex();
+    const bool ctrl = shift.testFlag(Qt::ControlModifier);
+    int target = 0;
+    if (key == Qt::Key_Up)
+        target = ctrl ? 0 : std::max(current - 1, 0);
+    else
+        target = ctrl ? last : std::min(current + 1, last);
+    if (last >= 0 && target != current)
+        step->setListIndex(static_cast<int16_t>(target));
+    return true;
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    // After a failed start the settings were never loaded: storing them, or the recent
+    // list, would overwrite what the registry holds with an empty record.
+    if (m_started) {
+        if (IsOpen() && gSettings.AutoSave)
+            mdApplication::SavePropertyFile(gSettings, gResultModel);
+        gSettings.WindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+        const int dpiX = logicalDpiX();
+        const int dpiY = logicalDpiY();
+        gSettings.WindowPos = gdi::RECT{pixelsToTwips(x(), dpiX), pixelsToTwips(y(), dpiY),
+                                   pixelsToTwips(width(), dpiX), pixelsToTwips(height(), dpiY)};
+    }
+    mdApplication::UnloadGraphWindows();
+    if (m_started) {
+        try {
+            mdApplication::SaveSettings(gSettings);
+        } catch (const std::exception &) {
+            // A registry write that fails leaves the stored settings as they were.
+        }
+        SaveRecentFiles();
+    }
+    mdCallback::UnhookWindow(this);
+    event->accept();
+}

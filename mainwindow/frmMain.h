@@ -1,0 +1,222 @@
+// The program's main window: opens results, paints the scene on screen, paper and movie
+// frames, picks nodes and elements, and dispatches every menu and tool-bar command.
+// Its members are defined in several files by concern (frmMain*.cpp).
+#pragma once
+
+#include "core/AppSettings.h"
+#include "core/clsMouse.h"
+#include "core/clsStringArray.h"
+#include "mainwindow/PaintInfo.h"
+#include "mainwindow/SceneState.h"
+#include "platform/drawlib/Document.h"
+#include "platform/drawlib/Transformer.h"
+#include "platform/drawlib/ViewWindow.h"
+#include "platform/drawlib/clsModel.h"
+
+#include <QMainWindow>
+#include <QPoint>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace bar {
+class ActiveBar;
+class Tool;
+class Band;
+} // namespace bar
+namespace gdi {
+class DeviceContext;
+}
+class QImage;
+class QLabel;
+class QScrollBar;
+class QTimer;
+class ScreenView;
+
+class frmMain : public QMainWindow, public drawlib::clsModel
+{
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // ---- Life cycle, opening, view and commands -------------------------------------
+    // The start-up step once the settings are loaded: run-time menus, scale mode, window
+    // placement, and the file strCommandLine names (or the most recent one).
+    void FirstStep(const QString &strCommandLine);
+    // True while a result file is open.
+    bool IsOpen() const;
+    drawlib::Document &DocPlotter() { return *cDocument; }
+    bar::ActiveBar &Actbar() { return *m_bar; }
+
+    // Opens a result and shows it; a refused file closes the previous one.
+    void OpenResult(const QString &path);
+    // The open dialog: True when a file was chosen, which path then holds.
+    bool ShowFileDialog(QString &path);
+    // The recent-file list in the registry key "...\Recent Files".
+    void LoadRecentFiles();
+    void SaveRecentFiles();
+    const clsStringArray &RecentFiles() const { return cRecentFiles; }
+    // Fits the extent and the view to the nodes.
+    void ResetModelExtent();
+    void UpdateCaption();
+
+    // Redraws the view's picture (nothing while busy or without a result).
+    void repaint();
+    int32_t Zoom() const { return nZoom; }
+    // Sets the zoom level (clamped to -7..9), refits the view and repaints.
+    void setZoom(int32_t n);
+    void UpdateScrollBars();
+    const drawlib::ViewWindow &VisibleWindow() const { return cViewWindow; }
+    // What the last repaint drew.
+    const QImage &Picture() const;
+
+    // Bar events.
+    void Actbar_ToolClick(bar::Tool *tool);
+    void Actbar_ComboChange(bar::Tool *tool);
+    void Actbar_BandOpen(bar::Band *band);
+    void Actbar_BandClose(bar::Band *band);
+    bool HelpFileExists();
+
+    // Tool states and run-time menus.
+    void UpdateToolStates(bool bOpened);
+    void CheckBandToolByIndex(bar::Band *band, int32_t n);
+    void CheckBandToolByName(bar::Band *band, const QString &name);
+    void BuildRecentMenu();
+    void BuildToolsMenu();
+    void BuildAddInMenu();
+
+    // ---- Scene ------------------------------------------------------------------------
+    // Paints the whole picture of the open result onto target's device context.
+    void PaintScene(drawlib::PaintTarget &target, bool printing);
+    // Maps every node (displaced as drawn) and element centre to device points.
+    void ProjectNodes(const drawlib::Transformer &transformer, const drawlib::ViewWindow &window,
+                      PaintInfo &info);
+    // The node points and element centres of the last screen paint (picking and marks).
+    const std::vector<QPoint> &NodePoints() const { return m_scenes[SceneKind::Screen].NodePoints; }
+    const std::vector<QPoint> &ElementCenters() const
+    {
+        return m_scenes[SceneKind::Screen].ElementCenters;
+    }
+
+    // clsModel
+    drawlib::ViewWindow Bounds() override;
+    void Painting(drawlib::PaintTarget &cDoc) override;
+    void Printing(drawlib::PaintTarget &cDoc, int32_t nPages, bool &bHasMorePages) override;
+    bool Update() override;
+
+    // ---- Printing -----------------------------------------------------------------------
+    // Prints one page of the scene on the printer of the page settings.
+    void PrintOut();
+    // The outline frame (when the page settings ask for one) and the page labels of a
+    // printed page, drawn on hDC over the scene once its clip region is removed.
+    void DrawPrintDecorations(gdi::DeviceContext &hDC, drawlib::PaintTarget &target);
+
+private:
+    // Draws every printed label at its anchor on the page or around the print area.
+    void DrawPageLabels(gdi::DeviceContext &hDC, gdi::DeviceContext &hRefDC, const drawlib::Viewport &area);
+    // The page-label macros with their values for the open result and the settings.
+    clsStringArray GetLabelMacros() const;
+
+public:
+    // ---- Instance state -----------------------------------------------------------------
+    drawlib::ViewWindow cMeshBounds;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Life cycle, view and tool-state helpers.
+    void createControls();
+    void Form_Resize();
+    bool Form_KeyDown(int key, Qt::KeyboardModifiers shift);
+    void ClearView();
+    void scrScroll_Change(int index);
+    void picScreen_Resize();
+    void setPanelText(int panel, const QString &text);
+    // Enables a tool whose command is available in this program; the others stay disabled.
+    void EnableTool(const QString &name, bool enabled);
+    void LoadCurrentStep(int32_t step, int32_t item);
+
+    bar::ActiveBar *m_bar = nullptr;
+    ScreenView *picScreen = nullptr;
+    QWidget *picContainer = nullptr;
+    std::array<QScrollBar *, 2> scrScroll{};
+    std::array<QLabel *, 4> m_panels{};
+    QTimer *timSlideShow = nullptr;
+    bool m_started = false;
+
+    // Scene drawing steps (each in its own file).
+    void DrawContourBands(gdi::DeviceContext &dc, PaintInfo &info);
+    void DrawMesh(gdi::DeviceContext &dc, PaintInfo &info, const drawlib::Transformer &transformer);
+    void DrawOriginalMesh(gdi::DeviceContext &dc, const drawlib::Transformer &transformer);
+    void DrawVectors(gdi::DeviceContext &dc, const drawlib::Transformer &transformer,
+                     const drawlib::ViewWindow &window, PaintInfo &info);
+    void DrawNodeValues(gdi::DeviceContext &dc, gdi::DeviceContext &attribDC,
+                        const drawlib::Transformer &transformer);
+    void DrawLegends(gdi::DeviceContext &dc, gdi::DeviceContext &attribDC,
+                     const drawlib::Transformer &transformer, const drawlib::Viewport &area,
+                     PaintInfo &info);
+
+    // One corner of a band polygon while it is collected: the device point, the side
+    // visit that found it and its distance from that side's start node.
+    struct BandPoint
+    {
+        int32_t X = 0;
+        int32_t Y = 0;
+        int32_t Edge = 0;
+        float Key = 0;
+    };
+    // Puts count collected points in polygon order: side by side (nGroups sides), along
+    // each side by growing distance from its start. corners holds at least count entries.
+    static void SortRecordsInGroups(int32_t nGroups, int32_t count, const std::vector<BandPoint> &points,
+                                    std::vector<QPoint> &corners);
+    // Sorts the first n keys ascending (stable among equal keys), moving indices alike.
+    static void SelectionSortKeys(int32_t n, std::span<double> keys, std::span<int32_t> indices);
+    // The sides of element e at points: every side while allSides (a shared side once, by
+    // the later element), else only the sides without a present neighbour.
+    static void DrawElementSides(gdi::DeviceContext &dc, size_t e, const std::vector<QPoint> &points,
+                                 bool allSides);
+    // One arrow of length |(vx, vy)| x scale centred on (x, y), with the selected pen.
+    static void DrawArrow(gdi::DeviceContext &dc, int32_t x, int32_t y, float vx, float vy, float scale);
+    // kind 0: displacement scale legend; 1: vector scale legend. rect.Top moves below it.
+    void DrawScaleLegend(gdi::DeviceContext &dc, gdi::DeviceContext &attribDC, double scale,
+                         gdi::RECT &rect, const drawlib::Transformer &transformer, PaintInfo &info,
+                         int32_t kind);
+    void DrawContourLegend(gdi::DeviceContext &dc, gdi::DeviceContext &attribDC, PaintInfo &info,
+                           gdi::RECT &rect, const drawlib::Transformer &transformer);
+
+    // The scene state of the paint in progress (screen, printer or movie).
+    SceneState &scene() { return m_scenes[m_paintKind]; }
+
+    clsStringArray cRecentFiles;
+    std::array<int32_t, 4> nDragRect{};
+    bool bDragging = false;
+    clsMouse cMouse;
+    std::unique_ptr<drawlib::Document> cDocument;
+    drawlib::Transformer cTransformer;
+    drawlib::ViewWindow cViewWindow;
+    bool bModelChanged = false;
+    bool bBusy = false;
+    int32_t nZoom = 0;
+    std::array<float, 17> ZoomPercentTable{};
+    bool bSlideShow = false;
+    int32_t nSavedStep = 0;
+    ContourSettings SavedContour{};
+    float fAllStepMax = 0;
+    float fAllStepMin = 0;
+    float fMaxVector = 0;
+    float fMaxDisplacement = 0;
+
+    SceneKinds<SceneState> m_scenes;
+    SceneKind m_paintKind = SceneKind::Screen;
+};
+
+extern frmMain *gMainForm;

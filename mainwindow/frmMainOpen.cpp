@@ -1,0 +1,198 @@
+// Opening a result, the open dialog, the recent-file list and the window caption.
+#include "mainwindow/frmMain.h"
+
+#include "core/clsRegEdit.h"
+#include "core/mdApplication.h"
+#include "core/mdApplicationPropertyFile.h"
+#include "core/mdTips.h"
+#include "mainwindow/ScreenView.h"
+#include "model/ResultModel.h"
+#include "platform/vb/MsgBox.h"
+#include "platform/vb/Runtime.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QString kRecentFilesKey = QStringLiteral("Software\\Project Quarn\\velorn\\1.0\\Recent Files");
+constexpr int32_t kRecentFilesStored = 10;
+
+// The path a recent entry keeps: absolute, with the letter case it has on disk.
+QString recentPath(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+QStringList entries(const clsStringArray &list)
+{
+    QStringList texts;
+    for (int32_t i = 0; i < list.Count(); ++i)
+        texts.append(list.Item(i));
+    return texts;
+}
+
+void setEntries(clsStringArray &list, const QStringList &texts)
+{
+    list.Clear();
+    for (const QString &text : texts)
+        list.Add(text, true);
+}
+
+} // namespace
+
+void frmMain::OpenResult(const QString &path)
+{
+    if (IsOpen() && gSettings.AutoSave)
+        mdApplication::SavePropertyFile(gSettings, gResultModel);
+    cMouse.Clear();
+    mdApplication::UnloadGraphWindows();
+
+    if (!mdVelornResultModel::OpenResultFile(path, gResultModel)) {
+        // The previous result goes too, so no later repaint brings back a stale picture.
+        mdVelornResultModel::CloseResultFile(gResultModel);
+        gResultModel = ResultModel{};
+        UpdateToolStates(false);
+        UpdateCaption();
+        mdApplication::ShowMessage(QStringLiteral("ファイルの形式が不正です。\r\n") + path,
+                                   vb::vbCritical | vb::vbOKOnly);
+        ClearView();
+        return;
+    }
+
+    if (!mdApplication::LoadPropertyFile(gSettings, gResultModel))
+        mdApplication::ResetDrawSettings(gSettings, gResultModel);
+    // A property file written for another version of the result may remember a step,
+    // item or standard step the result no longer has.
+    DifferenceSettings &difference = gSettings.Difference;
+    if (difference.StandardStep < -1 || difference.StandardStep >= gResultModel.StepCount)
+        difference.StandardStep = -1;
+    const int32_t step = std::clamp(gResultModel.CurrentStep, 0,
+                                    std::max(gResultModel.StepCount - 1, 0));
+    const int32_t item = std::clamp(gResultModel.CurrentItem, 0,
+                                    std::max(gResultModel.ItemCount - 1, 0));
+    mdVelornResultModel::LoadStep(step, item, gResultModel, false, difference.StandardStep);
+
+    bModelChanged = true;
+    cMouse.Clear();
+
+    QStringList recent = entries(cRecentFiles);
+    const QString entry = recentPath(path);
+    recent.removeAll(entry);
+    recent.prepend(entry);
+    setEntries(cRecentFiles, recent);
+    BuildRecentMenu();
+
+    ResetModelExtent();
+    if (!isVisible())
+        show();
+    UpdateCaption();
+    UpdateToolStates(true);
+    setZoom(0);
+}
+
+bool frmMain::ShowFileDialog(QString &path)
+{
+    mdApplication::HideGraphWindows();
+    const QString title = vb::AppTitle();
+    const QString filter = title + QStringLiteral(" 計算結果ファイル(*.qvd);;すべてのファイル(*.*)");
+    const QString start = path.isEmpty() ? QDir::currentPath() : path;
+    const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, filter);
+    mdApplication::ShowGraphWindows();
+    if (chosen.isEmpty())
+        return false;
+    path = chosen;
+    return true;
+}
+
+void frmMain::LoadRecentFiles()
+{
+    clsRegEdit reg;
+    // A missing key is not created here: loading alone never writes the registry.
+    if (!reg.CheckRegKey(HKEY_CURRENT_USER, kRecentFilesKey)
+        || !reg.OpenRegKey(HKEY_CURRENT_USER, kRecentFilesKey))
+        return;
+    QStringList recent;
+    for (int32_t index = 0;; ++index) {
+        QString name;
+        int32_t type = 0;
+        QVariant value;
+        if (!reg.EnumRegValue(index, name, type, value))
+            break;
+        if (type != REG_SZ)
+            continue;
+        const QString text = value.toString();
+        if (text.isEmpty() || !QFileInfo(text).isFile())
+            continue;
+        const QString entry = recentPath(text);
+        if (!recent.contains(entry))
+            recent.append(entry);
+    }
+    setEntries(cRecentFiles, recent);
+}
+
+void frmMain::SaveRecentFiles()
+{
+    clsRegEdit reg;
+    if (!reg.OpenRegKey(HKEY_CURRENT_USER, kRecentFilesKey))
+        return;
+    for (int32_t i = 0; i < cRecentFiles.Count() && i < kRecentFilesStored; ++i)
+        reg.SetRegValue(QString::number(i + 1), REG_SZ, cRecentFiles.Item(i));
+    try {
+        reg.CloseRegKey();
+    } catch (const vb::Error &) {
+        // The list is left as far as it got.
+    }
+}
+
+void frmMain::ResetModelExtent()
+{
+    float minX = 1e20f;
+    float minY = 1e20f;
+    float maxX = -1e20f;
+    float maxY = -1e20f;
+    for (const ResultNode &node : gResultModel.Mesh.Nodes()) {
+        if (node.X < minX)
+            minX = node.X;
+        if (node.X > maxX)
+            maxX = node.X;
+        if (node.Y < minY)
+            minY = node.Y;
+        if (node.Y > maxY)
+            maxY = node.Y;
+    }
+    if (minX > maxX || minY > maxY) // no node with finite coordinates
+        minX = maxX = minY = maxY = 0;
+    float width = std::abs(maxX - minX);
+    float height = std::abs(maxY - minY);
+    // One node, or every node on one point: a box of 200 around it.
+    if (width == 0 && height == 0) {
+        minX -= 100;
+        maxX += 100;
+        minY -= 100;
+        maxY += 100;
+        width = height = 200;
+    }
+    // Nodes on one line take their margin from the side that has a length.
+    const float margin = width == 0    ? height * 0.1f
+                         : height == 0 ? width * 0.1f
+                                       : std::min(width, height) * 0.1f;
+    cMeshBounds.SetRect(minX - margin, maxY + margin, maxX + margin, minY - margin);
+    cViewWindow.SetRect(minX - margin, maxY + margin, maxX + margin, minY - margin);
+}
+
+void frmMain::UpdateCaption()
+{
+    QString name = QStringLiteral("(未定義)");
+    if (IsOpen()) {
+        QString folder, baseName, extension;
+        name = mdTips::SplitFileName(gResultModel.Path, 1, folder, baseName, extension);
+    }
+    QString caption = vb::AppTitle() + QStringLiteral(" - ") + name;
+    if (bSlideShow)
+        caption += QStringLiteral(" [スライドショー]");
+    setWindowTitle(caption);
+}

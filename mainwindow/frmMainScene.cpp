@@ -1,0 +1,155 @@
+// The scene painter: one paint of the open result onto a device context, and the
+// projection of the nodes and element centres to device points for that paint.
+#include "mainwindow/frmMain.h"
+
+#include "mainwindow/SceneTools.h"
+#include "model/ResultModel.h"
+#include "platform/gdi/DeviceContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+using sceneTools::nearest;
+
+namespace {
+
+double signOf(double value)
+{
+    return value > 0 ? 1.0 : value < 0 ? -1.0 : 0.0;
+}
+
+// A displacement component of node i: 0 when the list has no finite value for it.
+float displacement(const ResultValues& values, size_t i)
+{
+    if (i >= values.Values.size())
+        return 0;
+    const float v = values.Values[i];
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+// Runs one drawing step; a step that fails is abandoned and the paint goes on.
+template <class Step> void runStep(Step&& step)
+{
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+void frmMain::PaintScene(drawlib::PaintTarget& target, bool printing)
+{
+    const ResultMesh& mesh = gResultModel.Mesh;
+    if (target.Window().Width() == 0 || target.Area().Width() == 0 || mesh.Nodes().empty()
+        || mesh.Elements().empty())
+        return;
+
+    // A printed page keeps its own points; the caller picks the movie's for its frames.
+    const SceneKind callerKind = m_paintKind;
+    if (printing)
+        m_paintKind = SceneKind::Printer;
+    const drawlib::Transformer& transformer = target.Transformer();
+    scene().Transformer = transformer;
+    if (m_paintKind == SceneKind::Screen)
+        cTransformer = transformer;
+
+    gdi::DeviceContext& dc = target.hDC();
+    const int32_t saved = dc.SaveDC();
+
+    PaintInfo info;
+    info.Printing = printing;
+    info.BackgroundBrush = printing
+        ? std::static_pointer_cast<const gdi::Brush>(gdi::GetStockObject(gdi::WHITE_BRUSH))
+        : gdi::CreateSolidBrush(gdi::GetSysColor(gdi::COLOR_WINDOW));
+
+    runStep([&] { ProjectNodes(transformer, target.Window(), info); });
+    if (!gResultModel.LineElementsOnly)
+        runStep([&] { DrawContourBands(dc, info); });
+    runStep([&] { DrawMesh(dc, info, transformer); });
+    const DisplacementSettings& displacement = gSettings.Displacement;
+    if (displacement.Original && displacement.Fiducial != 0 && !gResultModel.NoDisplacement)
+        runStep([&] { DrawOriginalMesh(dc, transformer); });
+    runStep([&] { DrawVectors(dc, transformer, target.Window(), info); });
+    if (gSettings.Value.Disp)
+        runStep([&] { DrawNodeValues(dc, target.hAttribDC(), transformer); });
+    runStep([&] { DrawLegends(dc, target.hAttribDC(), transformer, target.Area(), info); });
+
+    dc.RestoreDC(saved);
+    m_paintKind = callerKind;
+}
+
+void frmMain::ProjectNodes(
+    const drawlib::Transformer& transformer, const drawlib::ViewWindow& window, PaintInfo& info)
+{
+    SceneState& state = scene();
+    const ResultMesh& mesh = gResultModel.Mesh;
+    const std::vector<ResultNode>& nodes = mesh.Nodes();
+    const DisplacementSettings& settings = gSettings.Displacement;
+    const sceneTools::ModelMapper mapper(transformer);
+
+    // Fiducial values outside 0 to 3 are drawn as 0: undisplaced.
+    const int32_t mode = settings.Fiducial >= 0 && settings.Fiducial <= 3 ? settings.Fiducial : 0;
+    ResultValues dx;
+    ResultValues dy;
+    if (mode != 0) {
+        dx = mdVelornResultModel::GetDisplacementX(gResultModel, gSettings.Difference.ApplyDisplacement);
+        dy = mdVelornResultModel::GetDisplacementY(gResultModel, gSettings.Difference.ApplyDisplacement);
+    }
+
+    const QPoint reference = transformer.MmToDevice(settings.Scale * 0.1, settings.Scale * 0.1);
+    const double rx = reference.x();
+    const double ry = reference.y() * signOf(window.Height());
+
+    double fx = 0; // device units per unit of displacement, modes 1 and 2
+    double fy = 0;
+    if (mode == 1) {
+        fx = rx;
+        fy = ry;
+    } else if (mode == 2) {
+        float m = std::max({std::abs(dx.Max), std::abs(dx.Min), std::abs(dy.Max), std::abs(dy.Min)});
+        if (bSlideShow)
+            m = fMaxDisplacement;
+        if (m != 0 && std::isfinite(m)) {
+            fx = static_cast<float>(rx / m);
+            fy = static_cast<float>(ry / m);
+        }
+    }
+    info.DisplacementScale = mode == 3 ? transformer.ModelLengthToDevice(1.0, 0).x() : fx;
+
+    std::vector<QPoint>& points = state.NodePoints;
+    points.assign(nodes.size(), QPoint());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const ResultNode& node = nodes[i];
+        if (mode == 3) {
+            points[i]
+                = mapper.map(double(node.X) + displacement(dx, i), double(node.Y) + displacement(dy, i));
+        } else if (mode == 0) {
+            points[i] = mapper.map(node.X, node.Y);
+        } else {
+            const QPoint p = mapper.map(node.X, node.Y);
+            points[i] = QPoint(
+                nearest(fx * displacement(dx, i) + p.x()), nearest(fy * displacement(dy, i) + p.y()));
+        }
+    }
+
+    // Element centres: the mean of the drawn points of the element's nodes.
+    const std::vector<ResultElement>& elements = mesh.Elements();
+    std::vector<QPoint>& centers = state.ElementCenters;
+    centers.assign(elements.size(), QPoint());
+    for (size_t e = 0; e < elements.size(); ++e) {
+        int64_t sumX = 0;
+        int64_t sumY = 0;
+        int32_t count = 0;
+        for (int32_t n : elements[e].Nodes) {
+            if (!sceneTools::isNode(n, points))
+                continue;
+            sumX += points[size_t(n)].x();
+            sumY += points[size_t(n)].y();
+            ++count;
+        }
+        if (count > 0)
+            centers[e] = QPoint(nearest(double(sumX) / count), nearest(double(sumY) / count));
+    }
+}

@@ -1,0 +1,171 @@
+// Tool states that follow the open result and the settings, radio bands, and the
+// run-time entries of the File, Tools and Add-in menus.
+#include "mainwindow/frmMain.h"
+
+#include "core/mdTips.h"
+#include "model/ResultModel.h"
+#include "platform/bar/ActiveBar.h"
+
+#include <algorithm>
+
+namespace {
+
+// Tools whose commands lead to windows or services this program does not offer yet
+// (graphs, settings dialogs, print preview and page setup, slide show, add-ins, help search, about box):
+// they stay in the menus, disabled.
+const QStringList kUnavailableTools{
+    QStringLiteral("miFilePreview"), QStringLiteral("miFilePrinter"), QStringLiteral("miFileProperty"),
+    QStringLiteral("miDrawDiff"), QStringLiteral("miDrawContourValue"), QStringLiteral("miDrawSetting"),
+    QStringLiteral("miToolsDistribution"), QStringLiteral("miToolsHistory"), QStringLiteral("miToolsSlideShow"),
+    QStringLiteral("miToolsOption"), QStringLiteral("miAddinManager"), QStringLiteral("miHelpKeyword"),
+    QStringLiteral("miHelpSearch"), QStringLiteral("miHelpVersion"), QStringLiteral("miSlideStop"),
+    QStringLiteral("miSlidePause"), QStringLiteral("miSlideRestart"), QStringLiteral("miSlideShowProp"),
+    QStringLiteral("miSlideExport"), QStringLiteral("miSlideShowCompress"),
+};
+
+constexpr int kRecentMenuEntries = 9;
+constexpr int32_t kRecentIdBase = 100000;
+
+// Removes the band's tools whose names begin with prefix, last position first.
+void removeByPrefix(bar::Band &band, const QString &prefix)
+{
+    for (int position = band.count() - 1; position >= 0; --position) {
+        const bar::Tool *tool = band.tool(position);
+        if (tool && tool->name().startsWith(prefix))
+            band.remove(position);
+    }
+}
+
+} // namespace
+
+void frmMain::EnableTool(const QString &name, bool enabled)
+{
+    if (bar::Tool *tool = m_bar->tool(name))
+        tool->setEnabled(enabled && !kUnavailableTools.contains(name));
+}
+
+void frmMain::UpdateToolStates(bool bOpened)
+{
+    bBusy = true;
+    for (const char *name : {"miFileSaveLayout", "miFilePreview", "miFilePrint", "miFileProperty",
+                             "miViewScale", "miViewMesh", "miViewZoomIn", "miViewZoomOut",
+                             "miViewZoomOff", "miDraw", "miToolsSlideShow"})
+        EnableTool(QString::fromLatin1(name), bOpened);
+
+    bar::Tool *step = m_bar->tool(QStringLiteral("miDrawStep"));
+    bar::Tool *vectorItem = m_bar->tool(QStringLiteral("miDrawVectorItem"));
+    bar::Tool *contourItem = m_bar->tool(QStringLiteral("miDrawContourItem"));
+    if (!bOpened) {
+        if (step)
+            step->listClear();
+        if (contourItem)
+            contourItem->listClear();
+        bBusy = false;
+        return;
+    }
+
+    const ResultModel &model = gResultModel;
+    if (step) {
+        step->listClear();
+        for (int32_t k = 1; k <= model.StepCount; ++k)
+            step->listAdd(QStringLiteral("ステップ - ") + QString::number(k));
+        // A current step beyond the list (or none loaded) selects nothing.
+        step->setListIndex(static_cast<int16_t>(std::clamp(model.CurrentStep, -1, step->listCount() - 1)));
+    }
+    const VectorSettings &vector = gSettings.Vector;
+    if (vectorItem) {
+        vectorItem->listClear();
+        for (const VectorItemSet &set : vector.Items.mid(0, std::max(vector.ItemCount, 0)))
+            vectorItem->listAdd(set.Name);
+        const int selected = std::min(vector.DefaultItem, vectorItem->listCount() - 1);
+        vectorItem->setListIndex(static_cast<int16_t>(std::max(selected, -1)));
+    }
+    if (contourItem) {
+        contourItem->listClear();
+        for (const ResultItem &item : model.Items)
+            contourItem->listAdd(item.Name);
+        contourItem->setListIndex(
+            static_cast<int16_t>(std::clamp(model.CurrentItem, -1, contourItem->listCount() - 1)));
+    }
+
+    auto check = [this](const char *name, bool checked) {
+        if (bar::Tool *tool = m_bar->tool(QString::fromLatin1(name)))
+            tool->setChecked(checked);
+    };
+    check("miViewMesh", gSettings.Mesh);
+    check("miViewToolBar", gSettings.Toolbar);
+    check("miViewStatusBar", gSettings.Statusbar);
+    check("miDrawDispLegend", gSettings.Displacement.Legend);
+    check("miDrawOrgMesh", gSettings.Displacement.Original);
+    check("miDrawVectorLegend", vector.Legend);
+    check("miDrawContourLegend", gSettings.Contour.Legend);
+    for (const char *name : {"miDrawDispScale", "miDrawDispLegend", "miDrawOrgMesh"})
+        EnableTool(QString::fromLatin1(name), !model.NoDisplacement);
+    for (const char *name : {"miDrawContourColor", "miDrawContourLegend", "miDrawContourValue"})
+        EnableTool(QString::fromLatin1(name), !model.LineElementsOnly);
+    check("miDrawValue", gSettings.Value.Disp);
+
+    CheckBandToolByIndex(m_bar->band(QStringLiteral("pbViewScale")), gSettings.ScaleMode);
+    CheckBandToolByIndex(m_bar->band(QStringLiteral("pbDrawDispScale")), gSettings.Displacement.Fiducial);
+    CheckBandToolByIndex(m_bar->band(QStringLiteral("pbDrawVectorScale")), vector.Fiducial);
+    CheckBandToolByIndex(m_bar->band(QStringLiteral("pdDrawContourColor")), gSettings.Contour.ColorIndex);
+    bBusy = false;
+}
+
+void frmMain::CheckBandToolByIndex(bar::Band *band, int32_t n)
+{
+    if (!band)
+        return;
+    for (int position = 0; position < band->count(); ++position) {
+        if (bar::Tool *tool = band->tool(position))
+            tool->setChecked(position == n);
+    }
+}
+
+void frmMain::CheckBandToolByName(bar::Band *band, const QString &name)
+{
+    if (!band)
+        return;
+    for (int position = 0; position < band->count(); ++position) {
+        if (bar::Tool *tool = band->tool(position))
+            tool->setChecked(tool->name() == name);
+    }
+}
+
+void frmMain::BuildRecentMenu()
+{
+    bar::Band *band = m_bar->band(QStringLiteral("pbFile"));
+    bar::Tool *quit = m_bar->tool(QStringLiteral("miFileQuit"));
+    if (!band)
+        return;
+    if (band->count() > 0)
+        band->remove(band->count() - 1);
+    removeByPrefix(*band, QStringLiteral("recent-"));
+    for (int32_t i = 0; i < cRecentFiles.Count() && i < kRecentMenuEntries; ++i) {
+        bar::Tool *tool = band->add(kRecentIdBase + i, QStringLiteral("recent-") + QString::number(i), i == 0);
+        if (!tool)
+            continue;
+        tool->setCaption(QStringLiteral("&") + QString::number(i + 1) + QStringLiteral(" - ")
+                         + mdTips::ShortenPath(cRecentFiles.Item(i), 50));
+        tool->setEnabled(true);
+        tool->setVisible(true);
+    }
+    if (quit)
+        band->append(quit, true);
+}
+
+void frmMain::BuildToolsMenu()
+{
+    // No external tools are offered: only entries of an earlier build are removed.
+    if (bar::Band *band = m_bar->band(QStringLiteral("pbTools")))
+        removeByPrefix(*band, QStringLiteral("tool-"));
+}
+
+void frmMain::BuildAddInMenu()
+{
+    // No add-ins are offered: the band keeps only its first tool, the add-in manager.
+    if (bar::Band *band = m_bar->band(QStringLiteral("pbAddIn"))) {
+        for (int position = band->count() - 1; position >= 1; --position)
+            band->remove(position);
+    }
+}

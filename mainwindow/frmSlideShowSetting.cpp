@@ -1,0 +1,209 @@
+// The slide-show settings dialog, built in code.
+#include "mainwindow/frmSlideShowSetting.h"
+
+#include "core/mdTips.h"
+#include "platform/vb/Runtime.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Slider units are 10 milliseconds; the default range runs from 0.01 to 10 seconds.
+constexpr int SliderMinimum = 1;
+constexpr int SliderMaximum = 1000;
+
+QString secondsText(double seconds)
+{
+    return vb::Format(seconds, "0.00") + QStringLiteral(" 秒");
+}
+
+} // namespace
+
+frmSlideShowSetting::frmSlideShowSetting(const RunningShow *show, QWidget *parent)
+    : QDialog(parent)
+{
+    if (show)
+        m_show = *show;
+    setObjectName(QStringLiteral("frmSlideShowSetting"));
+    setWindowTitle(QStringLiteral("スライドショー設定"));
+    const SlideShowSettings &s = gSettings.SlideShow;
+
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setObjectName(QStringLiteral("sldSlideShow"));
+    const int32_t stored = vb::CLng(s.Interval / 10.0).value_or(SliderMinimum);
+    m_slider->setRange(SliderMinimum, std::max(SliderMaximum, stored));
+    m_slider->setSingleStep(1);
+    m_slider->setPageStep(10);
+    m_slider->setTickPosition(QSlider::TicksBelow);
+    m_slider->setTickInterval(50);
+    auto *intervalLabel = new QLabel(QStringLiteral("インターバル(&V):"), this);
+    intervalLabel->setBuddy(m_slider);
+    m_sliderText = new QLabel(this);
+    m_sliderText->setObjectName(QStringLiteral("lblSlideShow"));
+
+    static const char *const captions[] = {
+        "常に１ステップから開始する。(&F)", "終了時にステップを復元する。(&R)",
+        "コンタ値を自動設定する。(&C)",     "ヘッダを描画する。(&H)",
+        "ステップ番号(&S)",                 "ステップ時間(&T)",
+        "コンタアイテム名称(&N)",           "ベクトルアイテム名称(&E)",
+    };
+    for (int i = 0; i < int(m_checks.size()); ++i) {
+        m_checks[size_t(i)] = new QCheckBox(QString::fromUtf8(captions[i]), this);
+        m_checks[size_t(i)]->setObjectName(QStringLiteral("chkSlideShow_%1").arg(i));
+    }
+    m_divide = new QLineEdit(this);
+    m_divide->setObjectName(QStringLiteral("txtDivide"));
+    m_divide->installEventFilter(this);
+    auto *divideLabel = new QLabel(QStringLiteral("コンタ値分割数(&D):"), this);
+    divideLabel->setBuddy(m_divide);
+
+    auto *ok = new QPushButton(QStringLiteral("設定"), this);
+    ok->setObjectName(QStringLiteral("Command1_0"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancel->setObjectName(QStringLiteral("Command1_1"));
+
+    auto *intervalRow = new QHBoxLayout;
+    intervalRow->addWidget(intervalLabel);
+    intervalRow->addWidget(m_slider, 1);
+    intervalRow->addWidget(m_sliderText);
+    auto *divideRow = new QHBoxLayout;
+    divideRow->addSpacing(20);
+    divideRow->addWidget(divideLabel);
+    divideRow->addWidget(m_divide);
+    divideRow->addStretch();
+    auto *captionParts = new QVBoxLayout;
+    captionParts->setContentsMargins(20, 0, 0, 0); // indented below "ヘッダを描画する。"
+    for (int i = 4; i < 8; ++i)
+        captionParts->addWidget(m_checks[size_t(i)]);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(intervalRow);
+    for (int i = 0; i < 3; ++i)
+        layout->addWidget(m_checks[size_t(i)]);
+    layout->addLayout(divideRow);
+    layout->addWidget(m_checks[3]);
+    layout->addLayout(captionParts);
+    layout->addLayout(buttons);
+
+    // Form load: the stored settings into the controls.
+    m_slider->setValue(stored);
+    m_sliderText->setText(secondsText(s.Interval / 1000.0));
+    const bool flags[] = {s.AtFirst,     s.RestoreStep, s.AutomaticContourValue,
+                          s.PaintHeader, s.HeaderStep,  s.HeaderTime,
+                          s.HeaderContour, s.HeaderVector};
+    for (int i = 0; i < int(m_checks.size()); ++i)
+        m_checks[size_t(i)]->setChecked(flags[i]);
+    m_divide->setText(QString::number(s.ContourDivide));
+    chkSlideShow_Click(2);
+
+    connect(m_slider, &QSlider::valueChanged, this, &frmSlideShowSetting::sldSlideShow_Change);
+    for (int i = 0; i < int(m_checks.size()); ++i)
+        connect(m_checks[size_t(i)], &QCheckBox::toggled, this, [this, i] { chkSlideShow_Click(i); });
+    connect(ok, &QPushButton::clicked, this, [this] { Command1_Click(0); });
+    connect(cancel, &QPushButton::clicked, this, [this] { Command1_Click(1); });
+    mdTips::CenterForm(*this);
+}
+
+void frmSlideShowSetting::sldSlideShow_Change()
+{
+    m_sliderText->setText(secondsText(m_slider->value() / 100.0));
+}
+
+void frmSlideShowSetting::chkSlideShow_Click(int index)
+{
+    if (index == 2)
+        m_divide->setEnabled(m_checks[2]->checkState() != Qt::Unchecked);
+}
+
+int32_t frmSlideShowSetting::DivideValue(const QString &text)
+{
+    return vb::CLng(std::max(vb::Val(text), 2.0)).value_or(std::numeric_limits<int32_t>::max());
+}
+
+void frmSlideShowSetting::txtDivide_LostFocus()
+{
+    m_divide->setText(QString::number(DivideValue(m_divide->text())));
+}
+
+bool frmSlideShowSetting::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_divide) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            // After the click that gave the focus, which would place the cursor.
+            QMetaObject::invokeMethod(m_divide, &QLineEdit::selectAll, Qt::QueuedConnection);
+            break;
+        case QEvent::FocusOut:
+            txtDivide_LostFocus();
+            break;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                txtDivide_LostFocus();
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmSlideShowSetting::ApplyShowContour(ContourSettings &contour,
+                                           const SlideShowSettings &settings,
+                                           const ContourSettings &saved, float allStepMax,
+                                           float allStepMin)
+{
+    if (settings.AutomaticContourValue) {
+        contour.Max = allStepMax;
+        contour.Min = allStepMin;
+        contour.Divide = settings.ContourDivide;
+    } else {
+        contour.Max = saved.Max;
+        contour.Min = saved.Min;
+        contour.Divide = saved.Divide;
+    }
+    contour.Automatic = false;
+}
+
+void frmSlideShowSetting::Command1_Click(int index)
+{
+    m_okSelect = index == 0;
+    if (m_okSelect) {
+        SlideShowSettings &s = gSettings.SlideShow;
+        s.Interval = m_slider->value() * 10;
+        s.AtFirst = m_checks[0]->isChecked();
+        s.RestoreStep = m_checks[1]->isChecked();
+        s.AutomaticContourValue = m_checks[2]->isChecked();
+        s.ContourDivide = DivideValue(m_divide->text());
+        s.PaintHeader = m_checks[3]->isChecked();
+        s.HeaderStep = m_checks[4]->isChecked();
+        s.HeaderTime = m_checks[5]->isChecked();
+        s.HeaderContour = m_checks[6]->isChecked();
+        s.HeaderVector = m_checks[7]->isChecked();
+        if (m_show)
+            ApplyShowContour(gSettings.Contour, s, m_show->SavedContour, m_show->fAllStepMax,
+                             m_show->fAllStepMin);
+        accept();
+    } else {
+        reject();
+    }
+}

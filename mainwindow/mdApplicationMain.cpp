@@ -1,0 +1,71 @@
+// Start-up and shut-down of the program around its main window.
+#include "mainwindow/mdApplicationMain.h"
+
+#include "core/AppSettings.h"
+#include "core/mdApplicationSettings.h"
+#include "mainwindow/frmMain.h"
+#include "platform/pelsk/pelsklib.h"
+#include "platform/vb/MsgBox.h"
+#include "platform/vb/Runtime.h"
+
+#include <QApplication>
+
+#include <exception>
+
+namespace mdApplication {
+
+namespace {
+
+// The error that made the initialisation fail, for the failure box.
+struct InitError
+{
+    int32_t number = 0;
+    QString description;
+};
+InitError gInitError;
+
+} // namespace
+
+bool InitApplication()
+{
+    gInitError = InitError{};
+    try {
+        // Loading the geometry library is all this call is for.
+        static_cast<void>(pelsk::GetDllVersion());
+        LoadSettings(gSettings);
+        return true;
+    } catch (const vb::Error &error) {
+        gInitError = InitError{error.number(), error.description()};
+    } catch (const std::exception &error) {
+        gInitError = InitError{0, QString::fromLocal8Bit(error.what())};
+    }
+    return false;
+}
+
+frmMain *GetMainForm()
+{
+    return gMainForm;
+}
+
+int Main(const QString &strCommandLine)
+{
+    gMainForm = new frmMain;
+    if (!InitApplication()) {
+        QString prompt = QStringLiteral("アプリケーションの初期化処理を実行することができません。");
+        if (gInitError.number != 0)
+            prompt += QStringLiteral("\r\n  Number : ") + QString::number(gInitError.number)
+                      + QStringLiteral("\r\n  Description : ") + gInitError.description;
+        vb::MsgBox(prompt, vb::vbCritical | vb::vbOKOnly, vb::AppTitle());
+        // The window closes without storing anything: the settings were never loaded.
+        gMainForm->close();
+        delete gMainForm;
+        return 1;
+    }
+    gMainForm->FirstStep(strCommandLine);
+    gMainForm->show();
+    const int code = QApplication::exec();
+    delete gMainForm;
+    return code;
+}
+
+} // namespace mdApplication

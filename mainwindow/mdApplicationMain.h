@@ -1,0 +1,21 @@
+// The program's start-up and its single main window.
+#pragma once
+
+#include <QString>
+
+class frmMain;
+
+namespace mdApplication {
+
+// Runs the program: loads the main window, initialises the application, hands
+// strCommandLine (the whole command line, one result path) to the window and runs the
+// event loop until the window closes. Answers the process's exit code.
+int Main(const QString &strCommandLine);
+
+// The geometry library and the settings; False when any of them fails.
+bool InitApplication();
+
+// The main window of the run (null before Main creates it and after it ends).
+frmMain *GetMainForm();
+
+} // namespace mdApplication

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# End-to-end run of the real program: velorn starts on the example result under a virtual
+# X display, its window must show contour colours, and a SIGTERM must close it through the
+# normal close handling, which writes the settings hive.
+# Usage: velorn_end_to_end.sh <velorn executable> <example result>
+# Exits 77 (skipped) when xvfb-run, xwininfo or import is missing.
+set -euo pipefail
+
+velorn=$1
+example=$2
+
+if [ "${3:-}" != "--inside" ]; then
+  for tool in xvfb-run xwininfo import python3; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "skipped: $tool is not installed"
+      exit 77
+    fi
+  done
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  export HOME=$work XDG_CONFIG_HOME=$work/.config VELORN_REGISTRY=$work/user.reg WORK=$work
+  export QT_QPA_PLATFORM=xcb
+  # A copy, so the property file written at the close stays out of the source tree.
+  cp "$example" "$work/"
+  example=$work/$(basename "$example")
+  xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$velorn" "$example" --inside
+  # The close stored the settings and the recent list with the example in it.
+  if ! grep -q 'Recent Files' "$VELORN_REGISTRY" || ! grep -qF "\"1\"=\"$example\"" "$VELORN_REGISTRY"; then
+    echo "the settings hive does not hold the recent list:"
+    cat "$VELORN_REGISTRY" 2>/dev/null || echo "(no hive written)"
+    exit 1
+  fi
+  echo "passed"
+  exit 0
+fi
+
+# Inside the virtual display.
+"$velorn" "$example" &
+pid=$!
+for _ in $(seq 1 100); do
+  if xwininfo -root -tree | grep -q '"velorn - '; then
+    break
+  fi
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "velorn ended before showing its window"
+    exit 1
+  fi
+  sleep 0.2
+done
+xwininfo -root -tree | grep '"velorn - ' || { echo "no velorn window appeared"; kill "$pid"; exit 1; }
+sleep 2
+import -window root "ppm:$WORK/screen.ppm"
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "velorn ended with status $status after SIGTERM"
+  exit 1
+fi
+
+# Contour bands: a large area of strongly coloured (not grey) pixels.
+python3 - "$WORK/screen.ppm" <<'PY'
+import sys
+
+data = open(sys.argv[1], "rb").read()
+fields = []
+pos = 0
+while len(fields) < 4:
+    while data[pos:pos + 1].isspace():
+        pos += 1
+    if data[pos:pos + 1] == b"#":
+        pos = data.index(b"\n", pos)
+        continue
+    end = pos
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[pos:end])
+    pos = end
+pos += 1
+width, height, maxval = int(fields[1]), int(fields[2]), int(fields[3])
+pixels = data[pos:pos + width * height * 3]
+coloured = 0
+hues = set()
+for i in range(0, len(pixels), 3):
+    r, g, b = pixels[i], pixels[i + 1], pixels[i + 2]
+    if max(r, g, b) - min(r, g, b) > 60:
+        coloured += 1
+        hues.add((r >> 5, g >> 5, b >> 5))
+print(f"{coloured} coloured pixels in {len(hues)} colour cells on a {width}x{height} screen")
+if coloured < 20000 or len(hues) < 5:
+    sys.exit("the screen shows no contour bands")
+PY

@@ -1,0 +1,110 @@
+// The main window's life cycle: the start-up step's messages, window placement kept
+// through the registry, and a close after a failed start that stores nothing.
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "core/mdApplicationSettings.h"
+#include "platform/bar/ActiveBar.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+
+TEST_F(MainWindowTest, StartUpStepChecksTheCommandLine)
+{
+    createForm(dir.filePath(QStringLiteral("missing file.qvd")));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("無効なパラメータです。")});
+    EXPECT_FALSE(form->IsOpen());
+    EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral(" - (未定義)")));
+
+    // Empty, with "Restore Last File" on and no recent file: nothing at all.
+    form.reset();
+    messages.clear();
+    form = std::make_unique<RecordingMain>();
+    gSettings.RestoreLastFile = true;
+    form->FirstStep(QString());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(form->IsOpen());
+}
+
+TEST_F(MainWindowTest, WindowPlacementIsStoredAtCloseAndRestoredAtStart)
+{
+    createForm();
+    form->setGeometry(120, 90, 640, 480);
+    const QRect placed = form->geometry();
+    form->close();
+    form.reset();
+    AppSettings stored;
+    mdApplication::LoadSettings(stored);
+    EXPECT_EQ(stored.WindowState, 0);
+    EXPECT_GT(stored.WindowPos.Right, 0);
+
+    gSettings = AppSettings{};
+    form = std::make_unique<RecordingMain>();
+    mdApplication::LoadSettings(gSettings);
+    gSettings.RestoreWindowStatus = true;
+    form->FirstStep(QString());
+    form->show();
+    EXPECT_EQ(form->geometry(), placed);
+
+    // A window closed minimised starts minimised; its position is not applied.
+    form->showMinimized();
+    form->close();
+    form.reset();
+    gSettings = AppSettings{};
+    form = std::make_unique<RecordingMain>();
+    mdApplication::LoadSettings(gSettings);
+    EXPECT_EQ(gSettings.WindowState, 1);
+    gSettings.RestoreWindowStatus = true;
+    form->FirstStep(QString());
+    EXPECT_TRUE(form->windowState().testFlag(Qt::WindowMinimized));
+}
+
+TEST_F(MainWindowTest, AClosedWindowAfterAFailedStartStoresNothing)
+{
+    const QString hive = qEnvironmentVariable("VELORN_REGISTRY");
+    // Settings and a recent list stored by an earlier run.
+    AppSettings earlier;
+    mdApplication::InitAppSettings(earlier);
+    earlier.Mesh = false;
+    earlier.ScaleMode = 1;
+    mdApplication::SaveSettings(earlier);
+    QFile file(hive);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    // The window is loaded, the initialisation fails, and the window is closed.
+    form = std::make_unique<RecordingMain>();
+    form->close();
+    form.reset();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(MainWindowTest, ADropOpensTheFirstFileAsACommandLine)
+{
+    const QString first = writeResult(QStringLiteral("first.qvd"), squareResult());
+    const QString second = writeResult(QStringLiteral("second.qvd"), squareResult());
+    createForm();
+    QWidget *view = form->findChild<QWidget *>(QStringLiteral("picScreen"));
+    ASSERT_NE(view, nullptr);
+    auto drop = [&](const QStringList &paths) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &enter);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+        QCoreApplication::processEvents();
+    };
+    drop({first, second});
+    EXPECT_EQ(gResultModel.Path, first);
+    EXPECT_TRUE(messages.isEmpty());
+    drop({dir.filePath(QStringLiteral("gone.qvd"))});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("無効なパラメータです。")});
+}

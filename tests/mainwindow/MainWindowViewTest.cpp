@@ -1,0 +1,198 @@
+// The view and the commands of the main window: zoom levels, scroll bars, step keys,
+// toggles and radio choices, and the save-layout question.
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "core/mdApplicationPropertyFile.h"
+#include "platform/bar/ActiveBar.h"
+#include "platform/vb/MsgBox.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+
+namespace {
+
+QScrollBar *scrollBar(frmMain &form, int index)
+{
+    return form.findChild<QScrollBar *>(QStringLiteral("scrScroll%1").arg(index));
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, ZoomLevelsSetPanelToolsAndScrollBars)
+{
+    createForm(writeResult(QStringLiteral("zoom.qvd"), squareResult()));
+    struct Case
+    {
+        int32_t request, level;
+        const char *panel;
+        bool zoomIn, zoomOut, bars;
+    };
+    const Case cases[] = {
+        {-4, -4, "33.33 %", true, true, false},  {-7, -7, "8.33 %", true, false, false},
+        {-20, -7, "8.33 %", true, false, false}, {0, 0, "100 %", true, true, false},
+        {1, 1, "125 %", true, true, true},       {9, 9, "1600 %", false, true, true},
+        {42, 9, "1600 %", false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.request);
+        form->setZoom(c.request);
+        EXPECT_EQ(form->Zoom(), c.level);
+        EXPECT_EQ(panel(4), QString::fromUtf8(c.panel));
+        EXPECT_EQ(tool("miViewZoomIn")->isEnabled(), c.zoomIn);
+        EXPECT_EQ(tool("miViewZoomOut")->isEnabled(), c.zoomOut);
+        EXPECT_EQ(tool("miViewZoomOff")->isEnabled(), c.level != 0);
+        EXPECT_EQ(scrollBar(*form, 0)->isEnabled(), c.bars);
+        EXPECT_EQ(scrollBar(*form, 1)->isEnabled(), c.bars);
+    }
+    form->setZoom(1);
+    EXPECT_EQ(scrollBar(*form, 0)->pageStep(), 80);
+    // Zooming out shows more than the extent, centred on it.
+    form->setZoom(-3);
+    EXPECT_NEAR(form->VisibleWindow().Width(), 24, 1e-4);
+    EXPECT_NEAR(form->VisibleWindow().CenterX(), form->cMeshBounds.CenterX(), 1e-9);
+}
+
+TEST_F(MainWindowTest, ScrollBarsMoveTheViewWithinTheExtent)
+{
+    createForm(writeResult(QStringLiteral("scroll.qvd"), squareResult()));
+    const drawlib::ViewWindow extent = form->cMeshBounds;
+    form->setZoom(2); // 150 %
+    const drawlib::ViewWindow &view = form->VisibleWindow();
+    EXPECT_NEAR(view.Width(), extent.Width() / 1.5, 1e-4);
+    EXPECT_EQ(scrollBar(*form, 0)->value(), 50);
+
+    scrollBar(*form, 1)->setValue(100);
+    EXPECT_NEAR(view.Bottom(), extent.Bottom(), 1e-9);
+    scrollBar(*form, 0)->setValue(0);
+    EXPECT_NEAR(view.Left(), extent.Left(), 1e-9);
+    scrollBar(*form, 0)->setValue(100);
+    EXPECT_NEAR(view.Right(), extent.Right(), 1e-9);
+
+    // Zooming in keeps the centre: view (3, 7)-(11, -1) at 150 % gives (4, 6) at 200 %.
+    form->setZoom(3);
+    EXPECT_NEAR(view.Left(), 4, 1e-4);
+    EXPECT_NEAR(view.Top(), 6, 1e-4);
+    // ... but not beyond the extent's left and upper edges.
+    form->setZoom(2);
+    scrollBar(*form, 0)->setValue(0);
+    scrollBar(*form, 1)->setValue(0);
+    form->setZoom(1);
+    EXPECT_NEAR(view.Left(), extent.Left(), 1e-4);
+    EXPECT_NEAR(view.Top(), extent.Top(), 1e-4);
+    click("miViewZoomOff");
+    EXPECT_EQ(form->VisibleWindow(), extent);
+    EXPECT_FALSE(scrollBar(*form, 0)->isEnabled());
+}
+
+TEST_F(MainWindowTest, UpAndDownKeysStepThroughTheResult)
+{
+    createForm(writeResult(QStringLiteral("keys.qvd"), squareResult(4)));
+    QWidget *view = form->findChild<QWidget *>(QStringLiteral("picScreen"));
+    ASSERT_NE(view, nullptr);
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int32_t step;
+    };
+    const Case cases[] = {
+        {Qt::Key_Up, Qt::NoModifier, 0},       {Qt::Key_Down, Qt::NoModifier, 1},
+        {Qt::Key_Down, Qt::NoModifier, 2},     {Qt::Key_Down, Qt::ControlModifier, 3},
+        {Qt::Key_Down, Qt::NoModifier, 3},     {Qt::Key_Down, Qt::ControlModifier, 3},
+        {Qt::Key_Up, Qt::NoModifier, 2},       {Qt::Key_Up, Qt::ControlModifier, 0},
+        {Qt::Key_Up, Qt::ControlModifier, 0},
+    };
+    for (const Case &c : cases) {
+        form->paints.clear();
+        QTest::keyClick(view, c.key, c.modifiers);
+        EXPECT_EQ(gResultModel.CurrentStep, c.step);
+        EXPECT_EQ(tool("miDrawStep")->listIndex(), c.step);
+    }
+    // A step change repaints the new step and shows its time.
+    QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_FALSE(form->paints.empty());
+    EXPECT_EQ(form->paints.back().step, 1);
+    EXPECT_EQ(panel(3), QStringLiteral("1"));
+}
+
+TEST_F(MainWindowTest, TogglesAndRadioChoicesRepaintWithTheirSettings)
+{
+    createForm(writeResult(QStringLiteral("toggles.qvd"), squareResult()));
+    const bool mesh = gSettings.Mesh;
+    form->paints.clear();
+    click("miViewMesh");
+    EXPECT_EQ(gSettings.Mesh, !mesh);
+    EXPECT_EQ(tool("miViewMesh")->isChecked(), !mesh);
+    ASSERT_EQ(form->paints.size(), 1u);
+    EXPECT_EQ(form->paints.back().mesh, !mesh);
+
+    tool("miDispOne")->setChecked(true);
+    click("miDispMax");
+    EXPECT_EQ(gSettings.Displacement.Fiducial, 2);
+    EXPECT_EQ(form->paints.back().fiducial, 2);
+    for (const char *name : {"miDispNone", "miDispOne", "miDispMax", "miDispReal"})
+        EXPECT_EQ(tool(name)->isChecked(), QByteArray(name) == "miDispMax") << name;
+
+    click("miContourColor1");
+    EXPECT_EQ(gSettings.Contour.ColorIndex, 0);
+    EXPECT_EQ(form->paints.back().colorIndex, 0);
+    EXPECT_TRUE(tool("miContourColor1")->isChecked());
+    EXPECT_FALSE(tool("miContourColor5")->isChecked());
+
+    click("miViewScaleAutomatic");
+    EXPECT_EQ(gSettings.ScaleMode, 1);
+    EXPECT_EQ(form->DocPlotter().ScaleMode(), 1);
+
+    // The contour item combo loads the chosen item and repaints it.
+    tool("miDrawContourItem")->setListIndex(2);
+    EXPECT_EQ(gResultModel.CurrentItem, 2);
+    EXPECT_EQ(form->paints.back().item, 2);
+
+    // Without the status bar the view takes the whole height.
+    gSettings.Statusbar = true;
+    tool("miViewStatusBar")->setChecked(true);
+    click("miViewStatusBar");
+    EXPECT_FALSE(gSettings.Statusbar);
+    EXPECT_FALSE(form->statusBar()->isVisible());
+}
+
+TEST_F(MainWindowTest, SaveLayoutAsksAndWritesOnlyWhenAllowed)
+{
+    createForm();
+    click("miFileSaveLayout");
+    EXPECT_EQ(messages, QStringList{QStringLiteral("対象となるデータが存在しません。")});
+
+    const QString path = writeResult(QStringLiteral("layout.qvd"), squareResult());
+    form->OpenResult(path);
+    const QString property = mdApplication::PropertyFilePath(path);
+    QFile::remove(property);
+    messages.clear();
+    answer = vb::vbNo;
+    click("miFileSaveLayout");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("現在の描画設定を、\r\n") + property
+                               + QStringLiteral("\r\nに保存します。"));
+    EXPECT_FALSE(QFile::exists(property));
+    answer = vb::vbYes;
+    click("miFileSaveLayout");
+    EXPECT_TRUE(QFile::exists(property));
+}
+
+TEST_F(MainWindowTest, RepaintAndRegistryWritesLetNoPendingEventsIn)
+{
+    createForm(writeResult(QStringLiteral("events.qvd"), squareResult()));
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        form.get(), [&ran] { ran = true; }, Qt::QueuedConnection);
+    form->repaint();
+    click("miViewMesh");
+    form->setZoom(2);
+    tool("miDrawStep")->setListIndex(1);
+    form->close();
+    EXPECT_FALSE(ran);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
+}
