@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
 
@@ -21,6 +22,18 @@ QString firstLocalFile(const QMimeData *data)
     return {};
 }
 
+int32_t buttonMask(Qt::MouseButtons buttons)
+{
+    return (buttons.testFlag(Qt::LeftButton) ? 1 : 0) | (buttons.testFlag(Qt::RightButton) ? 2 : 0);
+}
+
+int32_t shiftMask(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0)
+           | (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0)
+           | (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
+}
+
 } // namespace
 
 ScreenView::ScreenView(QWidget *parent)
@@ -32,6 +45,8 @@ ScreenView::ScreenView(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(false);
+    // Moves without a button held report the cursor's coordinates too.
+    setMouseTracking(true);
 }
 
 void ScreenView::ClearPicture()
@@ -46,14 +61,39 @@ void ScreenView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
-    if (!m_picture.isNull())
+    if (m_picture.isNull())
+        return;
+    if (!m_overlay) {
         painter.drawImage(0, 0, m_picture);
+        return;
+    }
+    QImage frame = m_picture.copy();
+    m_overlay(frame);
+    painter.drawImage(0, 0, frame);
 }
 
 void ScreenView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     emit resized();
+}
+
+void ScreenView::mousePressEvent(QMouseEvent *event)
+{
+    const QPointF at = event->position();
+    emit mouseDown(buttonMask(event->button()), shiftMask(event->modifiers()), float(at.x()), float(at.y()));
+}
+
+void ScreenView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF at = event->position();
+    emit mouseMove(buttonMask(event->buttons()), shiftMask(event->modifiers()), float(at.x()), float(at.y()));
+}
+
+void ScreenView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPointF at = event->position();
+    emit mouseUp(buttonMask(event->button()), shiftMask(event->modifiers()), float(at.x()), float(at.y()));
 }
 
 void ScreenView::dragEnterEvent(QDragEnterEvent *event)

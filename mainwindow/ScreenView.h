@@ -1,9 +1,13 @@
-// The main window's view: shows the persistent picture the scene is painted into, and
-// reports its resizing and files dropped on it.
+// The main window's view: shows the persistent picture the scene is painted into with an
+// overlay drawn over a copy of it, and reports mouse events, its resizing and files
+// dropped on it.
 #pragma once
 
 #include <QImage>
 #include <QWidget>
+
+#include <cstdint>
+#include <functional>
 
 class ScreenView : public QWidget
 {
@@ -17,18 +21,30 @@ public:
     const QImage &Picture() const { return m_picture; }
     // Sizes the picture to the view and fills it with the view's background colour.
     void ClearPicture();
+    // Draws over a copy of the picture at every paint of the view (marks, rubber band):
+    // what the overlay draws is shown but never becomes part of the picture.
+    void setOverlay(std::function<void(QImage &)> overlay) { m_overlay = std::move(overlay); }
 
 signals:
     void resized();
     // The first local file of a drop.
     void fileDropped(const QString &path);
+    // Mouse events in view pixels. button: bit value 1 the left, 2 the right button (the
+    // pressed or released one; for a move, those held). shift: 1 Shift, 2 Ctrl, 4 Alt.
+    void mouseDown(int32_t button, int32_t shift, float x, float y);
+    void mouseMove(int32_t button, int32_t shift, float x, float y);
+    void mouseUp(int32_t button, int32_t shift, float x, float y);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
     QImage m_picture;
+    std::function<void(QImage &)> m_overlay;
 };

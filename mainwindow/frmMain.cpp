@@ -103,6 +103,10 @@ void frmMain::createControls()
     // Opened after the drop has finished, so its messages never run inside the drag.
     connect(picScreen, &ScreenView::fileDropped, this,
             [this](const QString &path) { FirstStep(path); }, Qt::QueuedConnection);
+    connect(picScreen, &ScreenView::mouseDown, this, &frmMain::picScreen_MouseDown);
+    connect(picScreen, &ScreenView::mouseMove, this, &frmMain::picScreen_MouseMove);
+    connect(picScreen, &ScreenView::mouseUp, this, &frmMain::picScreen_MouseUp);
+    picScreen->setOverlay([this](QImage &frame) { picScreen_Paint(frame); });
 
     QStatusBar *status = statusBar();
     status->setObjectName(QStringLiteral("stbStatus"));

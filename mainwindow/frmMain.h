@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -116,6 +117,36 @@ public:
     // printed page, drawn on hDC over the scene once its clip region is removed.
     void DrawPrintDecorations(gdi::DeviceContext &hDC, drawlib::PaintTarget &target);
 
+    // ---- Picking and mouse ----
+    // The pick list: the picked node or element numbers, in increasing order.
+    const clsMouse &Mouse() const { return cMouse; }
+    // Picks the object at point (view pixels) into the pick list: mode 0 replaces the
+    // list, 1 adds to it, 2 toggles; nodes are hit within 2 x tol.
+    void PickObject(int32_t mode, const QPoint &point, int32_t tol);
+    // Picks the objects inside the rectangle of corners (x1, y1, x2, y2) widened by tol.
+    void PickObjectsInRect(int32_t mode, const std::array<int32_t, 4> &corners, int32_t tol);
+    // The first element of group (in element order) whose node polygon holds (x, y); -1.
+    int32_t PickElementAt(int32_t x, int32_t y, int32_t group) const;
+    // The node whose point lies nearest to (x, y) when nearer than maxDist; -1.
+    int32_t PickNearestNode(int32_t x, int32_t y, int32_t maxDist) const;
+
+private:
+    // The view's mouse events (button and shift as the view reports them).
+    void picScreen_MouseDown(int32_t button, int32_t shift, float x, float y);
+    void picScreen_MouseMove(int32_t button, int32_t shift, float x, float y);
+    void picScreen_MouseUp(int32_t button, int32_t shift, float x, float y);
+    // Draws the marks and the band over frame, a copy of the view's picture.
+    void picScreen_Paint(QImage &frame);
+    // Mode 0 starts the band at (x, y); mode 1 moves its second corner there and refreshes
+    // the view.
+    void DrawDragRect(int32_t x, int32_t y, int32_t mode);
+    // The band at the stored corners, inverted by exclusive-or.
+    void DrawDragRect(gdi::DeviceContext &dc) const;
+    // The marks of the picked objects present at the current step.
+    void DrawSelection(gdi::DeviceContext &dc) const;
+    // Pick tolerance in view pixels, after the view's or the screen's width.
+    int32_t PickTolerance() const;
+
 private:
     // Draws every printed label at its anchor on the page or around the print area.
     void DrawPageLabels(gdi::DeviceContext &hDC, gdi::DeviceContext &hRefDC, const drawlib::Viewport &area);
@@ -201,7 +232,7 @@ private:
     bool bDragging = false;
     clsMouse cMouse;
     std::unique_ptr<drawlib::Document> cDocument;
-    drawlib::Transformer cTransformer;
+    std::optional<drawlib::Transformer> cTransformer; // set by the first screen paint
     drawlib::ViewWindow cViewWindow;
     bool bModelChanged = false;
     bool bBusy = false;
