@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -35,13 +37,15 @@ void CheckShape(const ResultModel &m)
     Check(m.DispYItem >= -1 && m.DispYItem < m.ItemCount, "DispYItem");
     for (size_t s = 1; s < m.Steps.size(); ++s)
         Check(m.Steps[s].FilePos > m.Steps[s - 1].FilePos, "step positions");
-    for (const ResultNode &node : mesh.Nodes()) {
-        Check(node.AdjElements.size() == size_t(node.AdjCount), "adjacency count");
-        for (size_t j = 0; j < node.AdjElements.size(); ++j) {
-            const int32_t e = node.AdjElements[j];
+    for (int32_t n = 0; n < mesh.NodeCount; ++n) {
+        const std::span<const int32_t> elements = mesh.AdjElements(n);
+        const std::vector<int32_t> sides = mesh.AdjSides(n);
+        Check(elements.size() == size_t(mesh.Nodes()[size_t(n)].AdjCount), "adjacency count");
+        for (size_t j = 0; j < elements.size(); ++j) {
+            const int32_t e = elements[j];
             Check(e >= 0 && e < mesh.ElementCount, "adjacent element");
-            Check(node.AdjSides[j] >= 0
-                      && node.AdjSides[j] < mesh.Elements()[size_t(e)].NodeCount,
+            const std::span<const int32_t> nodes = mesh.Elements()[size_t(e)].Nodes;
+            Check(sides[j] >= 0 && size_t(sides[j]) < nodes.size() && nodes[size_t(sides[j])] == n,
                   "adjacent side");
         }
     }
@@ -53,15 +57,16 @@ void CheckStep(const ResultModel &m)
     Check(mesh.Value.size() == size_t(mesh.NodeCount), "node values");
     Check(mesh.Present.size() == size_t(mesh.NodeCount), "node presence");
     Check(mesh.Group.size() == size_t(mesh.ElementCount), "element states");
-    Check(mesh.Neighbours.size() == size_t(mesh.Shape->SideCount), "side count");
+    Check(mesh.Neighbours.empty() || mesh.Neighbours.size() == size_t(mesh.Shape->SideCount),
+          "side count");
     for (int32_t e = 0; e < mesh.ElementCount; ++e) {
         const ResultElement &element = mesh.Elements()[size_t(e)];
-        Check(element.FirstSide + int64_t(element.Nodes.size()) <= mesh.Shape->SideCount,
+        Check(mesh.Shape->FirstSide(size_t(e)) + int64_t(element.Nodes.size())
+                  <= mesh.Shape->SideCount,
               "element sides");
-        // ElementNeighbours sizes its view by NodeCount, which a file may make negative.
-        if (element.NodeCount < 0)
-            continue;
-        for (int32_t n : mesh.ElementNeighbours(e))
+        const std::span<const int32_t> neighbours = mesh.ElementNeighbours(e);
+        Check(neighbours.empty() || neighbours.size() == element.Nodes.size(), "neighbour count");
+        for (int32_t n : neighbours)
             Check(n >= -1 && n < mesh.ElementCount, "neighbour");
     }
     Check(m.Values.size() == size_t(m.ItemCount), "item values");

@@ -14,9 +14,37 @@ ResultModel gResultModel;
 
 std::span<const int32_t> ResultMesh::ElementNeighbours(int32_t e) const
 {
-    const ResultElement &element = Shape->Elements[static_cast<size_t>(e)];
-    return std::span<const int32_t>(Neighbours).subspan(static_cast<size_t>(element.FirstSide),
-                                                        static_cast<size_t>(element.NodeCount));
+    if (Neighbours.empty())
+        return {};
+    return std::span<const int32_t>(Neighbours).subspan(
+        static_cast<size_t>(Shape->FirstSide(static_cast<size_t>(e))),
+        Shape->Elements[static_cast<size_t>(e)].Nodes.size());
+}
+
+std::span<const int32_t> ResultMesh::AdjElements(int32_t n) const
+{
+    const ResultNode &node = Shape->Nodes[static_cast<size_t>(n)];
+    return std::span<const int32_t>(Shape->AdjElementData)
+        .subspan(static_cast<size_t>(node.AdjFirst), static_cast<size_t>(node.AdjCount));
+}
+
+std::vector<int32_t> ResultMesh::AdjSides(int32_t n) const
+{
+    // Uses of one element are entered one after another, in the order of its node list.
+    std::vector<int32_t> sides;
+    int32_t previous = -1;
+    size_t from = 0;
+    for (int32_t e : AdjElements(n)) {
+        const std::span<const int32_t> nodes = Shape->Elements[static_cast<size_t>(e)].Nodes;
+        if (e != previous)
+            from = 0;
+        from = static_cast<size_t>(std::find(nodes.begin() + static_cast<ptrdiff_t>(from), nodes.end(), n)
+                                   - nodes.begin());
+        sides.push_back(static_cast<int32_t>(from));
+        ++from;
+        previous = e;
+    }
+    return sides;
 }
 
 std::shared_ptr<const ResultMeshShape> ResultMesh::emptyShape()
@@ -71,7 +99,7 @@ void ResetStepState(ResultModel &model)
     mesh.Present.assign(nodes, 0);
     mesh.PresentFromGroup = false;
     mesh.Group.assign(elements, 0);
-    mesh.Neighbours.assign(static_cast<size_t>(mesh.Shape->SideCount), -1);
+    mesh.Neighbours.clear();
     mesh.Max = 0;
     mesh.Min = 0;
     model.CurrentStep = -1;

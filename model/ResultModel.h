@@ -27,25 +27,25 @@ struct ResultItem
     int32_t Flags = 0; // bit value 1: horizontal displacement; 2: vertical displacement
 };
 
-// The fixed part of a node. AdjElements / AdjSides view storage of the ResultMeshShape
-// that holds the node.
+// The fixed part of a node. Its element uses lie in the adjacency list of its
+// ResultMeshShape from AdjFirst on (ResultMesh::AdjElements, ResultMesh::AdjSides).
 struct ResultNode
 {
     float X = 0;
     float Y = 0;
-    int32_t AdjCount = 0;                  // number of element uses of the node
-    std::span<const int32_t> AdjElements;  // the elements using the node, in element order
-    std::span<const int32_t> AdjSides;     // the node's position in each of those elements
+    int32_t AdjCount = 0; // number of element uses of the node
+    int32_t AdjFirst = 0; // index of its first use in ResultMeshShape::AdjElementData
 };
 
 // The fixed part of an element. Nodes views storage of its ResultMeshShape.
 struct ResultElement
 {
-    int32_t NodeCount = 0;
     std::span<const int32_t> Nodes; // 0-based node indexes (file numbers minus 1), may lie out of range
-    int64_t FirstSide = 0;          // index of side 0 in ResultMesh::Neighbours
     float CenterX = 0;
     float CenterY = 0;
+
+    // Number of nodes; a count below 1 in the file is none.
+    int32_t NodeCount() const { return static_cast<int32_t>(Nodes.size()); }
 };
 
 // Nodes and elements of an open result: read once and shared, never changed, by every
@@ -59,14 +59,21 @@ public:
 
     std::vector<ResultNode> Nodes;
     std::vector<ResultElement> Elements;
-    int64_t SideCount = 0; // sum of the elements' node counts
+    int64_t SideCount = 0; // sum of the elements' node counts, at most INT32_MAX
 
-    // Storage the spans above view: the node lists of all elements in element order,
-    // element e's from SideStart[e] to SideStart[e + 1].
+    // Storage the fields above refer to: the node lists of all elements in element order
+    // (side k of element e at FirstSide(e) + k), and the element uses of all nodes in node
+    // order.
     std::vector<int32_t> ElementNodes;
-    std::vector<int64_t> SideStart;
     std::vector<int32_t> AdjElementData;
-    std::vector<int32_t> AdjSideData;
+
+    int64_t FirstSide(size_t e) const { return Elements[e].Nodes.data() - ElementNodes.data(); }
+
+    // For the element-neighbour rebuild, filled by the first one (on the user-interface
+    // thread, like every use of the model): the line of each side, where sides joining
+    // the same two node indexes share a line, and per line the working state of a rebuild.
+    mutable std::vector<int32_t> SideLine;
+    mutable std::vector<int32_t> LineState;
 };
 
 // The mesh: the shared shape plus the state of every node and element at the loaded step.
@@ -84,7 +91,7 @@ struct ResultMesh
     // 0 before any step is loaded.
     std::vector<int32_t> Group;
     // One entry per side: the present element across side k of element e at
-    // Elements()[e].FirstSide + k, -1 when none.
+    // Shape->FirstSide(e) + k, -1 when none; empty until the first rebuild.
     std::vector<int32_t> Neighbours;
     float Max = 0; // extremes of the current item's node values
     float Min = 0;
@@ -94,13 +101,19 @@ struct ResultMesh
 
     const std::vector<ResultNode> &Nodes() const { return Shape->Nodes; }
     const std::vector<ResultElement> &Elements() const { return Shape->Elements; }
-    // The neighbours of element e, one per side.
+    // The neighbours of element e, one per side; empty before any rebuild.
     std::span<const int32_t> ElementNeighbours(int32_t e) const;
+    // The elements using node n, in element order (an element listing the node twice is
+    // entered twice).
+    std::span<const int32_t> AdjElements(int32_t n) const;
+    // The node's position in each of those elements.
+    std::vector<int32_t> AdjSides(int32_t n) const;
 
     static std::shared_ptr<const ResultMeshShape> emptyShape();
 };
 
-// A list of values with its extremes.
+// A list of values with its extremes. A list of Count entries without stored values
+// holds Count zeros (the standard lists while there is no standard step).
 struct ResultValues
 {
     int32_t Count = 0;
@@ -165,7 +178,7 @@ bool LoadStep(int32_t step, int32_t item, ResultModel &model, bool bKeepNeighbou
 bool ReadStep(int32_t step, int32_t item, ResultModel &model);
 // Takes the loaded step's values as the standard values.
 void SetBaseStep(ResultModel &model);
-// No standard step: node-count zeros for every item.
+// No standard step: node-count zeros for every item, held as lists without stored values.
 void ClearBaseStep(ResultModel &model);
 // Makes item the current item and averages its values to the nodes.
 void SetCurrentItem(int32_t item, ResultModel &model);

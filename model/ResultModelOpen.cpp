@@ -37,90 +37,109 @@ bool ReadItems(ResultCursor &in, ResultModel &m)
     return true;
 }
 
+// Reads the node coordinates in blocks.
+bool ReadNodes(ResultCursor &in, std::vector<ResultNode> &nodes)
+{
+    constexpr size_t kBlock = 4096;
+    std::vector<double> xy(2 * kBlock);
+    for (size_t first = 0; first < nodes.size(); first += kBlock) {
+        const size_t count = std::min(kBlock, nodes.size() - first);
+        if (!in.read(xy.data(), int64_t(count) * 16))
+            return false;
+        for (size_t n = 0; n < count; ++n) {
+            nodes[first + n].X = detail::toSingle(xy[2 * n]);
+            nodes[first + n].Y = detail::toSingle(xy[2 * n + 1]);
+        }
+    }
+    return true;
+}
+
+// Reads the element records: a first pass over them sizes the node lists exactly, a
+// second reads them in place. in ends after the records.
+bool ReadElements(const ResultFile &file, ResultCursor &in, ResultMeshShape &shape)
+{
+    const int64_t start = in.pos();
+    int64_t sides = 0;
+    for (size_t e = 0; e < shape.Elements.size(); ++e) {
+        int32_t count = 0;
+        if (!in.readLong(count) || (count >= 1 && !in.skip(int64_t(count) * 4)))
+            return false;
+        sides += std::max(count, 0);
+    }
+    // Adjacency positions are 32-bit.
+    if (sides > INT32_MAX)
+        return false;
+    shape.SideCount = sides;
+    std::vector<int32_t> &nodeData = shape.ElementNodes;
+    nodeData.resize(static_cast<size_t>(sides));
+    ResultCursor again(file, start, kHeaderChunk);
+    size_t first = 0;
+    for (ResultElement &element : shape.Elements) {
+        int32_t count = 0;
+        if (!again.readLong(count))
+            return false;
+        const auto size = static_cast<size_t>(std::max(count, 0));
+        // The file changed between the passes.
+        if (size > nodeData.size() - first
+            || (size > 0 && !again.read(nodeData.data() + first, int64_t(size) * 4)))
+            return false;
+        // Node numbers become 0-based indexes; out-of-range numbers stay out of range.
+        for (size_t k = first; k < first + size; ++k)
+            nodeData[k] = nodeData[k] == INT32_MIN ? INT32_MIN : nodeData[k] - 1;
+        element.Nodes = std::span<const int32_t>(nodeData.data() + first, size);
+        first += size;
+    }
+    return true;
+}
+
+// The element uses of every node, in element order, and the element centres.
+void DeriveAdjacency(ResultMeshShape &shape)
+{
+    std::vector<ResultNode> &nodes = shape.Nodes;
+    const auto nodeCount = static_cast<uint32_t>(nodes.size());
+    for (int32_t n : shape.ElementNodes)
+        if (static_cast<uint32_t>(n) < nodeCount)
+            ++nodes[static_cast<size_t>(n)].AdjCount;
+    int32_t first = 0;
+    for (ResultNode &node : nodes) {
+        node.AdjFirst = first;
+        first += node.AdjCount;
+        node.AdjCount = 0; // counts the uses again while they are entered
+    }
+    shape.AdjElementData.resize(static_cast<size_t>(first));
+    for (size_t e = 0; e < shape.Elements.size(); ++e) {
+        ResultElement &element = shape.Elements[e];
+        float sumX = 0;
+        float sumY = 0;
+        for (int32_t n : element.Nodes) {
+            if (static_cast<uint32_t>(n) >= nodeCount)
+                continue;
+            ResultNode &node = nodes[static_cast<size_t>(n)];
+            shape.AdjElementData[static_cast<size_t>(node.AdjFirst + node.AdjCount++)] =
+                static_cast<int32_t>(e);
+            sumX += node.X;
+            sumY += node.Y;
+        }
+        if (!element.Nodes.empty()) {
+            const double count = static_cast<double>(element.Nodes.size());
+            element.CenterX = static_cast<float>(double(sumX) / count);
+            element.CenterY = static_cast<float>(double(sumY) / count);
+        }
+    }
+}
+
 // Reads the nodes and elements and derives the adjacency and the element centres.
-std::shared_ptr<const ResultMeshShape> ReadMesh(ResultCursor &in, int32_t nodeCount,
-                                                int32_t elementCount)
+std::shared_ptr<const ResultMeshShape> ReadMesh(const ResultFile &file, ResultCursor &in,
+                                                int32_t nodeCount, int32_t elementCount)
 {
     if (int64_t(nodeCount) * 16 + int64_t(elementCount) * 4 > in.left())
         return nullptr;
     auto shape = std::make_shared<ResultMeshShape>();
-    const auto nodes = static_cast<size_t>(nodeCount);
-    const auto elements = static_cast<size_t>(elementCount);
-
-    std::vector<double> xy(2 * nodes);
-    if (!in.read(xy.data(), int64_t(nodes) * 16))
+    shape->Nodes.resize(static_cast<size_t>(nodeCount));
+    shape->Elements.resize(static_cast<size_t>(elementCount));
+    if (!ReadNodes(in, shape->Nodes) || !ReadElements(file, in, *shape))
         return nullptr;
-    shape->Nodes.resize(nodes);
-    for (size_t n = 0; n < nodes; ++n) {
-        shape->Nodes[n].X = detail::toSingle(xy[2 * n]);
-        shape->Nodes[n].Y = detail::toSingle(xy[2 * n + 1]);
-    }
-    xy = {};
-
-    shape->Elements.resize(elements);
-    std::vector<int32_t> &nodeData = shape->ElementNodes;
-    for (ResultElement &element : shape->Elements) {
-        if (!in.readLong(element.NodeCount))
-            return nullptr;
-        element.FirstSide = static_cast<int64_t>(nodeData.size());
-        if (element.NodeCount < 1)
-            continue;
-        if (int64_t(element.NodeCount) * 4 > in.left())
-            return nullptr;
-        const size_t first = nodeData.size();
-        nodeData.resize(first + static_cast<size_t>(element.NodeCount));
-        if (!in.read(nodeData.data() + first, int64_t(element.NodeCount) * 4))
-            return nullptr;
-        // Node numbers become 0-based indexes; out-of-range numbers stay out of range.
-        for (size_t k = first; k < nodeData.size(); ++k)
-            nodeData[k] = nodeData[k] == INT32_MIN ? INT32_MIN : nodeData[k] - 1;
-    }
-    shape->SideCount = static_cast<int64_t>(nodeData.size());
-    shape->SideStart.reserve(elements + 1);
-    for (const ResultElement &element : shape->Elements)
-        shape->SideStart.push_back(element.FirstSide);
-    shape->SideStart.push_back(shape->SideCount);
-
-    // Adjacency in element order, stored per node in one array.
-    std::vector<int64_t> start(nodes + 1, 0);
-    for (int32_t n : nodeData)
-        if (n >= 0 && n < nodeCount)
-            ++start[static_cast<size_t>(n) + 1];
-    for (size_t n = 0; n < nodes; ++n)
-        start[n + 1] += start[n];
-    shape->AdjElementData.resize(static_cast<size_t>(start[nodes]));
-    shape->AdjSideData.resize(static_cast<size_t>(start[nodes]));
-    std::vector<int64_t> fill(start.begin(), start.end() - 1);
-    for (size_t e = 0; e < elements; ++e) {
-        ResultElement &element = shape->Elements[e];
-        const int32_t *list = nodeData.data() + element.FirstSide;
-        const int32_t count = std::max(element.NodeCount, 0);
-        element.Nodes = std::span<const int32_t>(list, static_cast<size_t>(count));
-        float sumX = 0;
-        float sumY = 0;
-        for (int32_t k = 0; k < count; ++k) {
-            const int32_t n = list[k];
-            if (n < 0 || n >= nodeCount)
-                continue;
-            const auto at = static_cast<size_t>(fill[static_cast<size_t>(n)]++);
-            shape->AdjElementData[at] = static_cast<int32_t>(e);
-            shape->AdjSideData[at] = k;
-            sumX += shape->Nodes[static_cast<size_t>(n)].X;
-            sumY += shape->Nodes[static_cast<size_t>(n)].Y;
-        }
-        if (element.NodeCount >= 1) {
-            element.CenterX = static_cast<float>(double(sumX) / element.NodeCount);
-            element.CenterY = static_cast<float>(double(sumY) / element.NodeCount);
-        }
-    }
-    for (size_t n = 0; n < nodes; ++n) {
-        ResultNode &node = shape->Nodes[n];
-        const auto first = static_cast<size_t>(start[n]);
-        const auto count = static_cast<size_t>(start[n + 1] - start[n]);
-        node.AdjCount = static_cast<int32_t>(count);
-        node.AdjElements = std::span<const int32_t>(shape->AdjElementData).subspan(first, count);
-        node.AdjSides = std::span<const int32_t>(shape->AdjSideData).subspan(first, count);
-    }
+    DeriveAdjacency(*shape);
     return shape;
 }
 
@@ -183,7 +202,7 @@ bool OpenResultFile(const QString &path, ResultModel &model)
         return refuse();
     if (m.ItemCount < 1 || nodeCount < 1 || elementCount < 1)
         return refuse();
-    std::shared_ptr<const ResultMeshShape> shape = ReadMesh(in, nodeCount, elementCount);
+    std::shared_ptr<const ResultMeshShape> shape = ReadMesh(*file, in, nodeCount, elementCount);
     if (!shape || !in.skip(16))
         return refuse();
     m.Mesh.NodeCount = nodeCount;
@@ -205,7 +224,7 @@ bool OpenResultFile(const QString &path, ResultModel &model)
     m.NoDisplacement = m.DispXItem == -1 && m.DispYItem == -1;
     const auto &elements = m.Mesh.Elements();
     m.LineElementsOnly = std::all_of(elements.begin(), elements.end(),
-                                     [](const ResultElement &e) { return e.NodeCount <= 2; });
+                                     [](const ResultElement &e) { return e.Nodes.size() <= 2; });
     detail::ResetStepState(m);
     model = std::move(m);
     return true;

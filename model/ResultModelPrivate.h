@@ -3,6 +3,7 @@
 
 #include "model/ResultModel.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 
@@ -22,6 +23,18 @@ inline float toSingle(double d)
     d = kMax < d ? kMax : d;
     d = d < -kMax ? -kMax : d;
     return static_cast<float>(d);
+}
+
+// The number of entries of a list: a list without stored values holds Count zeros.
+inline size_t EntryCount(const ResultValues &v)
+{
+    return v.Values.empty() ? static_cast<size_t>(std::max(v.Count, 0)) : v.Values.size();
+}
+
+// Entry i of a list, i below its EntryCount.
+inline float Entry(const ResultValues &v, size_t i)
+{
+    return i < v.Values.size() ? v.Values[i] : 0.0f;
 }
 
 // Starting extremes of a scan.

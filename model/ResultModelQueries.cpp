@@ -102,11 +102,11 @@ ResultValues GetDisplacementValues(int32_t component, const ResultModel &model, 
         return current;
     const ResultValues standard =
         group < 0 ? model.BaseValues[i] : ElementToNodeValues(model.BaseValues[i], model.Mesh, group);
-    const size_t n = std::min(current.Values.size(), standard.Values.size());
+    const size_t n = std::min(current.Values.size(), detail::EntryCount(standard));
     current.Max = kScanMax;
     current.Min = kScanMin;
     for (size_t k = 0; k < n; ++k) {
-        current.Values[k] = Difference(current.Values[k], standard.Values[k]);
+        current.Values[k] = Difference(current.Values[k], detail::Entry(standard, k));
         Extend(current, current.Values[k]);
     }
     return current;
@@ -125,8 +125,9 @@ ResultValues GetItemValues(int32_t item, const ResultModel &model, bool bDiffere
     r.Max = kScanMax;
     r.Min = kScanMin;
     for (size_t k = 0; k < r.Values.size(); ++k) {
-        r.Values[k] = k < standard.Values.size() ? Difference(current.Values[k], standard.Values[k])
-                                                 : current.Values[k];
+        r.Values[k] = k < detail::EntryCount(standard)
+                          ? Difference(current.Values[k], detail::Entry(standard, k))
+                          : current.Values[k];
         Extend(r, r.Values[k]);
     }
     if (r.Min > r.Max)
@@ -148,12 +149,12 @@ ResultValues ExpandElementValues(int32_t group, const ResultMesh &mesh, const Re
 
 ResultValues SubtractValues(const ResultValues &a, const ResultValues &b)
 {
-    const size_t n = std::min(a.Values.size(), b.Values.size());
+    const size_t n = std::min(detail::EntryCount(a), detail::EntryCount(b));
     ResultValues r = Zeros(static_cast<int32_t>(n));
     r.Max = kScanMax;
     r.Min = kScanMin;
     for (size_t k = 0; k < n; ++k) {
-        r.Values[k] = Difference(a.Values[k], b.Values[k]);
+        r.Values[k] = Difference(detail::Entry(a, k), detail::Entry(b, k));
         Extend(r, r.Values[k]);
     }
     return r;
@@ -171,7 +172,7 @@ ResultValues ElementToNodeValues(const ResultValues &values, const ResultMesh &m
         if (node.AdjCount < 1)
             continue;
         float sum = 0;
-        for (int32_t e : node.AdjElements)
+        for (int32_t e : mesh.AdjElements(static_cast<int32_t>(n)))
             sum += elementValue[static_cast<size_t>(e)];
         r.Values[n] = static_cast<float>(double(sum) / node.AdjCount);
         Extend(r, r.Values[n]);

@@ -155,16 +155,14 @@ bool ParseValues(StepStream &in, ResultValues &list)
 void DerivePresence(ResultMesh &mesh)
 {
     mesh.Present.assign(static_cast<size_t>(mesh.NodeCount), 0);
-    const ResultMeshShape &shape = *mesh.Shape;
+    const std::vector<ResultElement> &elements = mesh.Elements();
     const auto nodeCount = static_cast<uint32_t>(mesh.NodeCount);
-    for (size_t e = 0; e < mesh.Group.size() && e + 1 < shape.SideStart.size(); ++e) {
+    for (size_t e = 0; e < mesh.Group.size() && e < elements.size(); ++e) {
         if (mesh.Group[e] < 0)
             continue;
-        for (int64_t k = shape.SideStart[e]; k < shape.SideStart[e + 1]; ++k) {
-            const int32_t n = shape.ElementNodes[static_cast<size_t>(k)];
+        for (int32_t n : elements[e].Nodes)
             if (static_cast<uint32_t>(n) < nodeCount)
                 mesh.Present[static_cast<size_t>(n)] = 1;
-        }
     }
     mesh.PresentFromGroup = true;
 }
@@ -252,24 +250,10 @@ void SetBaseStep(ResultModel &model)
 
 void ClearBaseStep(ResultModel &model)
 {
-    const int32_t nodes = std::max(model.Mesh.NodeCount, 0);
-    // Lists of the right size under "no standard step" are the zero lists of an earlier
-    // clear: nothing writes into them since.
-    const bool cleared = model.BaseStep == -1
-        && model.BaseValues.size() == static_cast<size_t>(std::max(model.ItemCount, 0))
-        && std::all_of(model.BaseValues.begin(), model.BaseValues.end(), [&](const ResultValues &l) {
-               return l.Count == nodes && l.Values.size() == static_cast<size_t>(nodes);
-           });
     model.BaseStep = -1;
-    if (cleared)
-        return;
-    model.BaseValues.resize(static_cast<size_t>(std::max(model.ItemCount, 0)));
-    for (ResultValues &list : model.BaseValues) {
-        list.Count = nodes;
-        list.Values.assign(static_cast<size_t>(nodes), 0.0f);
-        list.Max = 0;
-        list.Min = 0;
-    }
+    ResultValues zeros;
+    zeros.Count = std::max(model.Mesh.NodeCount, 0);
+    model.BaseValues.assign(static_cast<size_t>(std::max(model.ItemCount, 0)), zeros);
 }
 
 void SetCurrentItem(int32_t item, ResultModel &model)
@@ -298,7 +282,7 @@ void SetCurrentItem(int32_t item, ResultModel &model)
     // Element values of the item's group in state order, added to the nodes of each
     // present element in element order (the order of the nodes' adjacency lists), then
     // averaged over the present elements around each node.
-    const ResultMeshShape &shape = *mesh.Shape;
+    const std::vector<ResultElement> &elements = mesh.Elements();
     struct Tally
     {
         float sum = 0;
@@ -307,7 +291,7 @@ void SetCurrentItem(int32_t item, ResultModel &model)
     std::vector<Tally> tally(nodes);
     const auto nodeCount = static_cast<uint32_t>(mesh.NodeCount);
     size_t k = 0;
-    for (size_t e = 0; e + 1 < shape.SideStart.size(); ++e) {
+    for (size_t e = 0; e < elements.size() && e < mesh.Group.size(); ++e) {
         const int32_t state = mesh.Group[e];
         if (state < 0)
             continue;
@@ -316,8 +300,7 @@ void SetCurrentItem(int32_t item, ResultModel &model)
             value = k < v.Values.size() ? v.Values[k] : 0.0f;
             ++k;
         }
-        for (int64_t s = shape.SideStart[e]; s < shape.SideStart[e + 1]; ++s) {
-            const int32_t n = shape.ElementNodes[static_cast<size_t>(s)];
+        for (int32_t n : elements[e].Nodes) {
             if (static_cast<uint32_t>(n) < nodeCount) {
                 Tally &t = tally[static_cast<size_t>(n)];
                 t.sum += value;

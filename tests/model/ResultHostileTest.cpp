@@ -155,3 +155,55 @@ TEST_F(ModelTest, NodeNumbersOutOfRangeAreSafeEverywhere)
     EXPECT_EQ(m.Mesh.Present, (std::vector<uint8_t>{1, 1, 1}));
     EXPECT_EQ(m.Mesh.ElementNeighbours(0)[0], -1);
 }
+
+// An element node count below 1 is none: no nodes and no sides, and the elements after
+// it keep theirs.
+TEST_F(ModelTest, NegativeElementNodeCountIsNone)
+{
+    const double xy[] = {0, 0, 1, 0, 0, 1};
+    const int32_t states[] = {0, 0};
+    ResultFileWriter w;
+    w.header(QStringLiteral("demo")).items({{QString(), 0, 0}}).meshCounts(3, 2).nodes(xy);
+    w.putLong(-2).element({1, 2, 3}).reserved();
+    w.stepHead(1.0, QStringLiteral("first"), states).block({5.0, 6.0});
+    ResultModel m = open(w.bytes());
+    EXPECT_EQ(m.Mesh.Elements()[0].NodeCount(), 0);
+    EXPECT_TRUE(m.Mesh.Elements()[0].Nodes.empty());
+    EXPECT_EQ(m.Mesh.Elements()[1].NodeCount(), 3);
+    EXPECT_EQ(m.Mesh.Shape->SideCount, 3);
+    ASSERT_TRUE(LoadStep(0, 0, m, false, -1));
+    EXPECT_TRUE(m.Mesh.ElementNeighbours(0).empty());
+    const auto sides = m.Mesh.ElementNeighbours(1);
+    EXPECT_EQ(std::vector<int32_t>(sides.begin(), sides.end()), (std::vector<int32_t>{-1, -1, -1}));
+    EXPECT_EQ(m.Mesh.Value, (std::vector<float>{6, 6, 6}));
+}
+
+// Many items over many nodes and no standard step: the standard lists hold their zeros
+// without storing them, while the differences read them as zeros.
+TEST_F(ModelTest, StandardZerosOfManyItemsTakeNoStorage)
+{
+    constexpr int32_t kItems = 20000;
+    constexpr int32_t kNodes = 40000;
+    std::vector<double> xy(2 * kNodes, 0.0);
+    const int32_t states[] = {0};
+    ResultFileWriter w;
+    w.header(QString()).items(std::vector<ResultFileWriter::Item>(kItems, {QString(), -1, 0}));
+    w.meshCounts(kNodes, 1).nodes(xy).element({1, 2, 3}).reserved();
+    w.stepHead(0, QString(), states);
+    w.block({7.0, -2.0});
+    for (int32_t i = 1; i < kItems; ++i)
+        w.block(std::span<const double>());
+    ResultModel m = open(w.bytes());
+    ASSERT_TRUE(LoadStep(0, 0, m, false, -1));
+    ASSERT_EQ(m.BaseValues.size(), size_t(kItems));
+    for (const ResultValues &list : m.BaseValues) {
+        ASSERT_EQ(list.Count, kNodes);
+        ASSERT_EQ(list.Values.capacity(), 0u);
+    }
+    const ResultValues d = GetItemValues(0, m, true);
+    EXPECT_EQ(d.Values, (std::vector<float>{7, -2}));
+    EXPECT_EQ(d.Max, 7.0f);
+    EXPECT_EQ(d.Min, -2.0f);
+    EXPECT_EQ(SubtractValues(m.Values[0], m.BaseValues[0]).Values, (std::vector<float>{7, -2}));
+    EXPECT_EQ(SubtractValues(m.BaseValues[0], m.Values[0]).Values, (std::vector<float>{-7, 2}));
+}

@@ -36,7 +36,7 @@ Neighbours Reference(const ResultModel &m)
     Neighbours out;
     const auto &elements = m.Mesh.Elements();
     for (const ResultElement &e : elements)
-        out.emplace_back(static_cast<size_t>(std::max(e.NodeCount, 0)), -1);
+        out.emplace_back(e.Nodes.size(), -1);
     for (size_t e = 0; e < elements.size(); ++e) {
         if (m.Mesh.Group[e] < 0)
             continue;
@@ -118,27 +118,37 @@ TEST_F(ModelTest, KeptNeighboursStayFromTheEarlierStep)
 }
 
 // A random mesh with shared, repeated, degenerate and out-of-range sides, and a hub node
-// used by many elements, gives the relation of the plain algorithm.
+// used by many elements, gives the relation of the plain algorithm at every step, also
+// when the steps are loaded again in another order and into a copy.
 TEST_F(ModelTest, NeighboursMatchThePlainAlgorithm)
 {
     QRandomGenerator rng(7);
     const int32_t nodeCount = 60;
+    const int32_t elementCount = 800;
     ResultFileWriter::Result r;
     r.items = {{QString(), 0, 0}};
     r.nodeCount = nodeCount;
-    std::vector<int32_t> states;
-    for (int e = 0; e < 800; ++e) {
+    for (int e = 0; e < elementCount; ++e) {
         const int size = rng.bounded(1, 6);
         std::vector<int32_t> nodes;
         for (int k = 0; k < size; ++k)
             nodes.push_back(k == 0 && e % 3 == 0 ? 1 : rng.bounded(-1, nodeCount + 2));
         r.elements.push_back(nodes);
-        states.push_back(rng.bounded(-1, 3));
     }
     r.elements.push_back({});
-    states.push_back(0);
-    r.steps = {{0.0, QString(), states, {{}}}};
+    for (int step = 0; step < 3; ++step) {
+        std::vector<int32_t> states;
+        for (int e = 0; e <= elementCount; ++e)
+            states.push_back(rng.bounded(-1, 3));
+        r.steps.push_back({double(step), QString(), states, {{}}});
+    }
     ResultModel m = open(r);
-    ASSERT_TRUE(LoadStep(0, 0, m, false, -1));
-    EXPECT_EQ(NeighboursOf(m), Reference(m));
+    for (int32_t step : {0, 1, 2, 1, 0}) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(LoadStep(step, 0, m, false, -1));
+        EXPECT_EQ(NeighboursOf(m), Reference(m));
+        ResultModel copy = m;
+        ASSERT_TRUE(LoadStep(2 - step, 0, copy, false, -1));
+        EXPECT_EQ(NeighboursOf(copy), Reference(copy));
+    }
 }

@@ -75,6 +75,13 @@ TEST_F(ModelTest, NodalDisplacementDifference)
     EXPECT_EQ(d.Max, 3.0f);
     EXPECT_EQ(d.Min, 1.0f);
     EXPECT_EQ(GetDisplacementX(m, false).Values, (std::vector<float>{4, 4, 4}));
+
+    // Without a standard step the differences are taken against zeros.
+    ASSERT_TRUE(LoadStep(1, 0, m, false, -1));
+    const ResultValues plain = GetDisplacementX(m, true);
+    EXPECT_EQ(plain.Values, (std::vector<float>{4, 4, 4}));
+    EXPECT_EQ(plain.Max, 4.0f);
+    EXPECT_EQ(plain.Min, 4.0f);
 }
 
 TEST_F(ModelTest, ItemValues)
