@@ -9,6 +9,7 @@
 #include "model/ResultModel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -101,7 +102,10 @@ void frmMain::DrawContourBands(gdi::DeviceContext& dc, PaintInfo& info)
             continue;
         float vmin = INFINITY;
         float vmax = -INFINITY;
-        QRect box;
+        int32_t left = INT32_MAX;
+        int32_t right = INT32_MIN;
+        int32_t top = INT32_MAX;
+        int32_t bottom = INT32_MIN;
         bool valid = true;
         for (int32_t n : nodes) {
             if (!sceneTools::isNode(n, points)) {
@@ -113,12 +117,17 @@ void frmMain::DrawContourBands(gdi::DeviceContext& dc, PaintInfo& info)
                 vmin = std::min(vmin, v);
                 vmax = std::max(vmax, v);
             }
-            box |= QRect(points[size_t(n)], QSize(1, 1));
+            const QPoint& p = points[size_t(n)];
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
         }
         if (!valid || vmin > vmax)
             continue;
+        // Wholly off the device (a pixel of margin for the outline).
         if (deviceWidth > 0 && deviceHeight > 0
-            && !box.adjusted(-1, -1, 1, 1).intersects(QRect(0, 0, deviceWidth, deviceHeight)))
+            && (right < -1 || left > deviceWidth || bottom < -1 || top > deviceHeight))
             continue;
         const int32_t first = levels.first(vmin);
         const int32_t last = levels.last(vmax);
@@ -168,16 +177,16 @@ void frmMain::DrawContourBands(gdi::DeviceContext& dc, PaintInfo& info)
                 corners.resize(records.size());
             }
             int32_t count = 0;
+            bool shared = false; // a side holds more than one point: they need sorting
             for (int32_t k = 0; k < n; ++k) {
                 const int32_t s = nodes[size_t(k == 0 ? n - 1 : k - 1)];
                 const int32_t t = nodes[size_t(k)];
                 const std::array<QPoint, 2> side{points[size_t(s)], points[size_t(t)]};
                 const std::array<float, 2> ends{valueAt(s), valueAt(t)};
+                const int32_t before = count;
                 auto add = [&](const QPoint& p) {
-                    const double ddx = double(p.x()) - side[0].x();
-                    const double ddy = double(p.y()) - side[0].y();
-                    records[size_t(count++)]
-                        = {p.x(), p.y(), k, static_cast<float>(std::sqrt(ddx * ddx + ddy * ddy))};
+                    corners[size_t(count)] = p;
+                    records[size_t(count++)] = {p.x(), p.y(), k, 0.0f};
                 };
                 QPoint crossing;
                 if (mdApplication::InterpolatePoint(side, ends, lo, crossing))
@@ -186,11 +195,20 @@ void frmMain::DrawContourBands(gdi::DeviceContext& dc, PaintInfo& info)
                     add(crossing);
                 if (mdTips::IsBetween(ends[0], hi, lo, levels.eps))
                     add(side[0]);
+                if (count - before < 2)
+                    continue;
+                shared = true;
+                for (int32_t i = before; i < count; ++i) {
+                    const double ddx = double(records[size_t(i)].X) - side[0].x();
+                    const double ddy = double(records[size_t(i)].Y) - side[0].y();
+                    records[size_t(i)].Key = static_cast<float>(std::sqrt(ddx * ddx + ddy * ddy));
+                }
             }
-            if (count > 2) {
+            if (count <= 2)
+                continue;
+            if (shared)
                 SortRecordsInGroups(n, count, records, corners);
-                dc.Polygon(std::span<const QPoint>(corners.data(), size_t(count)));
-            }
+            dc.Polygon(std::span<const QPoint>(corners.data(), size_t(count)));
         }
 
         mdTips::RestoreObject(dc, oldBrush);

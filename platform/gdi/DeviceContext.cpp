@@ -2,6 +2,7 @@
 #include "platform/gdi/DeviceContext.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -56,8 +57,17 @@ DeviceContext::DeviceContext(QPaintDevice *device) : m_device(device)
     m_state.pen = std::static_pointer_cast<const Pen>(GetStockObject(BLACK_PEN));
     m_state.brush = std::static_pointer_cast<const Brush>(GetStockObject(WHITE_BRUSH));
     m_state.font = std::static_pointer_cast<const Font>(GetStockObject(SYSTEM_FONT));
-    if (device && m_painter.begin(device))
-        m_painter.setRenderHint(QPainter::Antialiasing, false);
+    if (!device || !m_painter.begin(device))
+        return;
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    if (device->devType() == QInternal::Image) {
+        QImage *image = static_cast<QImage *>(device);
+        const QImage::Format format = image->format();
+        if ((format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+                || format == QImage::Format_ARGB32_Premultiplied)
+            && image->devicePixelRatio() == 1.0)
+            m_raster.emplace(image->bits(), image->bytesPerLine(), image->rect());
+    }
 }
 
 DeviceContext::~DeviceContext()
@@ -101,9 +111,18 @@ bool DeviceContext::thinSolidPen() const
     return m_state.pen->width() <= 1 && (style == PS_SOLID || style == PS_INSIDEFRAME);
 }
 
-QPen DeviceContext::qPen() const
+// The selected pen as a QPen, built again only when another pen is selected.
+const QPen &DeviceContext::qPen()
 {
-    const Pen &pen = *m_state.pen;
+    if (m_qPenOf == m_state.pen)
+        return m_qPen;
+    m_qPenOf = m_state.pen;
+    m_qPen = toQPen(*m_state.pen);
+    return m_qPen;
+}
+
+QPen DeviceContext::toQPen(const Pen &pen)
+{
     if (pen.style() == PS_NULL)
         return Qt::NoPen;
     QPen result(toQColor(pen.color()));
@@ -126,15 +145,30 @@ QPen DeviceContext::qPen() const
     return result;
 }
 
-QBrush DeviceContext::qBrush() const
+// The selected brush as a QBrush, built again only when another brush is selected.
+const QBrush &DeviceContext::qBrush()
 {
+    if (m_qBrushOf == m_state.brush)
+        return m_qBrush;
+    m_qBrushOf = m_state.brush;
     const Brush &brush = *m_state.brush;
     switch (brush.kind()) {
-    case Brush::Kind::Solid: return QBrush(toQColor(brush.color()));
-    case Brush::Kind::Hatched: return QBrush(toQColor(brush.color()), hatchPattern(brush.hatch()));
-    case Brush::Kind::Hollow: break;
+    case Brush::Kind::Solid: m_qBrush = QBrush(toQColor(brush.color())); break;
+    case Brush::Kind::Hatched: m_qBrush = QBrush(toQColor(brush.color()), hatchPattern(brush.hatch())); break;
+    case Brush::Kind::Hollow: m_qBrush = Qt::NoBrush; break;
     }
-    return Qt::NoBrush;
+    return m_qBrush;
+}
+
+// The image rasterizer when it draws the current drawing: a null or one-pixel solid pen,
+// with withBrush a solid or hollow brush, and a clip of at most one rectangle.
+ImageRaster *DeviceContext::raster(bool withBrush)
+{
+    if (!m_raster || !m_rasterClip || (m_state.pen->style() != PS_NULL && !thinSolidPen()))
+        return nullptr;
+    if (withBrush && m_state.brush->kind() == Brush::Kind::Hatched)
+        return nullptr;
+    return &*m_raster;
 }
 
 // Sets the raster operation and background of the painter for a pen or brush drawing.
@@ -149,9 +183,15 @@ void DeviceContext::prepareFill()
         default: break;
         }
     }
-    m_painter.setCompositionMode(mode);
-    m_painter.setBackgroundMode(m_state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-    m_painter.setBackground(toQColor(m_state.bkColor));
+    // Setting painter state costs even when it does not change.
+    if (m_painter.compositionMode() != mode)
+        m_painter.setCompositionMode(mode);
+    const Qt::BGMode bgMode = m_state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode;
+    if (m_painter.backgroundMode() != bgMode)
+        m_painter.setBackgroundMode(bgMode);
+    const QColor background = toQColor(m_state.bkColor);
+    if (m_painter.background().color() != background)
+        m_painter.setBackground(background);
 }
 
 void DeviceContext::preparePen()
@@ -179,6 +219,13 @@ void DeviceContext::LineTo(int32_t x, int32_t y)
     m_state.position = QPoint(x, y);
     if (!isValid())
         return;
+    if (ImageRaster *raster = this->raster(false)) {
+        if (m_state.pen->style() != PS_NULL) {
+            raster->setColor(m_state.pen->color(), m_state.rop2);
+            raster->line(from, m_state.position);
+        }
+        return;
+    }
     preparePen();
     m_painter.drawLine(from, m_state.position);
 }
@@ -187,6 +234,14 @@ void DeviceContext::Polyline(std::span<const QPoint> points)
 {
     if (!isValid() || points.size() < 2)
         return;
+    if (ImageRaster *raster = this->raster(false)) {
+        if (m_state.pen->style() != PS_NULL) {
+            raster->setColor(m_state.pen->color(), m_state.rop2);
+            for (size_t i = 1; i < points.size(); ++i)
+                raster->line(points[i - 1], points[i]);
+        }
+        return;
+    }
     preparePen();
     m_painter.drawPolyline(toPolygon(points));
 }
@@ -195,20 +250,51 @@ void DeviceContext::Polygon(std::span<const QPoint> points)
 {
     if (!isValid() || points.size() < 2)
         return;
+    if (ImageRaster *raster = this->raster(true)) {
+        const int32_t count = int32_t(points.size());
+        rasterPolygons(*raster, points, std::span<const int32_t>(&count, 1));
+        return;
+    }
     prepareBrush();
     m_painter.drawPolygon(toPolygon(points), Qt::OddEvenFill);
+}
+
+void DeviceContext::rasterPolygons(
+    ImageRaster &raster, std::span<const QPoint> points, std::span<const int32_t> counts)
+{
+    if (m_state.brush->kind() == Brush::Kind::Solid) {
+        raster.setColor(m_state.brush->color(), m_state.rop2);
+        raster.fillPolygons(points, counts);
+    }
+    if (m_state.pen->style() == PS_NULL)
+        return;
+    raster.setColor(m_state.pen->color(), m_state.rop2);
+    size_t start = 0;
+    for (int32_t count : counts) {
+        for (size_t i = 0; count >= 2 && i < size_t(count); ++i)
+            raster.line(points[start + i], points[start + (i + 1) % size_t(count)]);
+        start += size_t(count);
+    }
 }
 
 void DeviceContext::PolyPolygon(std::span<const QPoint> points, std::span<const int32_t> counts)
 {
     if (!isValid())
         return;
+    size_t total = 0;
+    for (int32_t count : counts) {
+        if (count < 0 || total + size_t(count) > points.size())
+            return;
+        total += size_t(count);
+    }
+    if (ImageRaster *raster = this->raster(true)) {
+        rasterPolygons(*raster, points, counts);
+        return;
+    }
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
     size_t start = 0;
     for (int32_t count : counts) {
-        if (count < 0 || start + size_t(count) > points.size())
-            return;
         if (count >= 2) {
             path.addPolygon(QPolygonF(toPolygon(points.subspan(start, size_t(count)))));
             path.closeSubpath();
@@ -353,6 +439,11 @@ void DeviceContext::applyClip()
         m_painter.setClipRegion(*m_state.clip);
     else
         m_painter.setClipping(false);
+    if (m_raster) {
+        const QRect image(0, 0, m_device->width(), m_device->height());
+        m_rasterClip = !m_state.clip || m_state.clip->rectCount() <= 1;
+        m_raster->setClip(m_state.clip ? m_state.clip->boundingRect() & image : image);
+    }
 }
 
 void DeviceContext::SelectClipRgn(const Region *region)

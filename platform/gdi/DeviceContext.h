@@ -1,9 +1,21 @@
 // A GDI-style device context over QPainter: selected objects, current position, text
 // alignment and colours, raster operation, clip region and a save/restore stack, drawing
 // with GDI's pixel rules on any paint device (view pictures, frames, printed pages).
+//
+// On a 32-bit image (RGB32, ARGB32, premultiplied ARGB32) at a device pixel ratio of 1,
+// lines, polylines, polygons and poly-polygons drawn with a null or one-pixel solid pen,
+// a solid or hollow brush and no clip or a rectangular one are drawn by ImageRaster,
+// which sets the pixel rules: a line leaves out its end pixel in every direction; a
+// fill takes the pixels whose centres lie inside (alternate fill; a centre exactly on
+// a slanted side counts as lying left of it); an outline is the pen's line along each
+// side. Fills agree with QPainter's but at such exact centres, where QPainter's
+// fixed-point edges fall either way; QPainter's one-pixel lines leave out the rightmost
+// or lowest pixel rather than the end pixel and round differently. Other drawings, and
+// all drawing on other devices, go through QPainter.
 #pragma once
 
 #include "platform/gdi/GdiObject.h"
+#include "platform/gdi/ImageRaster.h"
 #include "platform/gdi/Region.h"
 
 #include <QPainter>
@@ -106,19 +118,28 @@ private:
         std::optional<QRegion> clip;
     };
 
+    ImageRaster *raster(bool withBrush);
+    void rasterPolygons(ImageRaster &raster, std::span<const QPoint> points, std::span<const int32_t> counts);
     void preparePen();
     void prepareBrush();
     void prepareFill();
     void applyClip();
     void fillWithBrush(const QRect &rect, const QBrush &brush);
-    QPen qPen() const;
-    QBrush qBrush() const;
+    const QPen &qPen();
+    const QBrush &qBrush();
+    static QPen toQPen(const Pen &pen);
     bool thinSolidPen() const;
 
     QPaintDevice *m_device;
     QPainter m_painter;
+    std::optional<ImageRaster> m_raster; // set on 32-bit images
+    bool m_rasterClip = true;            // the clip is none or one rectangle
     State m_state;
     std::vector<State> m_saved;
+    HPEN m_qPenOf; // the pen m_qPen was built for
+    QPen m_qPen;
+    HBRUSH m_qBrushOf;
+    QBrush m_qBrush;
 };
 
 } // namespace gdi
