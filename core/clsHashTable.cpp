@@ -100,8 +100,10 @@ void clsHashTable::setItem(const QString &strIndex, const QVariant &value)
 void clsHashTable::SetValue(const QString &sIndex, const QVariant &vvalue)
 {
     const int32_t i = findValue(sIndex);
-    if (i >= 0)
+    if (i >= 0) {
         m_records[i].Value = vvalue;
+        m_sorted = false;
+    }
 }
 
 void clsHashTable::checkIndex(int32_t n) const

@@ -24,6 +24,8 @@ public:
 
     // A new table of (value as text, key) for each pair, in index order.
     clsHashTable CreateReverseHash() const;
+    // Kept for the table's callers; has no effect.
+    void dump() const {}
 
     // Index of a pair whose key equals sIndex without regard to case, or -1. Sorts the
     // table first, so indices taken before a change are stale after it.
@@ -41,7 +43,8 @@ public:
     QVariant Item(const QString &strIndex);
     // Sets the value of the key, adding the pair when the key is absent.
     void setItem(const QString &strIndex, const QVariant &value);
-    // Sets the value of an existing key; an absent key is ignored.
+    // Sets the value of an existing key and marks the table for ordering again; an absent
+    // key is ignored.
     void SetValue(const QString &sIndex, const QVariant &vvalue);
 
 private:

@@ -16,6 +16,9 @@ public:
 
     // Writes strMsg and CR LF (UTF-8), straight to the file; nothing without an open log.
     void DumpMessage(const QString &strMsg);
+    // Kept for the logger's callers; opening and closing go with the instance's life.
+    void Initialize() {}
+    void Finalize() {}
 
 private:
     QFile m_file;

@@ -14,6 +14,8 @@ public:
     // drops the first entry equal to s without regard to case, so an entry moves to the
     // front instead of occurring twice. Returns the new count.
     int32_t Add(const QString &s, bool bSimple = false, const QString &strPrivate = QString());
+    // Kept for the list's callers; has no effect.
+    void Check() const {}
     void Clear();
     int32_t Count() const { return static_cast<int32_t>(m_items.size()); }
 

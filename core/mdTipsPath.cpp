@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
 
@@ -29,6 +31,23 @@ QString readAnsiLine(QIODevice &file)
     if (bytes.endsWith('\r'))
         bytes.chop(1);
     return text::fromAnsi(bytes);
+}
+
+// A file-search pattern as an expression: "*" any characters, "?" one character, every
+// other character itself (brackets too, which may be part of a file name).
+QRegularExpression wildcardExpression(const QString &pattern)
+{
+    QString expression;
+    for (const QChar c : pattern) {
+        if (c == u'*')
+            expression += QStringLiteral(".*");
+        else if (c == u'?')
+            expression += u'.';
+        else
+            expression += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression),
+                              QRegularExpression::DotMatchesEverythingOption);
 }
 
 } // namespace
@@ -103,6 +122,8 @@ QString GetFullPath(const QString &relativePath, const QString &base, const QStr
     const QChar sep = separatorOf(separator);
     const QString from = base.isEmpty() ? QDir::currentPath() : base;
     QStringList folders = SplitPath(from, QStringLiteral("/"));
+    if (folders == QStringList{QString()})
+        folders.clear(); // the root itself: no folder below it
     const QStringList relative = SplitPath(relativePath, QStringLiteral("/"));
 
     qsizetype i = 0;
@@ -146,15 +167,21 @@ bool FileExists(const QString &path)
     if (path.isEmpty())
         return false;
     const qsizetype slash = path.lastIndexOf(u'/');
-    const QString folder = slash < 0 ? QStringLiteral(".") : path.left(slash + 1);
     QString pattern = path.mid(slash + 1);
+    // Ordinary files only: no folders, no hidden files, no special (system) entries.
+    if (!pattern.isEmpty() && !pattern.contains(u'*') && !pattern.contains(u'?')) {
+        const QFileInfo info(path);
+        return info.isFile() && !info.isHidden();
+    }
     if (pattern.isEmpty() || pattern == u"*.*")
         pattern = QStringLiteral("*");
-    // Files only: no folders, no hidden files, no special (system) entries.
-    QDir dir(folder);
-    dir.setNameFilters({pattern});
-    dir.setFilter(QDir::Files | QDir::CaseSensitive);
-    return dir.exists() && !dir.entryList().isEmpty();
+    const QDir dir(slash < 0 ? QStringLiteral(".") : path.left(slash + 1));
+    if (!dir.exists())
+        return false;
+    const QRegularExpression match = wildcardExpression(pattern);
+    const QStringList names = dir.entryList(QDir::Files);
+    return std::any_of(names.cbegin(), names.cend(),
+                       [&match](const QString &name) { return match.match(name).hasMatch(); });
 }
 
 QString ShortenPath(const QString &path, int32_t maxBytes)

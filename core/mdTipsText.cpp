@@ -85,7 +85,7 @@ QString HexString(int32_t value, const QString &prefix)
 int32_t ParseColor(const QString &text)
 {
     if (text.size() < 2)
-        return (text.size() == 1 && text.front().isDigit()) ? text.front().digitValue() : 0;
+        return static_cast<int32_t>(vb::Val(text)); // one ASCII digit, else 0
 
     const QString prefix = text.left(2).toLower();
     if (prefix == u"0x" || prefix == u"&h") {

@@ -110,6 +110,7 @@ TEST(mdTipsPath, GetFullPath)
     EXPECT_EQ(GetFullPath(QStringLiteral("./sub"), QStringLiteral("/a")), QStringLiteral("/a/sub/"));
     EXPECT_EQ(GetFullPath(QStringLiteral("../x/../y"), QStringLiteral("/a/b")), QStringLiteral("/a/x/../y/"));
     EXPECT_EQ(GetFullPath(QStringLiteral("../../../"), QStringLiteral("/a")), QStringLiteral("/"));
+    EXPECT_EQ(GetFullPath(QStringLiteral("sub"), QStringLiteral("/")), QStringLiteral("/sub/"));
     EXPECT_EQ(GetFullPath(QStringLiteral(".."), QStringLiteral("rel/dir")), QStringLiteral("rel/"));
     EXPECT_EQ(GetFullPath(QStringLiteral("sub"), QString()), QDir::currentPath() + QStringLiteral("/sub/"));
     EXPECT_EQ(GetFullPath(QStringLiteral("../"), QStringLiteral("/a/b"), QStringLiteral("\\")), QStringLiteral("\\a\\"));
@@ -157,6 +158,21 @@ TEST(mdTipsPath, FileExistsFindsOrdinaryFilesOnly)
     EXPECT_FALSE(FileExists(root + QStringLiteral("/sub/")));        // only a folder and a hidden file
     EXPECT_FALSE(FileExists(root + QStringLiteral("/sub")));
     EXPECT_FALSE(FileExists(root + QStringLiteral("/missing/index.html")));
+}
+
+TEST(mdTipsPath, FileExistsTakesBracketsLiterally)
+{
+    // Only "*" and "?" are wildcards; brackets are ordinary characters of a file name.
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    writeFile(root + QStringLiteral("/run[1].qvd"), "x");
+    writeFile(root + QStringLiteral("/case2.qvd"), "x");
+    EXPECT_TRUE(FileExists(root + QStringLiteral("/run[1].qvd")));
+    EXPECT_TRUE(FileExists(root + QStringLiteral("/run[?].*")));
+    EXPECT_FALSE(FileExists(root + QStringLiteral("/run1.qvd")));
+    EXPECT_FALSE(FileExists(root + QStringLiteral("/case[0-9].qvd")));
+    EXPECT_TRUE(FileExists(root + QStringLiteral("/case?.qvd")));
+    EXPECT_FALSE(FileExists(root + QStringLiteral("/case?.qvd.*x")));
 }
 
 TEST(mdTipsPath, ShortenPath)

@@ -72,9 +72,10 @@ TEST(mdTipsText, ParseColorTable)
         {"0xfg", 0},            {"0x-1", 0},          {"0x0x12", 0},      {"10", 10},
         {"2.5", 2},             {"3.5", 4},           {"-7", -7},         {"", 0},
         {"a", 0},               {"7", 7},             {"abc", 0},         {"99999999999", 0},
+        {"３", 0},              {"٣", 0},             {"-", 0},           {"1e3", 1000},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ParseColor(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_EQ(ParseColor(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
 TEST(mdTipsText, HexStringPadsTwosComplement)
