@@ -56,6 +56,11 @@ QString settingsKey()
     return productKey() + QStringLiteral("\\Settings");
 }
 
+QString settingsSubkey(const QString &name)
+{
+    return settingsKey() + u'\\' + name;
+}
+
 bool readNumber(const Entry &e, int32_t &field, double lo, double hi)
 {
     const std::optional<double> x = numberOf(e);

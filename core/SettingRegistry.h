@@ -4,6 +4,7 @@
 
 #include "core/clsRegEdit.h"
 #include "core/SettingValue.h"
+#include "platform/registry/Hive.h"
 #include "platform/vb/Runtime.h"
 
 #include <QByteArray>
@@ -15,9 +16,10 @@
 
 namespace settingRegistry {
 
-// The product's key and its "Settings" key.
+// The product's key, its "Settings" key and a subkey of that ("Graph", "Labels", ...).
 QString productKey();
 QString settingsKey();
+QString settingsSubkey(const QString &name);
 
 // One value of the open key as the enumeration gives it; name is lower-cased.
 struct Entry
@@ -80,6 +82,16 @@ void ignoringErrors(Work work)
         work();
     } catch (const vb::Error &) {
     }
+}
+
+// Runs work as ignoringErrors does, with every key it closes written to the hive in one
+// write at its end: a save cut short leaves the hive as it was, never half-replaced.
+template<class Work>
+void inOneWrite(Work work)
+{
+    registry::WriteBatch batch;
+    ignoringErrors(work);
+    batch.commit();
 }
 
 } // namespace settingRegistry

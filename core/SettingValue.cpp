@@ -10,7 +10,7 @@ namespace settingValue {
 
 bool storeNumber(double x, int32_t &field, double lo, double hi)
 {
-    if (std::isnan(x))
+    if (!std::isfinite(x))
         return false;
     const std::optional<int32_t> n = vb::CLng(std::clamp(x, lo, hi));
     if (!n)

@@ -10,7 +10,7 @@ namespace settingValue {
 constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
 // Clamps x to lo..hi, rounds it to the nearest whole number (halves to even) and stores
-// it; false, with field unchanged, for NaN or a result outside 32 bits.
+// it; false, with field unchanged, for NaN, an infinity or a result outside 32 bits.
 bool storeNumber(double x, int32_t &field, double lo = -kNoLimit, double hi = kNoLimit);
 
 // Stores x as a Single; false, with field unchanged, when it is not finite or too large.

@@ -32,8 +32,9 @@ QString numericReference(char32_t c)
 }
 
 // Element text as the file holds it: markup characters as entities; control characters,
-// blanks at either end (the reader trims them) and characters the code page cannot hold
-// as numeric references, so every text reads back unchanged.
+// blanks at either end (the reader trims them) and characters that do not come back
+// the same through the code page as numeric references, so every text reads back
+// unchanged.
 QString escapeText(const QString &text)
 {
     const QList<uint> codePoints = text.toUcs4();
@@ -49,9 +50,9 @@ QString escapeText(const QString &text)
             out += u"&gt;";
         else if (c == U'"')
             out += u"&quot;";
-        else if (c < 0x20 || (c == U' ' && (i == 0 || i == codePoints.size() - 1)))
+        else if (c < 0x20 || c == 0x7F || (c == U' ' && (i == 0 || i == codePoints.size() - 1)))
             out += numericReference(c);
-        else if (c != U'?' && text::toAnsi(ch) == "?")
+        else if (text::fromAnsi(text::toAnsi(ch)) != ch)
             out += numericReference(c);
         else
             out += ch;
@@ -245,7 +246,8 @@ bool SavePropertyFile(const AppSettings &settings, const ResultModel &model)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = text::toAnsi(propertyText(settings, model));
-    if (file.write(bytes) != bytes.size()) {
+    // commit() does not report a flush that fails (a full disk): flushed and checked here.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }
@@ -287,9 +289,7 @@ void ReadDifferenceNode(const clsXMLNode &element, DifferenceSettings &differenc
 {
     forEachChild(element, [&](const QString &name, const clsXMLNode &child) {
         if (name == u"std") {
-            int32_t oneBased = 0;
-            if (settingValue::storeNumber(numberOf(child), oneBased) && oneBased > INT32_MIN)
-                difference.StandardStep = oneBased - 1;
+            settingValue::storeNumber(numberOf(child) - 1, difference.StandardStep); // 0-based again
         } else if (name == u"dsp") {
             difference.ApplyDisplacement = flagOf(child);
         } else if (name == u"vct") {

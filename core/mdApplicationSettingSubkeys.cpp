@@ -18,14 +18,9 @@ namespace {
 
 using namespace settingRegistry;
 
-QString subkey(const QString &name)
-{
-    return settingsKey() + u'\\' + name;
-}
-
 QString labelsKey()
 {
-    return subkey(QStringLiteral("Labels"));
+    return settingsSubkey(QStringLiteral("Labels"));
 }
 
 QString itemName(qsizetype index)
@@ -97,7 +92,7 @@ void readDefaults(const QString &name, Read read)
 {
     clsRegEdit reg;
     ignoringErrors([&] {
-        if (openExisting(reg, subkey(name))) {
+        if (openExisting(reg, settingsSubkey(name))) {
             forEachValue(reg, read);
             reg.CloseRegKey();
         }
@@ -108,7 +103,7 @@ void readDefaults(const QString &name, Read read)
 
 void LoadGraphSettings(clsRegEdit &reg, GraphSettings &graph)
 {
-    if (!reg.OpenRegKey(HKEY_CURRENT_USER, subkey(QStringLiteral("Graph"))))
+    if (!openExisting(reg, settingsSubkey(QStringLiteral("Graph"))))
         return;
     int32_t n = 0;
     forEachValue(reg, [&](const Entry &e) {
@@ -134,7 +129,7 @@ void LoadGraphSettings(clsRegEdit &reg, GraphSettings &graph)
 
 void SaveGraphSettings(clsRegEdit &reg, const GraphSettings &graph)
 {
-    const QString key = subkey(QStringLiteral("Graph"));
+    const QString key = settingsSubkey(QStringLiteral("Graph"));
     reg.DeleteRegKey(HKEY_CURRENT_USER, key);
     if (!reg.OpenRegKey(HKEY_CURRENT_USER, key))
         return;
@@ -273,28 +268,31 @@ void LoadContourSettings(ContourSettings &contour)
 void SaveDrawSettings(const AppSettings &settings)
 {
     clsRegEdit reg;
+    // A key that cannot be written is skipped and the next one is still written.
+    const auto writeKey = [&reg](const QString &name, auto write) {
+        ignoringErrors([&] {
+            if (reg.OpenRegKey(HKEY_CURRENT_USER, settingsSubkey(name))) {
+                write();
+                reg.CloseRegKey();
+            }
+        });
+    };
     const DisplacementSettings &d = settings.Displacement;
     const VectorSettings &v = settings.Vector;
     const ContourSettings &c = settings.Contour;
-    ignoringErrors([&] {
-        if (reg.OpenRegKey(HKEY_CURRENT_USER, subkey(QStringLiteral("Displacement")))) {
+    inOneWrite([&] {
+        writeKey(QStringLiteral("Displacement"), [&] {
             writeBoolean(reg, QStringLiteral("Legend"), d.Legend);
             writeBoolean(reg, QStringLiteral("Original"), d.Original);
             writeNumber(reg, QStringLiteral("Fiducial"), d.Fiducial);
             writeNumber(reg, QStringLiteral("Scale"), d.Scale);
-            reg.CloseRegKey();
-        }
-    });
-    ignoringErrors([&] {
-        if (reg.OpenRegKey(HKEY_CURRENT_USER, subkey(QStringLiteral("Vector")))) {
+        });
+        writeKey(QStringLiteral("Vector"), [&] {
             writeBoolean(reg, QStringLiteral("Legend"), v.Legend);
             writeNumber(reg, QStringLiteral("Fiducial"), v.Fiducial);
             writeNumber(reg, QStringLiteral("Scale"), v.Scale);
-            reg.CloseRegKey();
-        }
-    });
-    ignoringErrors([&] {
-        if (reg.OpenRegKey(HKEY_CURRENT_USER, subkey(QStringLiteral("Contour")))) {
+        });
+        writeKey(QStringLiteral("Contour"), [&] {
             writeBoolean(reg, QStringLiteral("Legend"), c.Legend);
             writeBoolean(reg, QStringLiteral("Reverse"), c.Reverse);
             writeNumber(reg, QStringLiteral("Color"), c.ColorIndex);
@@ -302,8 +300,7 @@ void SaveDrawSettings(const AppSettings &settings)
             writeNumber(reg, QStringLiteral("Min Color"), c.Colors[0]);
             writeNumber(reg, QStringLiteral("Mid Color"), c.Colors[1]);
             writeNumber(reg, QStringLiteral("Max Color"), c.Colors[2]);
-            reg.CloseRegKey();
-        }
+        });
     });
 }
 

@@ -12,7 +12,7 @@ struct VectorSettings;
 
 namespace mdApplication {
 
-// Reads the key "Graph" into graph; absent values keep what graph holds.
+// Reads the key "Graph" into graph; absent values keep what graph holds. Creates no key.
 void LoadGraphSettings(clsRegEdit &reg, GraphSettings &graph);
 // Replaces the key "Graph" with the values of graph.
 void SaveGraphSettings(clsRegEdit &reg, const GraphSettings &graph);
@@ -28,7 +28,8 @@ void LoadDisplacementSettings(DisplacementSettings &displacement);
 void LoadVectorSettings(VectorSettings &vector);
 void LoadContourSettings(ContourSettings &contour);
 
-// Writes the displacement, vector and contour parts of settings as the defaults.
+// Writes the displacement, vector and contour parts of settings as the defaults, in one
+// write of the hive.
 void SaveDrawSettings(const AppSettings &settings);
 
 } // namespace mdApplication

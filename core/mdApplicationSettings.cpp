@@ -25,12 +25,12 @@ void readFamily(const Entry &e, AppSettings &s)
     if (family != u"line" && family != u"font")
         return;
     int32_t index = 0;
-    if (!settingValue::storeNumber(vb::Val(e.name.mid(5)), index) || index < 1 || index > 4)
+    if (!settingValue::storeNumber(vb::Val(e.name.mid(5)) - 1, index) || index < 0 || index > 3)
         return;
     if (family == u"line")
-        readLineStyle(e, s.Option.Lines[index - 1]);
+        readLineStyle(e, s.Option.Lines[index]);
     else
-        readText(e, s.Option.Fonts[index - 1]);
+        readText(e, s.Option.Fonts[index]);
 }
 
 void readSetting(const Entry &e, AppSettings &s)
@@ -148,24 +148,33 @@ void LoadSettings(AppSettings &settings)
 {
     InitAppSettings(settings);
     clsRegEdit reg;
+    // Reading writes nothing, so a hive that cannot be written never cuts it short.
     ignoringErrors([&] {
-        if (reg.OpenRegKey(HKEY_CURRENT_USER, settingsKey())) {
+        if (openExisting(reg, settingsKey())) {
             forEachValue(reg, [&](const Entry &e) { readSetting(e, settings); });
-            reg.CloseRegKey();
-        }
-        if (reg.OpenRegKey(HKEY_CURRENT_USER, productKey())) {
-            writeText(reg, QString(), mdTips::RemoveSeparator(vb::AppPath(), QStringLiteral("/")));
             reg.CloseRegKey();
         }
         LoadGraphSettings(reg, settings.Graph);
         LoadLabelSettings(reg, settings);
+    });
+    // The writes of every start: the program's folder as the product key's default value,
+    // and the keys "Settings" and "Graph" when they are missing.
+    clsRegEdit writer;
+    inOneWrite([&] {
+        if (writer.OpenRegKey(HKEY_CURRENT_USER, productKey())) {
+            writeText(writer, QString(), mdTips::RemoveSeparator(vb::AppPath(), QStringLiteral("/")));
+            writer.CloseRegKey();
+        }
+        writer.OpenRegKey(HKEY_CURRENT_USER, settingsKey());
+        writer.OpenRegKey(HKEY_CURRENT_USER, settingsSubkey(QStringLiteral("Graph")));
+        writer.CloseRegKey();
     });
 }
 
 void SaveSettings(const AppSettings &settings)
 {
     clsRegEdit reg;
-    ignoringErrors([&] {
+    inOneWrite([&] {
         if (reg.OpenRegKey(HKEY_CURRENT_USER, settingsKey())) {
             writeSettings(reg, settings);
             reg.CloseRegKey();

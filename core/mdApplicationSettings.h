@@ -7,10 +7,11 @@ struct AppSettings;
 namespace mdApplication {
 
 // Program defaults, then the registry. Also records the program's folder as the
-// product key's default value.
+// product key's default value; a hive that cannot be written is still read whole.
 void LoadSettings(AppSettings &settings);
 
-// Writes the program settings, the graph settings and the page labels.
+// Writes the program settings, the graph settings and the page labels, in one write of
+// the hive: a save that fails leaves the hive as it was.
 void SaveSettings(const AppSettings &settings);
 
 } // namespace mdApplication

@@ -17,6 +17,69 @@ namespace {
 // How long a writer waits for another instance to finish its write.
 constexpr int kLockTimeoutMs = 10000;
 
+std::optional<HiveKey> readHiveFile(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo::exists(path))
+        return parseHive({});
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return parseHive(file.readAll());
+}
+
+bool writeHiveFile(const QString &path, const HiveKey &root)
+{
+    const QByteArray text = formatHive(root);
+    QSaveFile file(path);
+    // A short write (disk full, size limit) must not be committed; the buffer is flushed
+    // here because commit() does not report a flush that fails.
+    const bool complete = file.open(QIODevice::WriteOnly) && file.write(text) == text.size()
+        && file.flush();
+    if (!complete)
+        file.cancelWriting();
+    if (!complete || !file.commit()) {
+        qWarning("registry: cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+// Takes the lock of the hive at path; false (with a warning) when it cannot be had.
+bool lockHive(const QString &path, QLockFile &lock)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        qWarning("registry: cannot create the folder of %s", qPrintable(path));
+        return false;
+    }
+    if (!lock.tryLock(kLockTimeoutMs)) {
+        qWarning("registry: cannot lock %s (error %d)", qPrintable(path), int(lock.error()));
+        return false;
+    }
+    return true;
+}
+
+QString lockPath(const QString &path)
+{
+    return path + QStringLiteral(".lock");
+}
+
+} // namespace
+
+struct WriteBatch::State
+{
+    explicit State(const QString &hive) : path(hive), lock(lockPath(hive)) {}
+
+    QString path;
+    QLockFile lock;
+    std::optional<HiveKey> root; // nullopt when the batch could not start
+    bool changed = false;
+};
+
+namespace {
+
+// The batch of this thread while one lives.
+thread_local WriteBatch::State *currentBatch = nullptr;
+
 } // namespace
 
 QString hivePath()
@@ -32,45 +95,58 @@ QString hivePath()
 
 std::optional<HiveKey> readHive()
 {
-    const QString path = hivePath();
-    QFile file(path);
-    if (!QFileInfo::exists(path))
-        return parseHive({});
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return parseHive(file.readAll());
+    if (currentBatch)
+        return currentBatch->root;
+    return readHiveFile(hivePath());
 }
 
 bool updateHive(const std::function<bool(HiveKey &root)> &change)
 {
+    if (currentBatch) {
+        if (!currentBatch->root)
+            return false;
+        if (change(*currentBatch->root))
+            currentBatch->changed = true;
+        return true;
+    }
     const QString path = hivePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        qWarning("registry: cannot create the folder of %s", qPrintable(path));
+    QLockFile lock(lockPath(path));
+    if (!lockHive(path, lock))
         return false;
-    }
-    QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockTimeoutMs)) {
-        qWarning("registry: cannot lock %s (error %d)", qPrintable(path), int(lock.error()));
-        return false;
-    }
-    std::optional<HiveKey> root = readHive();
+    std::optional<HiveKey> root = readHiveFile(path);
     if (!root) {
         qWarning("registry: cannot read %s", qPrintable(path));
         return false;
     }
-    if (!change(*root))
-        return true;
-    const QByteArray text = formatHive(*root);
-    QSaveFile file(path);
-    // A short write (disk full, size limit) must not be committed.
-    const bool complete = file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-    if (!complete)
-        file.cancelWriting();
-    if (!complete || !file.commit()) {
-        qWarning("registry: cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
-        return false;
+    return !change(*root) || writeHiveFile(path, *root);
+}
+
+WriteBatch::WriteBatch()
+{
+    if (currentBatch)
+        return;
+    m_state = std::make_unique<State>(hivePath());
+    if (lockHive(m_state->path, m_state->lock)) {
+        m_state->root = readHiveFile(m_state->path);
+        if (!m_state->root)
+            qWarning("registry: cannot read %s", qPrintable(m_state->path));
     }
-    return true;
+    currentBatch = m_state.get();
+}
+
+WriteBatch::~WriteBatch()
+{
+    if (m_state && currentBatch == m_state.get())
+        currentBatch = nullptr;
+}
+
+bool WriteBatch::commit()
+{
+    if (!m_state)
+        return true;
+    currentBatch = nullptr;
+    const std::unique_ptr<State> state = std::move(m_state);
+    return state->root && (!state->changed || writeHiveFile(state->path, *state->root));
 }
 
 } // namespace registry

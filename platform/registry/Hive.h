@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace registry {
@@ -16,13 +17,38 @@ namespace registry {
 QString hivePath();
 
 // The hive as its file holds it now (an empty root when there is no file yet); nullopt
-// when the file exists but cannot be read.
+// when the file exists but cannot be read. Inside a WriteBatch: the batch's hive.
 std::optional<HiveKey> readHive();
 
 // Read-modify-write under the hive's lock file: re-reads the file, lets change edit the
 // tree and, when change answers true (something changed), writes the whole file through
 // a temporary file and a rename. False when the lock, the read or the write failed; the
-// file is then as it was. Runs no pending events.
+// file is then as it was. Inside a WriteBatch change edits the batch's hive, and the
+// answer is false only when the batch could not start. Runs no pending events.
 bool updateHive(const std::function<bool(HiveKey &root)> &change);
+
+// Gathers the changes of several keys into one write of the hive, so that work cut short
+// (a failed write, the program ended) leaves the file as it was rather than half-changed.
+// While it lives it holds the hive's lock, and keys opened and closed meanwhile read and
+// change its copy of the hive. A batch started inside another one joins it. When the
+// lock or the file cannot be had, every change inside it fails.
+class WriteBatch
+{
+public:
+    WriteBatch();
+    ~WriteBatch(); // without commit() nothing is written
+    WriteBatch(const WriteBatch &) = delete;
+    WriteBatch &operator=(const WriteBatch &) = delete;
+
+    // Writes the gathered changes at once (nothing when there are none) and ends the
+    // batch. False when the batch could not start or the write failed; the file is then as
+    // it was. A joined batch answers true and leaves the writing to the outer one.
+    bool commit();
+
+    struct State; // the batch's lock and copy of the hive
+
+private:
+    std::unique_ptr<State> m_state;
+};
 
 } // namespace registry

@@ -44,9 +44,10 @@ public:
     bool isModified() const;
 
     // Writes this key's changes into the hive file under its lock (the file is re-read
-    // first, so changes of other instances to other keys and values are kept). True when
-    // written or when nothing was changed; false when the file could not be written, and
-    // the changes then stay pending for another try.
+    // first, so changes of other instances to other keys and values are kept), or inside a
+    // WriteBatch into the batch's hive. True when written or when nothing was changed;
+    // false when the file could not be written, and the changes then stay pending for
+    // another try.
     bool close();
 
 private:

@@ -3,6 +3,7 @@
 #include "core/mdApplicationPropertyFile.h"
 #include "model/ResultModel.h"
 #include "platform/text/Cp932.h"
+#include "tests/platform/registry/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +203,7 @@ TEST_F(PropertyFileTest, NamesOfAnyTextReadBackUnchanged)
     const QStringList names = {
         QStringLiteral("A&B <x>"), QStringLiteral("&amp; literally"), QStringLiteral("  padded  "),
         QStringLiteral("tab\there"), QStringLiteral("line\r\nbreak"), QStringLiteral("emoji \U0001F600 é"),
-        QStringLiteral("q?"), QString()};
+        QStringLiteral("q?"), QStringLiteral("¥ 〜 \x7f"), QString()};
     m_settings.Vector.ItemCount = static_cast<int32_t>(names.size());
     m_settings.Vector.Items.clear();
     for (const QString &n : names)
@@ -219,6 +220,11 @@ TEST_F(PropertyFileTest, NamesOfAnyTextReadBackUnchanged)
 TEST_F(PropertyFileTest, IndependentToolsReadTheFile)
 {
     fillSample(m_settings, m_model);
+    // Characters the code page holds differently, or in a byte other readers take for
+    // another character, go out as references.
+    const QString awkward = QStringLiteral("¥ 〜 del\x7f");
+    m_settings.Vector.Items.append({awkward, 6, 7});
+    m_settings.Vector.ItemCount = 4;
     ASSERT_TRUE(mdApplication::SavePropertyFile(m_settings, m_model));
 
     // xmllint on the file converted from CP932, then checked with xmllint.
@@ -242,8 +248,9 @@ TEST_F(PropertyFileTest, IndependentToolsReadTheFile)
     EXPECT_EQ(root[u"encoding"].toString(), u"Shift_JIS");
     EXPECT_TRUE(root[u"crlf"].toBool());
     const QJsonArray items = root[u"items"].toArray();
-    ASSERT_EQ(items.size(), 3);
+    ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items[0].toObject()[u"name"].toString(), u"A&B <x>");
+    EXPECT_EQ(items[3].toObject()[u"name"].toString(), awkward);
     EXPECT_EQ(items[1].toObject()[u"name"].toString(), QStringLiteral("応力σ \"q\""));
     EXPECT_EQ(items[1].toObject()[u"default"].toString(), u"true");
     EXPECT_EQ(root[u"contour"].toObject()[u"max"].toString(), u"1.25000e1");
@@ -264,6 +271,19 @@ TEST_F(PropertyFileTest, SaveAnswersFalseWhenNothingCanBeWritten)
     result.close();
     ASSERT_TRUE(QDir().mkdir(propertyPath()));
     EXPECT_FALSE(mdApplication::SavePropertyFile(m_settings, m_model));
+}
+
+TEST_F(PropertyFileTest, SaveThatCannotWriteEverythingKeepsTheEarlierFile)
+{
+    ASSERT_TRUE(mdApplication::SavePropertyFile(m_settings, m_model));
+    const QByteArray before = propertyBytes();
+    fillSample(m_settings, m_model);
+    {
+        const FileSizeLimit full(static_cast<rlim_t>(before.size()));
+        EXPECT_FALSE(mdApplication::SavePropertyFile(m_settings, m_model));
+    }
+    EXPECT_EQ(propertyBytes(), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(PropertyFileTest, SaveReplacesAnEarlierFileWhole)
@@ -321,7 +341,7 @@ TEST_F(PropertyFileTest, ElementConversions)
         "<legend>False</legend><legend>yes</legend><reverse>true</reverse><item>2.5</item></contour>"
         "<displacement><fid>7</fid><scale>-3</scale><legend>FALSE</legend><orgmesh>2</orgmesh></displacement>"
         "<vector><fid>7</fid><scale>1e20</scale></vector>"
-        "<difference><dsp>True</dsp><vct>2</vct><std>3</std></difference>"
+        "<difference><dsp>True</dsp><vct>2</vct><std>2.5</std></difference>"
         "<currentstep>9999999999</currentstep>"
         "<value><disp>maybe</disp></value>"));
     ASSERT_TRUE(mdApplication::LoadPropertyFile(m_settings, m_model));
@@ -343,7 +363,7 @@ TEST_F(PropertyFileTest, ElementConversions)
     EXPECT_EQ(m_settings.Vector.Scale, 200); // too large for its field: the default stays
     EXPECT_FALSE(m_settings.Difference.ApplyDisplacement); // a word is no number
     EXPECT_TRUE(m_settings.Difference.ApplyVector);
-    EXPECT_EQ(m_settings.Difference.StandardStep, 2);
+    EXPECT_EQ(m_settings.Difference.StandardStep, 2); // 2.5 - 1, to even
     EXPECT_EQ(m_model.CurrentStep, -1); // out of range: the reset value stays
     EXPECT_FALSE(m_settings.Value.Disp);
 }

@@ -7,6 +7,7 @@
 #include "model/ResultModel.h"
 #include "platform/registry/Hive.h"
 #include "platform/vb/Runtime.h"
+#include "tests/platform/registry/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,12 @@ AppSettings loaded()
     return s;
 }
 
+QByteArray hiveBytes()
+{
+    QFile file(registry::hivePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString hkcu(const QString &key)
 {
     return QStringLiteral("HKEY_CURRENT_USER\\") + key;
@@ -257,12 +264,11 @@ TEST_F(SettingsRegistry, SaveAndLoadRoundTrip)
     EXPECT_TRUE(loaded().Mesh);
 }
 
-// The child half of the test below: reads the hive a parent process wrote.
-TEST_F(SettingsRegistry, ChildProcessReadsTheHive)
+// The child half of the test below, run only by it: reads the hive a parent process wrote.
+TEST_F(SettingsRegistry, DISABLED_ChildProcessReadsTheHive)
 {
     const QByteArray source = qgetenv("VELORN_TEST_HIVE_SOURCE");
-    if (source.isEmpty())
-        GTEST_SKIP() << "started by SecondProcessReadsTheSavedSettings";
+    ASSERT_FALSE(source.isEmpty()) << "started by SecondProcessReadsTheSavedSettings";
     ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(source), registry::hivePath()));
     expectProgramSettingsEqual(loaded(), sampleSettings());
 }
@@ -275,11 +281,44 @@ TEST_F(SettingsRegistry, SecondProcessReadsTheSavedSettings)
     env.insert(QStringLiteral("VELORN_TEST_HIVE_SOURCE"), registry::hivePath());
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=SettingsRegistry.ChildProcessReadsTheHive")});
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=SettingsRegistry.DISABLED_ChildProcessReadsTheHive")});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QByteArray out = child.readAllStandardOutput();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+TEST_F(SettingsRegistry, HiveThatCannotBeWrittenIsStillReadWhole)
+{
+    mdApplication::SaveSettings(sampleSettings());
+    const QByteArray before = hiveBytes();
+    {
+        // The product key's default value, written at every start, cannot be written.
+        const FileSizeLimit noWrites(0);
+        expectProgramSettingsEqual(loaded(), sampleSettings());
+    }
+    EXPECT_EQ(hiveBytes(), before);
+}
+
+TEST_F(SettingsRegistry, FailedSaveLeavesTheHiveAsItWas)
+{
+    mdApplication::SaveSettings(sampleSettings());
+    const QByteArray before = hiveBytes();
+    // New texts for every label and one label more: a save one key at a time would
+    // fit the first labels and fail on the last.
+    AppSettings changed = sampleSettings();
+    changed.Graph.LegendCount = 1;
+    changed.Page.Labels.append({QStringLiteral("third"), true, 1, QString()});
+    changed.Page.LabelCount = 3;
+    for (PrintLabel &label : changed.Page.Labels)
+        label.Text = QString(40, u'x');
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(before.size()));
+        mdApplication::SaveSettings(changed);
+    }
+    EXPECT_EQ(hiveBytes(), before);
+    expectProgramSettingsEqual(loaded(), sampleSettings());
 }
 
 TEST_F(SettingsRegistry, HiveFileStructure)
@@ -339,6 +378,7 @@ TEST_F(SettingsRegistry, ValueConversions)
         {"Font-5", REG_SZ, "ignored"},
         {"Line-9", REG_BINARY, longs({7, 7, 7})},
         {"Font-4", REG_DWORD, 12},
+        {"Font-2.5", REG_SZ, "third"},          // 2.5 - 1 to even: entry 2
         {"SS Interval", REG_SZ, "fast"},
         {"SS Contour Divide", REG_SZ, " 2.5 "},
         {"SS Header Time", REG_SZ, "1x"},
@@ -368,6 +408,7 @@ TEST_F(SettingsRegistry, ValueConversions)
     EXPECT_EQ(s.Option.Lines[3].Width, 5);
     EXPECT_EQ(s.Option.Fonts[0], u"Arial, 11");
     EXPECT_EQ(s.Option.Fonts[3], u"12");
+    EXPECT_EQ(s.Option.Fonts[2], u"third");
     EXPECT_EQ(s.SlideShow.Interval, 500);
     EXPECT_EQ(s.SlideShow.ContourDivide, 2);
     EXPECT_FALSE(s.SlideShow.HeaderTime);

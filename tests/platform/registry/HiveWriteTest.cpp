@@ -1,5 +1,6 @@
 // Writing the hive: other processes writing at the same time, writes that fail, and the
 // file read back by Python's standard library.
+#include "FileSizeLimit.h"
 #include "HiveTestSupport.h"
 
 #include "platform/registry/RegistryKey.h"
@@ -13,8 +14,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 using namespace registry;
@@ -24,10 +26,14 @@ namespace {
 constexpr int kWritesPerProcess = 40;
 const QString kSharedKey = QStringLiteral("Software\\Velorn Test\\Shared");
 
-// Each write opens the shared key, adds one value, and adds one key of its own.
+// Each write opens the shared key, adds one value, and adds one key of its own; every
+// other one does both in one batch.
 void writeMany(const QString &prefix)
 {
     for (int i = 0; i < kWritesPerProcess; ++i) {
+        std::optional<WriteBatch> batch;
+        if (i % 2 == 1)
+            batch.emplace();
         auto shared = RegistryKey::open(kSharedKey, RegistryKey::Mode::Create);
         ASSERT_TRUE(shared);
         ASSERT_TRUE(shared->setValue(prefix + QString::number(i), RegValue::fromDword(static_cast<uint32_t>(i))));
@@ -36,6 +42,9 @@ void writeMany(const QString &prefix)
                                      RegistryKey::Mode::Create);
         ASSERT_TRUE(own);
         ASSERT_TRUE(own->close());
+        if (batch) {
+            ASSERT_TRUE(batch->commit());
+        }
     }
 }
 
@@ -80,29 +89,6 @@ TEST_F(HiveTest, ConcurrentProcessesLoseNothing)
     EXPECT_FALSE(QFileInfo::exists(m_path + QStringLiteral(".lock")));
 }
 
-// Limits the size of files this process may write, for the duration of a scope.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
-
 TEST_F(HiveTest, FailedWriteIsReportedAndLeavesTheFileWhole)
 {
     auto key = RegistryKey::open(QStringLiteral("Software\\Keep"), RegistryKey::Mode::Create);
@@ -110,33 +96,84 @@ TEST_F(HiveTest, FailedWriteIsReportedAndLeavesTheFileWhole)
     ASSERT_TRUE(key->close());
     const QByteArray before = fileText();
 
-    key->setValue(QStringLiteral("big"), RegValue::fromBinary(QByteArray(8192, 'x')));
-    {
-        const FileSizeLimit limit(static_cast<rlim_t>(before.size() + 100));
-        EXPECT_FALSE(key->close());
+    // A large write fails at once; a small one only when its buffer is flushed.
+    for (const qsizetype size : {8192, 200}) {
+        key->setValue(QStringLiteral("big"), RegValue::fromBinary(QByteArray(size, 'x')));
+        {
+            const FileSizeLimit limit(static_cast<rlim_t>(before.size() + 100));
+            EXPECT_FALSE(key->close()) << size;
+        }
+        EXPECT_TRUE(key->isModified());
+        EXPECT_EQ(fileText(), before);
+        EXPECT_EQ(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({"user.reg"}));
     }
-    EXPECT_TRUE(key->isModified());
-    EXPECT_EQ(fileText(), before);
-    EXPECT_EQ(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-              QStringList({"user.reg"}));
 
     // The changes wait for the next try.
     ASSERT_TRUE(key->close());
     EXPECT_EQ(RegistryKey::open(QStringLiteral("Software\\Keep"), RegistryKey::Mode::OpenExisting)
-                  ->value(u"big")->data.size(), 8192);
+                  ->value(u"big")->data.size(), 200);
 }
+
+// Makes a folder unwritable for the duration of a scope: by its permissions, or for root,
+// whom permissions do not bind, by the file system's immutable flag.
+class UnwritableFolder
+{
+public:
+    explicit UnwritableFolder(const QString &folder) : m_folder(folder)
+    {
+        m_done = geteuid() == 0 ? setImmutable(true)
+                                : QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~UnwritableFolder() { release(); }
+    UnwritableFolder(const UnwritableFolder &) = delete;
+    UnwritableFolder &operator=(const UnwritableFolder &) = delete;
+
+    bool done() const { return m_done; }
+    void release()
+    {
+        if (!m_done)
+            return;
+        m_done = false;
+        if (geteuid() == 0)
+            setImmutable(false);
+        else
+            QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+private:
+    bool setImmutable(bool on) const
+    {
+        const int fd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+
+    QString m_folder;
+    bool m_done = false;
+};
 
 TEST_F(HiveTest, ReadOnlyFolderIsReported)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind root";
     auto key = RegistryKey::open(QStringLiteral("Software\\Keep"), RegistryKey::Mode::Create);
     ASSERT_TRUE(key->close());
-    const QString folder = QFileInfo(m_path).absolutePath();
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray before = fileText();
+    UnwritableFolder folder(QFileInfo(m_path).absolutePath());
+    if (!folder.done())
+        GTEST_SKIP() << "this file system cannot make a folder unwritable for root";
     key->setValue(QStringLiteral("v"), RegValue::fromDword(1));
     EXPECT_FALSE(key->close());
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(key->isModified());
+    folder.release();
+    EXPECT_EQ(fileText(), before);
     EXPECT_TRUE(key->close());
 }
 
@@ -177,6 +214,78 @@ TEST_F(HiveTest, PythonReadsTheFile)
     EXPECT_EQ(entry(4), QJsonArray({"Expand", "hex(2)", QStringLiteral("%A%") + QChar(0)}));
     EXPECT_EQ(entry(5), QJsonArray({"Multi", "hex(7)", QStringLiteral("a") + QChar(0) + u'b' + QChar(0) + QChar(0)}));
     EXPECT_EQ(entry(6).at(1).toString(), QStringLiteral("hex(1)"));
+}
+
+TEST_F(HiveTest, BatchWritesEveryChangeAtOnce)
+{
+    {
+        auto key = RegistryKey::open(QStringLiteral("Software\\Old"), RegistryKey::Mode::Create);
+        key->setValue(QStringLiteral("v"), RegValue::fromDword(1));
+        ASSERT_TRUE(key->close());
+    }
+    const QByteArray before = fileText();
+    {
+        WriteBatch batch;
+        ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Old")));
+        auto key = RegistryKey::open(QStringLiteral("Software\\New"), RegistryKey::Mode::Create);
+        key->setValue(QStringLiteral("v"), RegValue::fromDword(2));
+        ASSERT_TRUE(key->close());
+        {
+            WriteBatch joined; // a batch inside another one joins it
+            auto more = RegistryKey::open(QStringLiteral("Software\\New\\Sub"), RegistryKey::Mode::Create);
+            ASSERT_TRUE(more->close());
+            EXPECT_TRUE(joined.commit());
+        }
+        // Keys opened meanwhile see the changes; the file does not yet.
+        EXPECT_FALSE(RegistryKey::open(QStringLiteral("Software\\Old"), RegistryKey::Mode::OpenExisting));
+        const auto seen = RegistryKey::open(QStringLiteral("Software\\New"), RegistryKey::Mode::OpenExisting);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->subKeyNames(), QStringList({"Sub"}));
+        EXPECT_EQ(fileText(), before);
+        EXPECT_TRUE(QFileInfo::exists(m_path + QStringLiteral(".lock")));
+        ASSERT_TRUE(batch.commit());
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_path + QStringLiteral(".lock")));
+    const auto root = readHive();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->find({"Software", "Old"}), nullptr);
+    ASSERT_NE(root->find({"Software", "New", "Sub"}), nullptr);
+    EXPECT_EQ(root->find({"Software", "New"})->value(u"v")->dword(), 2u);
+
+    // Without commit nothing is written.
+    {
+        WriteBatch batch;
+        ASSERT_TRUE(deleteKey(QStringLiteral("Software\\New")));
+    }
+    EXPECT_TRUE(RegistryKey::open(QStringLiteral("Software\\New"), RegistryKey::Mode::OpenExisting));
+}
+
+TEST_F(HiveTest, FailedBatchLeavesTheFileAsItWas)
+{
+    {
+        auto key = RegistryKey::open(QStringLiteral("Software\\Keep"), RegistryKey::Mode::Create);
+        key->setValue(QStringLiteral("v"), RegValue::fromDword(1));
+        ASSERT_TRUE(key->close());
+    }
+    const QByteArray before = fileText();
+    {
+        WriteBatch batch;
+        ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Keep")));
+        auto key = RegistryKey::open(QStringLiteral("Software\\Big"), RegistryKey::Mode::Create);
+        key->setValue(QStringLiteral("big"), RegValue::fromBinary(QByteArray(8192, 'x')));
+        ASSERT_TRUE(key->close());
+        const FileSizeLimit limit(static_cast<rlim_t>(before.size() + 100));
+        EXPECT_FALSE(batch.commit());
+    }
+    EXPECT_EQ(fileText(), before);
+
+    // A hive that cannot be read: the batch cannot start and every change in it fails.
+    ASSERT_TRUE(QFile::remove(m_path));
+    ASSERT_TRUE(QDir().mkdir(m_path));
+    WriteBatch batch;
+    EXPECT_FALSE(RegistryKey::open(QStringLiteral("Software\\Keep"), RegistryKey::Mode::Create));
+    EXPECT_FALSE(deleteKey(QStringLiteral("Software\\Keep")));
+    EXPECT_FALSE(batch.commit());
 }
 
 } // namespace
