@@ -71,17 +71,30 @@ int64_t LargeResult::meshBytes() const
     return int64_t(nodeCount()) * 16 + int64_t(elementCount()) * 16;
 }
 
-int64_t LargeResult::stepBytes() const
+bool LargeResult::absent(int32_t s, int32_t e)
+{
+    return s % 2 == 1 && e % kAbsentEvery == 0;
+}
+
+int32_t LargeResult::absentCount(int32_t s) const
+{
+    return s % 2 == 1 ? (elementCount() + kAbsentEvery - 1) / kAbsentEvery : 0;
+}
+
+int64_t LargeResult::stepBytes(int32_t s) const
 {
     // Time, an empty name, the states, four nodal blocks and the element block.
     return 8 + 4 + int64_t(elementCount()) * 4 + 4 * (4 + int64_t(nodeCount()) * 8)
-           + (4 + int64_t(elementCount()) * 8);
+           + (4 + int64_t(elementCount() - absentCount(s)) * 8);
 }
 
 int64_t LargeResult::fileBytes() const
 {
     const int64_t head = 5 + 4 + 4 + int64_t(std::strlen(kTitle)) + 4 + ItemRecordBytes() + 8;
-    return head + meshBytes() + 16 + int64_t(steps) * stepBytes();
+    int64_t bytes = head + meshBytes() + 16;
+    for (int32_t s = 0; s < steps; ++s)
+        bytes += stepBytes(s);
+    return bytes;
 }
 
 QString LargeResult::ensure(const QString &folder) const
@@ -127,15 +140,17 @@ QString LargeResult::ensure(const QString &folder) const
     for (int k = 0; k < 4; ++k)
         w.putLong(0);
 
-    const std::vector<int32_t> states(size_t(elementCount()), 0);
+    std::vector<int32_t> states(static_cast<size_t>(elementCount()));
     std::vector<double> values(size_t(std::max(nodeCount(), elementCount())));
     for (int32_t s = 0; s < steps; ++s) {
         const double load = s + 1;
         w.putDouble(load);
         w.putText("");
+        for (int32_t e = 0; e < elementCount(); ++e)
+            states[size_t(e)] = absent(s, e) ? -1 : 0;
         w.put(states.data(), states.size() * 4);
         for (int item = 0; item < kItemCount; ++item) {
-            const auto count = size_t(item < 4 ? nodeCount() : elementCount());
+            const auto count = size_t(item < 4 ? nodeCount() : elementCount() - absentCount(s));
             for (size_t n = 0; n < count; ++n)
                 values[n] = load * std::sin(double(n % 9973) * 1e-3 + item);
             w.putLong(static_cast<int32_t>(count));

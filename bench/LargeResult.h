@@ -1,5 +1,7 @@
 // A large synthetic result for the benchmarks: a square grid of nodes cut into
 // triangles, with two displacement items, two more nodal items and one element item.
+// Every element is present at the even steps; at the odd ones every hundredth is absent,
+// so that consecutive steps differ in their element states.
 #pragma once
 
 #include <QString>
@@ -15,11 +17,17 @@ struct LargeResult
     int32_t elementCount() const { return 2 * (grid - 1) * (grid - 1); }
     // Bytes of the node and element blocks: the mesh as the file holds it.
     int64_t meshBytes() const;
-    // Bytes of one step record.
-    int64_t stepBytes() const;
+    // Elements absent at step s.
+    int32_t absentCount(int32_t s) const;
+    // Bytes of step s's record.
+    int64_t stepBytes(int32_t s) const;
     int64_t fileBytes() const;
 
     // The file for this result in folder, written unless a file of the expected size is
     // already there. Empty when it cannot be written.
     QString ensure(const QString &folder) const;
+
+private:
+    static constexpr int32_t kAbsentEvery = 100;
+    static bool absent(int32_t s, int32_t e);
 };

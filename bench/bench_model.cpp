@@ -175,13 +175,16 @@ void BM_PreadStep(benchmark::State &state)
 }
 BENCHMARK(BM_PreadStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// LoadStep of each step in turn; arg 0: the contour item; arg 1: 1 keeps the neighbours,
-// 0 rebuilds them. x_floor: the time per load over the plain read of the same bytes.
+// LoadStep of every step in turn (stride 1: the element states change at every load) or
+// of every second step (stride 2: they stay the same, so presence and neighbours are kept);
+// item: the contour item (4: the element item); keep 1 keeps the neighbours, 0 rebuilds
+// them. x_floor: the time per load over the plain read of the same bytes.
 void BM_LoadStep(benchmark::State &state)
 {
     ResultModel &model = OpenModel(kLarge);
     const auto item = static_cast<int32_t>(state.range(0));
     const bool keep = state.range(1) != 0;
+    const auto stride = static_cast<int32_t>(state.range(2));
     const double floor = FloorMs(model);
     int32_t s = 0;
     Clock::duration spent{};
@@ -190,17 +193,20 @@ void BM_LoadStep(benchmark::State &state)
         if (!rm::LoadStep(s, item, model, keep, -1))
             std::exit(1);
         spent += Clock::now() - t0;
-        s = (s + 1) % model.StepCount;
+        s = (s + stride) % model.StepCount;
     }
     const double perLoad = Ms(spent) / double(state.iterations());
     state.counters["floor_ms"] = floor;
     state.counters["x_floor"] = perLoad / floor;
 }
 BENCHMARK(BM_LoadStep)
-    ->ArgNames({"item", "keep"})
-    ->Args({0, 1})
-    ->Args({4, 1})
-    ->Args({0, 0})
+    ->ArgNames({"item", "keep", "stride"})
+    ->Args({0, 1, 1})
+    ->Args({4, 1, 1})
+    ->Args({0, 0, 1})
+    ->Args({4, 0, 1})
+    ->Args({0, 0, 2})
+    ->Args({4, 0, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -230,6 +236,37 @@ BENCHMARK(BM_BuildElementNeighbours)
     ->Arg(250)
     ->Arg(500)
     ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oN);
+
+// The first rebuild on a freshly opened result, which also groups the sides into lines
+// once for the result's lifetime (arg: nodes per side).
+void BM_FirstElementNeighbours(benchmark::State &state)
+{
+    const LargeResult shape{static_cast<int32_t>(state.range(0)),
+                            state.range(0) == kLarge.grid ? kLarge.steps : 1};
+    const QString path = ResultPath(shape);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResultModel model;
+        if (!rm::OpenResultFile(path, model) || !rm::LoadStep(0, 0, model, true, -1))
+            std::exit(1);
+        state.ResumeTiming();
+        rm::BuildElementNeighbours(model.Mesh);
+        state.PauseTiming();
+        model = ResultModel{};
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(shape.elementCount());
+    state.counters["elements"] = shape.elementCount();
+}
+BENCHMARK(BM_FirstElementNeighbours)
+    ->Arg(125)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Complexity(benchmark::oN);

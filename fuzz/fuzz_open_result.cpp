@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as a result file. Opens it, loads every step with every
 // item as the contour item, runs every value query and checks that the indexes the
-// model hands out stay inside its lists.
+// model hands out stay inside its lists, and that what a load keeps from an earlier one
+// (node presence, neighbours) is what it would derive anew.
 #include "model/ResultModel.h"
 
 #include <QString>
@@ -69,27 +70,51 @@ void CheckStep(const ResultModel &m)
         for (int32_t n : neighbours)
             Check(n >= -1 && n < mesh.ElementCount, "neighbour");
     }
+    for (int32_t n = 0; n < mesh.NodeCount; ++n) {
+        bool present = false;
+        for (int32_t e : mesh.AdjElements(n))
+            present = present || mesh.Group[size_t(e)] >= 0;
+        Check(bool(mesh.Present[size_t(n)]) == present, "node presence");
+    }
     Check(m.Values.size() == size_t(m.ItemCount), "item values");
     for (const ResultValues &v : m.Values)
         Check(v.Values.size() == size_t(std::max(v.Count, 0)), "value count");
 }
 
+// Every query result holds its values stored.
+const ResultValues &Stored(const ResultValues &v)
+{
+    Check(v.Count >= 0 && v.Values.size() == size_t(v.Count), "query result count");
+    return v;
+}
+
 void Query(const ResultModel &m)
 {
     for (bool difference : {false, true}) {
-        rm::GetNodeValues(difference, m.Mesh);
-        rm::GetDisplacementX(m, difference);
-        rm::GetDisplacementY(m, difference);
+        Stored(rm::GetNodeValues(difference, m.Mesh));
+        Stored(rm::GetDisplacementX(m, difference));
+        Stored(rm::GetDisplacementY(m, difference));
         for (int32_t item = -1; item <= m.ItemCount; ++item) {
-            const ResultValues values = rm::GetItemValues(item, m, difference);
+            const ResultValues values = Stored(rm::GetItemValues(item, m, difference));
             if (item < 0 || item >= m.ItemCount)
                 continue;
             const int32_t group = m.Items[size_t(item)].Group;
-            rm::ExpandElementValues(group, m.Mesh, values);
-            rm::ElementToNodeValues(values, m.Mesh, group);
-            rm::SubtractValues(values, m.BaseValues[size_t(item)]);
+            const ResultValues &base = m.BaseValues[size_t(item)];
+            Stored(rm::ExpandElementValues(group, m.Mesh, values));
+            Stored(rm::ExpandElementValues(group, m.Mesh, base));
+            Stored(rm::ElementToNodeValues(values, m.Mesh, group));
+            Stored(rm::SubtractValues(values, base));
         }
     }
+}
+
+// Neighbours that a load kept from an earlier rebuild of the same states are those a
+// rebuild gives now.
+void CheckNeighbours(const ResultModel &m)
+{
+    ResultModel rebuilt = m;
+    rm::BuildElementNeighbours(rebuilt.Mesh);
+    Check(rebuilt.Mesh.Neighbours == m.Mesh.Neighbours, "kept neighbours");
 }
 
 std::string gInputPath;
@@ -121,10 +146,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int32_t step = -1; step <= m.StepCount; ++step) {
             for (int32_t item = -1; item <= m.ItemCount; ++item) {
                 const int32_t standard = step - 1;
-                if (rm::LoadStep(step, item, m, item > 0, standard))
+                const bool keep = item > 0;
+                if (rm::LoadStep(step, item, m, keep, standard)) {
                     CheckStep(m);
+                    if (!keep)
+                        CheckNeighbours(m);
+                }
                 Query(m);
             }
+        }
+        // Steps in turn, every second one keeping the neighbours of the one before.
+        for (int32_t step = 0; step < m.StepCount; ++step) {
+            const bool keep = step % 2 == 1;
+            if (rm::LoadStep(step, 0, m, keep, step - 2) && !keep)
+                CheckNeighbours(m);
         }
         ResultModel copy = m;
         if (m.StepCount > 0)

@@ -11,7 +11,9 @@
 std::shared_ptr<ResultFile> ResultFile::open(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a pipe put in the file's place cannot hang; it is
+    // refused below. Reads of a regular file are not affected.
+    int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return nullptr;
     // Handle 0 means "closed" to the model and its add-ins: move off it.

@@ -7,6 +7,7 @@
 #include "platform/text/Cp932.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -59,10 +60,11 @@ bool CheckFileHeader(const QString &path, const QString &signature)
 {
     if (signature.isEmpty())
         return true;
-    // Missing bytes (no file, a short file) stay zero.
+    // Missing bytes (no file, a short file) stay zero. Only regular files are read: a
+    // pipe or a device would block the read or never end.
     QByteArray head(signature.size(), '\0');
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
+    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
         file.read(head.data(), head.size());
     return text::fromAnsi(head).toLower() == signature.toLower();
 }
@@ -98,6 +100,7 @@ void ResetStepState(ResultModel &model)
     mesh.BaseValue.assign(nodes, 0.0f);
     mesh.Present.assign(nodes, 0);
     mesh.PresentFromGroup = false;
+    mesh.NeighboursFromGroup = false;
     mesh.Group.assign(elements, 0);
     mesh.Neighbours.clear();
     mesh.Max = 0;

@@ -66,8 +66,11 @@ public:
     // order.
     std::vector<int32_t> ElementNodes;
     std::vector<int32_t> AdjElementData;
+    // Where each element's node list begins in ElementNodes, then SideCount: the loops over
+    // every side read this instead of the larger element records.
+    std::vector<int32_t> ElementStart;
 
-    int64_t FirstSide(size_t e) const { return Elements[e].Nodes.data() - ElementNodes.data(); }
+    int64_t FirstSide(size_t e) const { return ElementStart[e]; }
 
     // For the element-neighbour rebuild, filled by the first one (on the user-interface
     // thread, like every use of the model): the line of each side, where sides joining
@@ -98,6 +101,8 @@ struct ResultMesh
     // Present was derived from the states in Group: a load whose states are all
     // unchanged keeps it.
     bool PresentFromGroup = false;
+    // Neighbours were built from the states in Group: a rebuild would give them again.
+    bool NeighboursFromGroup = false;
 
     const std::vector<ResultNode> &Nodes() const { return Shape->Nodes; }
     const std::vector<ResultElement> &Elements() const { return Shape->Elements; }
@@ -185,7 +190,8 @@ void SetCurrentItem(int32_t item, ResultModel &model);
 // Rebuilds Mesh.Neighbours from the element states of the loaded step.
 void BuildElementNeighbours(ResultMesh &mesh);
 
-// Value queries on a loaded model; none reads the file or changes the model.
+// Value queries on a loaded model; none reads the file or changes the model. Every
+// result holds its Count values stored.
 
 ResultValues GetNodeValues(bool bDifference, const ResultMesh &mesh);
 ResultValues GetDisplacementX(const ResultModel &model, bool bDifference);

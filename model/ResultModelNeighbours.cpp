@@ -103,14 +103,13 @@ void BuildElementNeighbours(ResultMesh &mesh)
 
     // State of each line: -1 before its first present use; that use's side s while it is
     // the only one (the side's entry then holds -2 - its element); -2 - e0 once a second
-    // use came, e0 being the element of the first.
+    // use came, e0 being the element of the first. Every state is -1 between rebuilds.
     std::vector<int32_t> &state = shape.LineState;
-    std::fill(state.begin(), state.end(), -1);
     int32_t *out = mesh.Neighbours.data();
     const int32_t *line = shape.SideLine.data();
     size_t s = 0;
     for (size_t e = 0; e < elementCount; ++e) {
-        const size_t end = s + shape.Elements[e].Nodes.size();
+        const auto end = static_cast<size_t>(shape.ElementStart[e + 1]);
         if (mesh.Group[e] < 0) {
             std::fill(out + s, out + end, -1);
             s = end;
@@ -133,8 +132,12 @@ void BuildElementNeighbours(ResultMesh &mesh)
         }
     }
     // A side that stayed the only present use of its line has nobody across.
-    for (int32_t &n : mesh.Neighbours)
-        n = n < -1 ? -1 : n;
+    for (int32_t &at : state) {
+        if (at >= 0)
+            out[at] = -1;
+        at = -1;
+    }
+    mesh.NeighboursFromGroup = true;
 }
 
 } // namespace mdVelornResultModel

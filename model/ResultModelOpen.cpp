@@ -72,9 +72,11 @@ bool ReadElements(const ResultFile &file, ResultCursor &in, ResultMeshShape &sha
     shape.SideCount = sides;
     std::vector<int32_t> &nodeData = shape.ElementNodes;
     nodeData.resize(static_cast<size_t>(sides));
+    shape.ElementStart.resize(shape.Elements.size() + 1);
     ResultCursor again(file, start, kHeaderChunk);
     size_t first = 0;
-    for (ResultElement &element : shape.Elements) {
+    for (size_t e = 0; e < shape.Elements.size(); ++e) {
+        shape.ElementStart[e] = static_cast<int32_t>(first);
         int32_t count = 0;
         if (!again.readLong(count))
             return false;
@@ -86,9 +88,10 @@ bool ReadElements(const ResultFile &file, ResultCursor &in, ResultMeshShape &sha
         // Node numbers become 0-based indexes; out-of-range numbers stay out of range.
         for (size_t k = first; k < first + size; ++k)
             nodeData[k] = nodeData[k] == INT32_MIN ? INT32_MIN : nodeData[k] - 1;
-        element.Nodes = std::span<const int32_t>(nodeData.data() + first, size);
+        shape.Elements[e].Nodes = std::span<const int32_t>(nodeData.data() + first, size);
         first += size;
     }
+    shape.ElementStart.back() = static_cast<int32_t>(first);
     return true;
 }
 

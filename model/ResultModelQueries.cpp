@@ -137,8 +137,14 @@ ResultValues GetItemValues(int32_t item, const ResultModel &model, bool bDiffere
 
 ResultValues ExpandElementValues(int32_t group, const ResultMesh &mesh, const ResultValues &values)
 {
-    if (group < 0)
-        return values;
+    if (group < 0) {
+        // A list without stored values (the standard lists while there is no standard
+        // step) is handed out with its zeros stored, as every query result is.
+        ResultValues r = values;
+        r.Values.resize(detail::EntryCount(values), 0.0f);
+        r.Count = static_cast<int32_t>(r.Values.size());
+        return r;
+    }
     ResultValues r;
     r.Values = ElementValues(group, mesh, values);
     r.Count = static_cast<int32_t>(r.Values.size());

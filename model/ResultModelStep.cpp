@@ -6,7 +6,12 @@
 #include "model/ResultModelPrivate.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace mdVelornResultModel {
 namespace {
@@ -122,6 +127,27 @@ void ScanExtremes(const float *v, int64_t n, float &max, float &min)
     }
 }
 
+// n Doubles from src (any alignment) as Singles, two at a time where SSE2 is there: the
+// same clamping and rounding as toSingle, as minpd and maxpd also pass NaN through.
+void ToSingles(const char *src, int64_t n, float *out)
+{
+    int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128d hi = _mm_set1_pd(FLT_MAX);
+    const __m128d lo = _mm_set1_pd(-FLT_MAX);
+    for (; i + 2 <= n; i += 2) {
+        __m128d d = _mm_loadu_pd(reinterpret_cast<const double *>(src + 8 * i));
+        d = _mm_max_pd(lo, _mm_min_pd(hi, d));
+        _mm_storel_pi(reinterpret_cast<__m64 *>(out + i), _mm_cvtpd_ps(d));
+    }
+#endif
+    for (; i < n; ++i) {
+        double d;
+        std::memcpy(&d, src + 8 * i, 8);
+        out[i] = detail::toSingle(d);
+    }
+}
+
 bool ParseValues(StepStream &in, ResultValues &list)
 {
     int32_t count = 0;
@@ -139,11 +165,7 @@ bool ParseValues(StepStream &in, ResultValues &list)
     float min = detail::kScanMin;
     const bool ok = in.items(count, 8, [&](const char *src, int64_t first, int64_t run) {
         float *out = list.Values.data() + first;
-        for (int64_t i = 0; i < run; ++i) {
-            double d;
-            std::memcpy(&d, src + 8 * i, 8);
-            out[i] = detail::toSingle(d);
-        }
+        ToSingles(src, run, out);
         ScanExtremes(out, run, max, min);
     });
     list.Max = max;
@@ -151,18 +173,22 @@ bool ParseValues(StepStream &in, ResultValues &list)
     return ok;
 }
 
-// A node is present when a present element uses it.
+// A node is present when a present element uses it; the search through its elements
+// stops at the first present one.
 void DerivePresence(ResultMesh &mesh)
 {
+    const ResultMeshShape &shape = *mesh.Shape;
+    const size_t nodes = std::min(static_cast<size_t>(mesh.NodeCount), shape.Nodes.size());
     mesh.Present.assign(static_cast<size_t>(mesh.NodeCount), 0);
-    const std::vector<ResultElement> &elements = mesh.Elements();
-    const auto nodeCount = static_cast<uint32_t>(mesh.NodeCount);
-    for (size_t e = 0; e < mesh.Group.size() && e < elements.size(); ++e) {
-        if (mesh.Group[e] < 0)
-            continue;
-        for (int32_t n : elements[e].Nodes)
-            if (static_cast<uint32_t>(n) < nodeCount)
-                mesh.Present[static_cast<size_t>(n)] = 1;
+    const int32_t *state = mesh.Group.data();
+    const size_t elementCount = mesh.Group.size();
+    const int32_t *adjacent = shape.AdjElementData.data();
+    for (size_t n = 0; n < nodes; ++n) {
+        const int32_t *first = adjacent + shape.Nodes[n].AdjFirst;
+        const int32_t *last = first + shape.Nodes[n].AdjCount;
+        mesh.Present[n] = std::any_of(first, last, [&](int32_t e) {
+            return static_cast<size_t>(e) < elementCount && state[e] >= 0;
+        });
     }
     mesh.PresentFromGroup = true;
 }
@@ -173,7 +199,8 @@ bool ParseStep(StepStream &in, ResultModel &model)
     int32_t nameLength = 0;
     if (!in.skip(8) || !in.take(&nameLength, 4) || (nameLength >= 1 && !in.skip(nameLength)))
         return false;
-    // Element states; node presence is derived again only when a state changed.
+    // Element states; node presence and the neighbours are derived again only when a
+    // state changed.
     bool changed = !mesh.PresentFromGroup || mesh.Group.size() != static_cast<size_t>(mesh.ElementCount);
     mesh.Group.resize(static_cast<size_t>(mesh.ElementCount));
     if (!in.items(mesh.ElementCount, 4, [&](const char *src, int64_t first, int64_t run) {
@@ -185,8 +212,10 @@ bool ParseStep(StepStream &in, ResultModel &model)
             }
         }))
         return false;
-    if (changed)
+    if (changed) {
         DerivePresence(mesh);
+        mesh.NeighboursFromGroup = false;
+    }
 
     model.Values.resize(static_cast<size_t>(model.ItemCount));
     for (ResultValues &list : model.Values)
@@ -215,7 +244,7 @@ bool LoadStep(int32_t step, int32_t item, ResultModel &model, bool bKeepNeighbou
     }
     if (!ReadStep(step, item, model))
         return false;
-    if (!bKeepNeighbours)
+    if (!bKeepNeighbours && !model.Mesh.NeighboursFromGroup)
         BuildElementNeighbours(model.Mesh);
     SetCurrentItem(item, model);
     return true;
@@ -279,44 +308,46 @@ void SetCurrentItem(int32_t item, ResultModel &model)
         return;
     }
 
-    // Element values of the item's group in state order, added to the nodes of each
-    // present element in element order (the order of the nodes' adjacency lists), then
-    // averaged over the present elements around each node.
-    const std::vector<ResultElement> &elements = mesh.Elements();
-    struct Tally
-    {
-        float sum = 0;
-        int32_t uses = 0;
-    };
-    std::vector<Tally> tally(nodes);
-    const auto nodeCount = static_cast<uint32_t>(mesh.NodeCount);
+    // Element values of the item's group in state order (0 for present elements of other
+    // groups), then averaged over the present elements around each node, summed in the
+    // order of the node's adjacency list (element order).
+    const ResultMeshShape &shape = *mesh.Shape;
+    const size_t elementCount = std::min(mesh.Group.size(), shape.Elements.size());
+    std::vector<float> elementValue(elementCount, 0.0f);
+    const int32_t *state = mesh.Group.data();
+    float *valueOf = elementValue.data();
+    const float *values = v.Values.data();
+    const size_t valueCount = v.Values.size();
     size_t k = 0;
-    for (size_t e = 0; e < elements.size() && e < mesh.Group.size(); ++e) {
-        const int32_t state = mesh.Group[e];
-        if (state < 0)
-            continue;
-        float value = 0;
-        if (state == group) {
-            value = k < v.Values.size() ? v.Values[k] : 0.0f;
+    for (size_t e = 0; e < elementCount; ++e) {
+        if (state[e] == group) {
+            valueOf[e] = k < valueCount ? values[k] : 0.0f;
             ++k;
-        }
-        for (int32_t n : elements[e].Nodes) {
-            if (static_cast<uint32_t>(n) < nodeCount) {
-                Tally &t = tally[static_cast<size_t>(n)];
-                t.sum += value;
-                ++t.uses;
-            }
         }
     }
     float max = detail::kScanMax;
     float min = detail::kScanMin;
-    for (size_t n = 0; n < nodes; ++n) {
-        if (tally[n].uses == 0) {
-            mesh.Value[n] = 0;
+    const int32_t *adjacent = shape.AdjElementData.data();
+    const ResultNode *nodeOf = shape.Nodes.data();
+    float *out = mesh.Value.data();
+    for (size_t n = 0; n < nodes && n < shape.Nodes.size(); ++n) {
+        const int32_t *first = adjacent + nodeOf[n].AdjFirst;
+        const int32_t *last = first + nodeOf[n].AdjCount;
+        float sum = 0;
+        int32_t uses = 0;
+        for (const int32_t *j = first; j < last; ++j) {
+            const auto e = static_cast<size_t>(*j);
+            if (e < elementCount && state[e] >= 0) {
+                sum += valueOf[e];
+                ++uses;
+            }
+        }
+        if (uses == 0) {
+            out[n] = 0;
             continue;
         }
-        const float value = static_cast<float>(double(tally[n].sum) / tally[n].uses);
-        mesh.Value[n] = value;
+        const float value = static_cast<float>(double(sum) / uses);
+        out[n] = value;
         max = value > max ? value : max;
         min = value < min ? value : min;
     }

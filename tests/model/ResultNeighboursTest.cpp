@@ -110,11 +110,24 @@ TEST_F(ModelTest, KeptNeighboursStayFromTheEarlierStep)
     ResultFileWriter::Result r = OneStepResult(4, {{1, 2, 3}, {3, 2, 4}}, {0, 0}, {});
     r.steps.push_back({2.0, QString(), {0, -1}, {{}}});
     ResultModel m = open(r);
-    ASSERT_TRUE(LoadStep(0, 0, m, false, -1));
-    ASSERT_TRUE(LoadStep(1, 0, m, true, -1));
-    EXPECT_EQ(NeighboursOf(m)[0][1], 1);
-    ASSERT_TRUE(LoadStep(1, 0, m, false, -1));
-    EXPECT_EQ(NeighboursOf(m)[0][1], -1);
+    // The neighbour across side 1 of element 0 after each load: step, keep, standard step.
+    struct Load
+    {
+        int32_t step;
+        bool keep;
+        int32_t standard;
+        int32_t across;
+    };
+    const Load loads[] = {
+        {0, false, -1, 1}, {1, true, -1, 1},  {1, false, -1, -1}, {0, true, -1, -1},
+        {0, false, -1, 1}, {0, false, 1, 1},  {1, false, 0, -1},  {1, false, -1, -1},
+        {0, true, 1, -1},  {0, false, 0, 1},
+    };
+    for (const Load &l : loads) {
+        SCOPED_TRACE(testing::Message() << l.step << (l.keep ? " kept" : "") << " against " << l.standard);
+        ASSERT_TRUE(LoadStep(l.step, 0, m, l.keep, l.standard));
+        EXPECT_EQ(NeighboursOf(m)[0][1], l.across);
+    }
 }
 
 // A random mesh with shared, repeated, degenerate and out-of-range sides, and a hub node

@@ -120,6 +120,10 @@ TEST_F(ModelTest, ExpandElementValues)
     EXPECT_EQ(e.Min, 5.0f);
     EXPECT_EQ(ExpandElementValues(0, m.Mesh, List({5})).Values, (std::vector<float>{5, 0, 0, 0}));
     EXPECT_EQ(ExpandElementValues(-1, m.Mesh, List({1, 2, 3})).Values, (std::vector<float>{1, 2, 3}));
+    // The standard list of a nodal item without a standard step: its zeros, stored.
+    const ResultValues base = ExpandElementValues(-1, m.Mesh, m.BaseValues[0]);
+    EXPECT_EQ(base.Count, 4);
+    EXPECT_EQ(base.Values, (std::vector<float>{0, 0, 0, 0}));
 }
 
 TEST(ResultQueries, SubtractValues)
