@@ -3,19 +3,11 @@
 
 #include "core/mdApplicationDraw.h"
 #include "model/ResultModel.h"
-#include "platform/vb/Runtime.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace sceneTools {
-
-int32_t nearest(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    return vb::CLng(std::clamp(value, -kDeviceLimit, kDeviceLimit)).value_or(0);
-}
 
 bool hasNode(std::span<const int32_t> nodes, const std::vector<QPoint>& points)
 {

@@ -6,6 +6,8 @@
 #include "platform/drawlib/Transformer.h"
 #include "platform/gdi/DeviceContext.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -17,7 +19,12 @@ namespace sceneTools {
 constexpr double kDeviceLimit = 1 << 30;
 
 // The nearest whole number (halves to even), limited to +-kDeviceLimit; 0 for NaN.
-int32_t nearest(double value);
+inline int32_t nearest(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return gdi::roundToInt(std::clamp(value, -kDeviceLimit, kDeviceLimit)).value_or(0);
+}
 
 // True when node is an index of points (node numbers from the file may lie outside).
 inline bool isNode(int32_t node, const std::vector<QPoint>& points)

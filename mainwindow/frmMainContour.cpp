@@ -7,10 +7,16 @@
 #include "core/mdTipsDraw.h"
 #include "mainwindow/SceneTools.h"
 #include "model/ResultModel.h"
+#include "platform/gdi/PolygonLayers.h"
+
+#include <QRect>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -22,27 +28,133 @@ constexpr int32_t kMaxDivisions = 1000;
 // band's two levels.
 constexpr int32_t kMaxPointsPerSide = 3;
 
-// The bands [lo, hi] whose corners an element with values between vmin and vmax can
-// hold: a superset of the bands in which it gets a polygon.
+// The bands' levels, and which bands an element with values between vmin and vmax can
+// hold corners in: a superset of the bands in which it gets a polygon.
 struct BandLevels {
     std::vector<float> lo;
     std::vector<float> hi;
     double eps = 0;
 
-    int32_t first(float vmin) const
+    // A level lying this far beyond an element's values may still cross one of its sides
+    // through the rounding of the crossing's single-precision ratio.
+    double tolerance(float vmin, float vmax) const
     {
-        // The first band whose upper level (plus eps) reaches vmin.
-        const auto it = std::partition_point(
-            hi.begin(), hi.end(), [&](float h) { return double(h) + eps < double(vmin); });
-        return int32_t(it - hi.begin());
+        return eps + (double(vmax) - double(vmin)) * 0x1p-20 + 1e-37;
     }
-    int32_t last(float vmax) const
+    // The first band whose upper level reaches vmin.
+    int32_t first(float vmin, double tol) const
     {
-        // The last band whose lower level (minus eps) lies at or below vmax.
-        const auto it = std::partition_point(
-            lo.begin(), lo.end(), [&](float l) { return double(l) - eps <= double(vmax); });
-        return int32_t(it - lo.begin()) - 1;
+        const auto below = [&](int32_t b) { return double(hi[size_t(b)]) + tol < double(vmin); };
+        int32_t b = guess(double(vmin) - tol);
+        while (b > 0 && !below(b - 1))
+            --b;
+        while (b < count() && below(b))
+            ++b;
+        return b;
     }
+    // The last band whose lower level lies at or below vmax.
+    int32_t last(float vmax, double tol) const
+    {
+        const auto reached = [&](int32_t b) { return double(lo[size_t(b)]) - tol <= double(vmax); };
+        int32_t b = guess(double(vmax) + tol);
+        while (b < count() && reached(b))
+            ++b;
+        while (b > 0 && !reached(b - 1))
+            --b;
+        return b - 1;
+    }
+
+private:
+    int32_t count() const { return int32_t(lo.size()); }
+    // The band of a value by the band width, within a band or so of the exact one.
+    int32_t guess(double value) const
+    {
+        const double b = std::floor((value - double(lo.front())) / (double(hi.front()) - double(lo.front())));
+        return b > 0 ? int32_t(std::min(b, double(count()))) : 0;
+    }
+};
+
+// Whether a box is small enough to look at every pixel of it before drawing in it.
+bool small(const QRect& box)
+{
+    return int64_t(box.right()) - box.left() < 16 && int64_t(box.bottom()) - box.top() < 16;
+}
+
+// The smallest device box holding the points: every pixel a polygon of them can take.
+QRect boxOf(std::span<const QPoint> points)
+{
+    int32_t left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    for (const QPoint& p : points.subspan(1)) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// One side visit of an element: its start and end points and values, and its crossings
+// of the last two levels asked (a band's upper level is often the next band's lower one).
+class Side
+{
+public:
+    Side(const QPoint& start, const QPoint& end, float startValue, float endValue)
+        : p0(start), p1(end), v0(startValue), m_d(endValue - startValue)
+    {
+        if (std::isfinite(startValue) && std::isfinite(endValue) && m_d != 0.0f && std::isfinite(m_d)) {
+            // The ratio's rounding lets a level a little beyond the end value still cross
+            // at the end point.
+            const double tolerance = std::abs(double(m_d)) * 0x1p-20 + 1e-37;
+            m_low = std::min(startValue, endValue) - tolerance;
+            m_high = std::max(startValue, endValue) + tolerance;
+        }
+    }
+
+    // Where the level crosses the side: mdApplication::InterpolatePoint's arithmetic, inline
+    // for the band loop.
+    bool cross(float level, QPoint& point)
+    {
+        const int32_t known = level == m_level[0] ? 0 : level == m_level[1] ? 1 : -1;
+        if (known >= 0) {
+            point = m_point[size_t(known)];
+            return m_found[size_t(known)];
+        }
+        if (!(double(level) >= m_low && double(level) <= m_high))
+            return false;
+        const float t = (level - v0) / m_d;
+        if (!(t >= 0.0f && t <= 1.0f))
+            return false;
+        const double dx = static_cast<double>(p1.x()) - p0.x();
+        const double dy = static_cast<double>(p1.y()) - p0.y();
+        point = QPoint(gdi::roundToInt(dx * t + p0.x()).value_or(0), gdi::roundToInt(dy * t + p0.y()).value_or(0));
+        return true;
+    }
+    // Keeps the crossings of a band's two levels (slot 0 lower, 1 upper) for the next band.
+    void remember(int32_t slot, float level, bool found, const QPoint& point)
+    {
+        m_level[size_t(slot)] = level;
+        m_found[size_t(slot)] = found;
+        m_point[size_t(slot)] = point;
+    }
+
+    QPoint p0;
+    QPoint p1;
+    float v0;
+
+private:
+    float m_d;
+    double m_low = 1; // levels outside [m_low, m_high] cross nowhere; none when empty
+    double m_high = 0;
+    std::array<float, 2> m_level{NAN, NAN};
+    std::array<bool, 2> m_found{};
+    std::array<QPoint, 2> m_point{};
+};
+
+// An element that takes part in the bands: its bands and its device box.
+struct BandElement {
+    int32_t first = 0;
+    int32_t last = -1;
+    QRect box;
 };
 
 } // namespace
@@ -78,9 +190,12 @@ void frmMain::DrawContourBands(gdi::DeviceContext& dc, PaintInfo& info)
     levels.eps = static_cast<float>(width * 0.001);
     levels.lo.resize(size_t(div));
     levels.hi.resize(size_t(div));
+    std::vector<gdi::COLORREF> colours(static_cast<size_t>(div));
     for (int32_t b = 0; b < div; ++b) {
         levels.lo[size_t(b)] = static_cast<float>(double(width) * b + min);
         levels.hi[size_t(b)] = levels.lo[size_t(b)] + width;
+        colours[size_t(b)]
+            = mdApplication::GetGradationColor(static_cast<float>(double(step) * b), contour, b == 0);
     }
 
     const std::vector<QPoint>& points = scene().NodePoints;
@@ -89,29 +204,24 @@ void frmMain::DrawContourBands(gdi::DeviceContext& dc, PaintInfo& info)
     };
     const int32_t deviceWidth = dc.GetDeviceCaps(gdi::HORZRES);
     const int32_t deviceHeight = dc.GetDeviceCaps(gdi::VERTRES);
-
-    // Which bands each element can take part in. Absent elements, elements with a node
-    // number outside the mesh and elements wholly off the device get none.
     const std::vector<ResultElement>& elements = mesh.Elements();
-    std::vector<int32_t> firstBand(elements.size(), div);
-    std::vector<int32_t> lastBand(elements.size(), -1);
-    std::vector<int32_t> startCount(size_t(div) + 1, 0);
-    for (size_t e = 0; e < elements.size(); ++e) {
+
+    // The bands element e can take part in and its device box. Absent elements, elements
+    // with a node number outside the mesh and elements wholly off the device get none.
+    auto bandsOf = [&](size_t e) {
+        BandElement element;
         const std::span<const int32_t> nodes = elements[e].Nodes;
         if (sceneTools::elementGroup(e) < 0 || nodes.size() < 2)
-            continue;
+            return element;
         float vmin = INFINITY;
         float vmax = -INFINITY;
         int32_t left = INT32_MAX;
         int32_t right = INT32_MIN;
         int32_t top = INT32_MAX;
         int32_t bottom = INT32_MIN;
-        bool valid = true;
         for (int32_t n : nodes) {
-            if (!sceneTools::isNode(n, points)) {
-                valid = false;
-                break;
-            }
+            if (!sceneTools::isNode(n, points))
+                return element;
             const float v = valueAt(n);
             if (std::isfinite(v)) {
                 vmin = std::min(vmin, v);
@@ -123,21 +233,134 @@ void frmMain::DrawContourBands(gdi::DeviceContext& dc, PaintInfo& info)
             top = std::min(top, p.y());
             bottom = std::max(bottom, p.y());
         }
-        if (!valid || vmin > vmax)
-            continue;
+        if (vmin > vmax)
+            return element;
         // Wholly off the device (a pixel of margin for the outline).
         if (deviceWidth > 0 && deviceHeight > 0
             && (right < -1 || left > deviceWidth || bottom < -1 || top > deviceHeight))
-            continue;
-        const int32_t first = levels.first(vmin);
-        const int32_t last = levels.last(vmax);
-        if (first > last)
-            continue;
-        firstBand[e] = first;
-        lastBand[e] = last;
-        ++startCount[size_t(first) + 1];
+            return element;
+        const double tol = levels.tolerance(vmin, vmax);
+        element.first = levels.first(vmin, tol);
+        element.last = levels.last(vmax, tol);
+        element.box = QRect(QPoint(left, top), QPoint(right, bottom));
+        return element;
+    };
+
+    // Collects the corners of element e in band b into corners and records, side visit
+    // by side visit; returns their number. sorted tells whether they are in polygon order
+    // already; arrange() puts them in it.
+    std::vector<Side> sides;
+    std::vector<BandPoint> records(11);
+    std::vector<QPoint> corners(11);
+    size_t sidesOf = SIZE_MAX; // the element whose sides are in sides
+    bool sorted = true;
+    auto collect = [&](size_t e, int32_t b) {
+        const std::span<const int32_t> nodes = elements[e].Nodes;
+        const int32_t n = int32_t(nodes.size());
+        if (sidesOf != e) {
+            sides.clear();
+            for (int32_t k = 0; k < n; ++k) {
+                const int32_t s = nodes[size_t(k == 0 ? n - 1 : k - 1)];
+                const int32_t t = nodes[size_t(k)];
+                sides.emplace_back(points[size_t(s)], points[size_t(t)], valueAt(s), valueAt(t));
+            }
+            sidesOf = e;
+            if (records.size() < size_t(n) * kMaxPointsPerSide) {
+                records.resize(size_t(n) * kMaxPointsPerSide + 10);
+                corners.resize(records.size());
+            }
+        }
+        const float lo = levels.lo[size_t(b)];
+        const float hi = levels.hi[size_t(b)];
+        int32_t count = 0;
+        sorted = true;
+        for (int32_t k = 0; k < n; ++k) {
+            Side& side = sides[size_t(k)];
+            const int32_t before = count;
+            auto add = [&](const QPoint& p) {
+                corners[size_t(count)] = p;
+                records[size_t(count++)] = {p.x(), p.y(), k, 0.0f};
+            };
+            QPoint atLo;
+            QPoint atHi;
+            const bool crossesLo = side.cross(lo, atLo);
+            const bool crossesHi = side.cross(hi, atHi);
+            side.remember(0, lo, crossesLo, atLo);
+            side.remember(1, hi, crossesHi, atHi);
+            if (crossesLo)
+                add(atLo);
+            if (crossesHi)
+                add(atHi);
+            // mdTips::IsBetween (v0, hi, lo, eps): lo - eps <= v0 <= hi + eps.
+            if (double(lo) - levels.eps <= double(side.v0) && double(side.v0) <= double(hi) + levels.eps)
+                add(side.p0);
+            if (count - before > 1)
+                sorted = false;
+        }
+        return count;
+    };
+    auto arrange = [&](int32_t count) {
+        if (sorted)
+            return;
+        // The key is the distance, a Single. Below 2^11 device units distinct squared
+        // distances stay distinct Singles in the same order, so the squared distance
+        // itself orders alike and spares the square roots.
+        auto squared = [&](const BandPoint& record) {
+            const QPoint& start = sides[size_t(record.Edge)].p0;
+            const double ddx = double(record.X) - start.x();
+            const double ddy = double(record.Y) - start.y();
+            return ddx * ddx + ddy * ddy;
+        };
+        bool near = true;
+        for (int32_t i = 0; i < count; ++i) {
+            const double d2 = squared(records[size_t(i)]);
+            records[size_t(i)].Key = static_cast<float>(d2);
+            near = near && d2 < 0x1p22;
+        }
+        if (!near)
+            for (int32_t i = 0; i < count; ++i)
+                records[size_t(i)].Key = static_cast<float>(std::sqrt(squared(records[size_t(i)])));
+        SortRecordsInGroups(int32_t(sides.size()), count, records, corners);
+    };
+
+    // On the view's picture the bands are gathered in layers, element by element and its
+    // highest band first: the pixels come out as if drawn band after band, and a polygon
+    // whose box already shows its band or a higher one is left out.
+    gdi::PolygonLayers layers(dc, div);
+    if (layers.isOpen()) {
+        for (size_t e = 0; e < elements.size(); ++e) {
+            const BandElement element = bandsOf(e);
+            for (int32_t b = element.last; b >= element.first; --b) {
+                if (small(element.box) && layers.covers(element.box, b))
+                    break;
+                const int32_t count = collect(e, b);
+                if (count <= 2)
+                    continue;
+                const std::span<const QPoint> polygon(corners.data(), size_t(count));
+                const QRect box = boxOf(polygon);
+                if (small(box) && layers.covers(box, b))
+                    continue;
+                arrange(count);
+                layers.add(b, polygon);
+            }
+        }
+        layers.paint(colours);
+        return;
     }
-    // The elements in element order, grouped by their first band.
+
+    // Elsewhere band after band, lowest first, over the elements that span each band in
+    // element order: the elements grouped by their first band.
+    std::vector<int32_t> firstBand(elements.size(), div);
+    std::vector<int32_t> lastBand(elements.size(), -1);
+    std::vector<int32_t> startCount(size_t(div) + 1, 0);
+    for (size_t e = 0; e < elements.size(); ++e) {
+        const BandElement element = bandsOf(e);
+        if (element.first > element.last)
+            continue;
+        firstBand[e] = element.first;
+        lastBand[e] = element.last;
+        ++startCount[size_t(element.first) + 1];
+    }
     for (size_t b = 0; b < size_t(div); ++b)
         startCount[b + 1] += startCount[b];
     std::vector<int32_t> byFirstBand(size_t(startCount[size_t(div)]));
@@ -147,20 +370,11 @@ void frmMain::DrawContourBands(gdi::DeviceContext& dc, PaintInfo& info)
             if (lastBand[e] >= 0)
                 byFirstBand[size_t(fill[size_t(firstBand[e])]++)] = int32_t(e);
     }
-
-    std::vector<BandPoint> records(11);
-    std::vector<QPoint> corners(11);
     std::vector<int32_t> active;
     std::vector<int32_t> nextActive;
     for (int32_t b = 0; b < div; ++b) {
-        const float lo = levels.lo[size_t(b)];
-        const float hi = levels.hi[size_t(b)];
-        const int32_t colour
-            = mdApplication::GetGradationColor(static_cast<float>(double(step) * b), contour, b == 0);
-        const gdi::HGDIOBJ oldPen = mdTips::SelectPen(dc, colour, 1, 0);
-        const gdi::HGDIOBJ oldBrush = mdTips::SelectBrush(dc, colour, 8);
-
-        // The elements spanning this band, kept in element order.
+        const gdi::HGDIOBJ oldPen = mdTips::SelectPen(dc, colours[size_t(b)], 1, 0);
+        const gdi::HGDIOBJ oldBrush = mdTips::SelectBrush(dc, colours[size_t(b)], 8);
         nextActive.clear();
         const auto starting = byFirstBand.begin() + startCount[size_t(b)];
         const auto startingEnd = byFirstBand.begin() + startCount[size_t(b) + 1];
@@ -168,49 +382,13 @@ void frmMain::DrawContourBands(gdi::DeviceContext& dc, PaintInfo& info)
             active.begin(), active.end(), [&](int32_t e) { return lastBand[size_t(e)] < b; });
         std::merge(active.begin(), still, starting, startingEnd, std::back_inserter(nextActive));
         active.swap(nextActive);
-
         for (int32_t e : active) {
-            const std::span<const int32_t> nodes = elements[size_t(e)].Nodes;
-            const int32_t n = int32_t(nodes.size());
-            if (records.size() < size_t(n) * kMaxPointsPerSide) {
-                records.resize(size_t(n) * kMaxPointsPerSide + 10);
-                corners.resize(records.size());
-            }
-            int32_t count = 0;
-            bool shared = false; // a side holds more than one point: they need sorting
-            for (int32_t k = 0; k < n; ++k) {
-                const int32_t s = nodes[size_t(k == 0 ? n - 1 : k - 1)];
-                const int32_t t = nodes[size_t(k)];
-                const std::array<QPoint, 2> side{points[size_t(s)], points[size_t(t)]};
-                const std::array<float, 2> ends{valueAt(s), valueAt(t)};
-                const int32_t before = count;
-                auto add = [&](const QPoint& p) {
-                    corners[size_t(count)] = p;
-                    records[size_t(count++)] = {p.x(), p.y(), k, 0.0f};
-                };
-                QPoint crossing;
-                if (mdApplication::InterpolatePoint(side, ends, lo, crossing))
-                    add(crossing);
-                if (mdApplication::InterpolatePoint(side, ends, hi, crossing))
-                    add(crossing);
-                if (mdTips::IsBetween(ends[0], hi, lo, levels.eps))
-                    add(side[0]);
-                if (count - before < 2)
-                    continue;
-                shared = true;
-                for (int32_t i = before; i < count; ++i) {
-                    const double ddx = double(records[size_t(i)].X) - side[0].x();
-                    const double ddy = double(records[size_t(i)].Y) - side[0].y();
-                    records[size_t(i)].Key = static_cast<float>(std::sqrt(ddx * ddx + ddy * ddy));
-                }
-            }
+            const int32_t count = collect(size_t(e), b);
             if (count <= 2)
                 continue;
-            if (shared)
-                SortRecordsInGroups(n, count, records, corners);
+            arrange(count);
             dc.Polygon(std::span<const QPoint>(corners.data(), size_t(count)));
         }
-
         mdTips::RestoreObject(dc, oldBrush);
         mdTips::RestoreObject(dc, oldPen);
     }
@@ -222,6 +400,31 @@ void frmMain::SortRecordsInGroups(
     std::array<double, kMaxPointsPerSide> keys{};
     std::array<int32_t, kMaxPointsPerSide> indices{};
     size_t out = 0;
+    // Records collected side visit after side visit: each visit's run in place.
+    bool grouped = true;
+    for (int32_t i = 0; i < count && grouped; ++i) {
+        const int32_t edge = points[size_t(i)].Edge;
+        grouped = edge >= 0 && edge < nGroups && (i == 0 || edge >= points[size_t(i) - 1].Edge)
+            && (i < kMaxPointsPerSide || edge != points[size_t(i) - kMaxPointsPerSide].Edge);
+    }
+    if (grouped) {
+        for (int32_t i = 0; i < count;) {
+            int32_t inGroup = 0;
+            for (int32_t j = i; j < count && points[size_t(j)].Edge == points[size_t(i)].Edge; ++j) {
+                keys[size_t(inGroup)] = points[size_t(j)].Key;
+                indices[size_t(inGroup++)] = j;
+            }
+            if (inGroup > 1)
+                SelectionSortKeys(inGroup, keys, indices);
+            for (int32_t j = 0; j < inGroup; ++j) {
+                const BandPoint& p = points[size_t(indices[size_t(j)])];
+                corners[out++] = QPoint(p.X, p.Y);
+            }
+            i += inGroup;
+        }
+        return;
+    }
+
     for (int32_t g = 0; g < nGroups; ++g) {
         int32_t inGroup = 0;
         for (int32_t i = 0; i < count && inGroup < kMaxPointsPerSide; ++i) {

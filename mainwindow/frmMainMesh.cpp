@@ -16,11 +16,7 @@ void frmMain::DrawElementSides(
     const std::span<const int32_t> neighbours = mesh.ElementNeighbours(int32_t(e));
     const size_t n = nodes.size();
     for (size_t k = 0; k < n; ++k) {
-        // An element that is its own neighbour (a lone line element meets itself across
-        // its two sides) has nobody else across that side.
-        int32_t across = k < neighbours.size() ? neighbours[k] : -1;
-        if (across == int32_t(e))
-            across = -1;
+        const int32_t across = k < neighbours.size() ? neighbours[k] : -1;
         const bool draw = allSides ? across < int32_t(e) : across < 0;
         const int32_t from = nodes[k];
         const int32_t to = nodes[k + 1 < n ? k + 1 : 0];
@@ -42,8 +38,8 @@ void frmMain::DrawMesh(gdi::DeviceContext& dc, PaintInfo&, const drawlib::Transf
 
     gdi::HGDIOBJ oldPen = sceneTools::SelectLinePen(dc, transformer, gSettings.Option.Lines[0]);
     for (size_t e = 0; e < elements.size(); ++e) {
-        // Line elements are drawn below with their own pen, in either mode.
-        if (sceneTools::elementGroup(e) >= 0 && elements[e].Nodes.size() > 2)
+        // With every side, line elements are left to their own pen below.
+        if (sceneTools::elementGroup(e) >= 0 && (!allSides || elements[e].Nodes.size() > 2))
             DrawElementSides(dc, e, points, allSides);
     }
     mdTips::RestoreObject(dc, oldPen);
@@ -73,8 +69,25 @@ void frmMain::DrawOriginalMesh(gdi::DeviceContext& dc, const drawlib::Transforme
     std::vector<QPoint> points(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i)
         points[i] = mapper.map(nodes[i].X, nodes[i].Y);
-    for (size_t e = 0; e < elements.size(); ++e)
-        if (sceneTools::elementGroup(e) >= 0)
-            DrawElementSides(dc, e, points, gSettings.Mesh);
+    for (size_t e = 0; e < elements.size(); ++e) {
+        if (sceneTools::elementGroup(e) < 0)
+            continue;
+        // A line element that is its own neighbour across both sides would never be drawn
+        // here, having no line pass of its own: it counts as having none.
+        const std::span<const int32_t> ends = elements[e].Nodes;
+        const std::span<const int32_t> neighbours = mesh.ElementNeighbours(int32_t(e));
+        if (ends.size() == 2 && neighbours.size() == 2 && neighbours[0] == int32_t(e)
+            && neighbours[1] == int32_t(e)) {
+            if (isNode(ends[0], points) && isNode(ends[1], points)) {
+                const QPoint& p0 = points[size_t(ends[0])];
+                const QPoint& p1 = points[size_t(ends[1])];
+                dc.MoveTo(p0.x(), p0.y());
+                dc.LineTo(p1.x(), p1.y());
+                dc.LineTo(p0.x(), p0.y());
+            }
+            continue;
+        }
+        DrawElementSides(dc, e, points, gSettings.Mesh);
+    }
     mdTips::RestoreObject(dc, oldPen);
 }

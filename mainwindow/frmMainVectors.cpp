@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using sceneTools::nearest;
 
@@ -47,12 +48,23 @@ void frmMain::DrawVectors(gdi::DeviceContext& dc, const drawlib::Transformer& tr
         return;
     const int32_t reference = transformer.MmToDevice(vector.Scale * 0.1, 0).x();
     float scale = float(reference);
+    // A scale beyond the Single range (a largest value of almost nothing) is applied as
+    // the reference length to the values divided by the largest one.
+    float divisor = 1;
     if (vector.Fiducial != 1) {
         if (largest == 0 || !std::isfinite(largest))
             return;
-        scale = static_cast<float>(reference / largest);
+        const double exact = reference / double(largest);
+        if (std::abs(exact) <= std::numeric_limits<float>::max()) {
+            scale = static_cast<float>(exact);
+            info.VectorScale = scale;
+        } else {
+            divisor = largest;
+            info.VectorScale = exact;
+        }
+    } else {
+        info.VectorScale = scale;
     }
-    info.VectorScale = scale;
     const float sign = window.Height() > 0 ? 1.0f : window.Height() < 0 ? -1.0f : 0.0f;
 
     const gdi::HGDIOBJ oldPen = sceneTools::SelectLinePen(dc, transformer, gSettings.Option.Lines[2]);
@@ -60,8 +72,8 @@ void frmMain::DrawVectors(gdi::DeviceContext& dc, const drawlib::Transformer& tr
     auto pair = [&](size_t k, float& x, float& y) {
         if (k >= horz.Values.size() || k >= vert.Values.size())
             return false;
-        x = horz.Values[k];
-        y = vert.Values[k] * sign;
+        x = horz.Values[k] / divisor;
+        y = vert.Values[k] / divisor * sign;
         return true;
     };
     float x = 0;

@@ -45,12 +45,6 @@ Transformer::Transformer(const ViewWindow &window, const Viewport &area, int32_t
     m_scaleY = magnitudeY * signOr(height, -1.0);
 }
 
-QPoint Transformer::ModelToDevice(double x, double y) const
-{
-    return QPoint(nearest(m_deviceCenterX + (x - m_modelCenterX) * m_scaleX),
-                  nearest(m_deviceCenterY + (y - m_modelCenterY) * m_scaleY));
-}
-
 std::vector<QPoint> Transformer::ModelToDeviceArray(std::span<const double> x, std::span<const double> y) const
 {
     const size_t count = std::min(x.size(), y.size());

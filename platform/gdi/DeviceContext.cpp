@@ -171,6 +171,13 @@ ImageRaster *DeviceContext::raster(bool withBrush)
     return &*m_raster;
 }
 
+const ImageRaster *DeviceContext::layerRaster() const
+{
+    if (!m_raster || !m_rasterClip || m_state.rop2 != R2_COPYPEN)
+        return nullptr;
+    return &*m_raster;
+}
+
 // Sets the raster operation and background of the painter for a pen or brush drawing.
 void DeviceContext::prepareFill()
 {
@@ -217,8 +224,7 @@ void DeviceContext::LineTo(int32_t x, int32_t y)
 {
     const QPoint from = m_state.position;
     m_state.position = QPoint(x, y);
-    if (!isValid())
-        return;
+    // The rasterizer exists only while painting.
     if (ImageRaster *raster = this->raster(false)) {
         if (m_state.pen->style() != PS_NULL) {
             raster->setColor(m_state.pen->color(), m_state.rop2);
@@ -226,6 +232,8 @@ void DeviceContext::LineTo(int32_t x, int32_t y)
         }
         return;
     }
+    if (!isValid())
+        return;
     preparePen();
     m_painter.drawLine(from, m_state.position);
 }
@@ -272,7 +280,7 @@ void DeviceContext::rasterPolygons(
     size_t start = 0;
     for (int32_t count : counts) {
         for (size_t i = 0; count >= 2 && i < size_t(count); ++i)
-            raster.line(points[start + i], points[start + (i + 1) % size_t(count)]);
+            raster.line(points[start + i], points[i + 1 < size_t(count) ? start + i + 1 : start]);
         start += size_t(count);
     }
 }

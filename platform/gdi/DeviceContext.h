@@ -5,13 +5,13 @@
 // On a 32-bit image (RGB32, ARGB32, premultiplied ARGB32) at a device pixel ratio of 1,
 // lines, polylines, polygons and poly-polygons drawn with a null or one-pixel solid pen,
 // a solid or hollow brush and no clip or a rectangular one are drawn by ImageRaster,
-// which sets the pixel rules: a line leaves out its end pixel in every direction; a
-// fill takes the pixels whose centres lie inside (alternate fill; a centre exactly on
-// a slanted side counts as lying left of it); an outline is the pen's line along each
-// side. Fills agree with QPainter's but at such exact centres, where QPainter's
-// fixed-point edges fall either way; QPainter's one-pixel lines leave out the rightmost
-// or lowest pixel rather than the end pixel and round differently. Other drawings, and
-// all drawing on other devices, go through QPainter.
+// which sets the pixel rules (RasterScan.h): a line leaves out its end pixel in every
+// direction; a fill takes the pixels whose centres lie inside (alternate fill; a centre
+// exactly on a slanted side counts as lying left of it); an outline is the pen's line along
+// each side. Fills agree with QPainter's but at centres exactly on a slanted side, where
+// QPainter's fixed-point edges fall either way; QPainter's one-pixel lines leave out the
+// rightmost or lowest pixel rather than the end pixel and round differently. Other
+// drawings, and all drawing on other devices, go through QPainter.
 #pragma once
 
 #include "platform/gdi/GdiObject.h"
@@ -104,6 +104,8 @@ public:
     int32_t GetDeviceCaps(int32_t index) const;
 
 private:
+    friend class PolygonLayers;
+
     struct State
     {
         HPEN pen;
@@ -119,6 +121,8 @@ private:
     };
 
     ImageRaster *raster(bool withBrush);
+    // The image rasterizer when it draws solid polygons in R2_COPYPEN; null otherwise.
+    const ImageRaster *layerRaster() const;
     void rasterPolygons(ImageRaster &raster, std::span<const QPoint> points, std::span<const int32_t> counts);
     void preparePen();
     void prepareBrush();

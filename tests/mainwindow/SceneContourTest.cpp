@@ -3,6 +3,14 @@
 #include "SceneFixture.h"
 
 #include "core/mdApplication.h"
+#include "core/mdTips.h"
+#include "core/mdTipsDraw.h"
+#include "platform/gdi/DeviceContext.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
 
 namespace {
 
@@ -113,4 +121,151 @@ TEST_F(SceneTest, BandControlImage)
     gSettings.Contour.ColorIndex = 4;
     gSettings.Displacement = {false, 200, 1, true};
     ExpectMatchesControl(paint(), QStringLiteral("saddle_bands"));
+}
+
+namespace {
+
+// A jittered grid of cols x rows cells of side h from (x0, y0), cut at random into quads,
+// triangle pairs and triangles with a line element, now and then a one-node element, an
+// absent element or one naming a node that does not exist. Node values are random over
+// -1..11, a fifth of them right on a level of the bands 0..10 in 7, a few not a number.
+SceneTest::Result NoisyMesh(std::mt19937& random, int cols, int rows, double h, double x0, double y0)
+{
+    std::uniform_real_distribution<double> jitter(-0.3 * h, 0.3 * h);
+    std::uniform_real_distribution<double> value(-1, 11);
+    std::uniform_int_distribution<int> pick(0, 19);
+    SceneTest::Result r;
+    r.items = {{QStringLiteral("v"), -1, 0}};
+    r.nodeCount = (cols + 1) * (rows + 1);
+    std::vector<double> values;
+    for (int j = 0; j <= rows; ++j) {
+        for (int i = 0; i <= cols; ++i) {
+            r.xy.push_back(x0 + i * h + jitter(random));
+            r.xy.push_back(y0 + j * h + jitter(random));
+            const int kind = pick(random);
+            values.push_back(kind < 4 ? float(10.0 / 7) * float(kind + 2) : kind == 4 ? std::nan("") : value(random));
+        }
+    }
+    std::vector<int32_t> states;
+    auto add = [&](std::vector<int32_t> nodes) {
+        r.elements.push_back(std::move(nodes));
+        states.push_back(pick(random) == 0 ? -1 : 0);
+    };
+    for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < cols; ++i) {
+            const int a = j * (cols + 1) + i + 1, b = a + 1, c = a + cols + 2, d = a + cols + 1;
+            switch (pick(random) % 5) {
+            case 0: add({a, b, c, d}); break;
+            case 1: add({a, b, c}); add({a, c}); break;
+            case 2: add({a, b, 99999}); add({a, c, d}); break;
+            case 3: add({a, c, b}); add({a}); break;
+            default: add({a, b, c}); add({a, c, d}); break;
+            }
+        }
+    }
+    r.steps = {{1.0, QStringLiteral("s"), states, {values}}};
+    return r;
+}
+
+// The bands as the plain rule draws them, band after band over every element in turn,
+// on a white picture through dc with the raster operation rop, at the node points of
+// points.
+QImage BandsOneByOne(int32_t rop, const std::vector<QPoint>& points)
+{
+    QImage image(220, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    gdi::DeviceContext dc(&image);
+    dc.SetROP2(rop);
+    const ResultMesh& mesh = gResultModel.Mesh;
+    const ResultValues values = mdVelornResultModel::GetNodeValues(false, mesh);
+    const ContourSettings& contour = gSettings.Contour;
+    const float max = contour.Automatic ? values.Max : contour.Max;
+    const float min = contour.Automatic ? values.Min : contour.Min;
+    const int32_t div = contour.Automatic ? 20 : contour.Divide;
+    const float width = float(double(max - min) / div);
+    const float step = float(1.0 / (div - 1));
+    const float eps = float(width * 0.001);
+    auto valueAt = [&](int32_t n) { return size_t(n) < values.Values.size() ? values.Values[size_t(n)] : NAN; };
+    for (int32_t b = 0; b < div; ++b) {
+        const float lo = float(double(width) * b + min);
+        const float hi = lo + width;
+        const int32_t colour = mdApplication::GetGradationColor(float(double(step) * b), contour, b == 0);
+        const gdi::HGDIOBJ pen = mdTips::SelectPen(dc, colour, 1, 0);
+        const gdi::HGDIOBJ brush = mdTips::SelectBrush(dc, colour, 8);
+        for (size_t e = 0; e < mesh.Elements().size(); ++e) {
+            const std::span<const int32_t> nodes = mesh.Elements()[e].Nodes;
+            const int32_t n = int32_t(nodes.size());
+            if (mesh.Group[e] < 0
+                || std::any_of(nodes.begin(), nodes.end(), [&](int32_t k) { return size_t(k) >= points.size(); }))
+                continue;
+            // Per side visit: its points with their distance from the side's start.
+            std::vector<std::vector<std::pair<double, QPoint>>> sides(static_cast<size_t>(n));
+            for (int32_t k = 0; k < n; ++k) {
+                const int32_t s = nodes[size_t(k == 0 ? n - 1 : k - 1)];
+                const int32_t t = nodes[size_t(k)];
+                const std::array<QPoint, 2> side{points[size_t(s)], points[size_t(t)]};
+                const std::array<float, 2> ends{valueAt(s), valueAt(t)};
+                auto add = [&](QPoint p) {
+                    const double dx = p.x() - side[0].x(), dy = p.y() - side[0].y();
+                    sides[size_t(k)].emplace_back(float(std::sqrt(dx * dx + dy * dy)), p);
+                };
+                QPoint p;
+                if (mdApplication::InterpolatePoint(side, ends, lo, p))
+                    add(p);
+                if (mdApplication::InterpolatePoint(side, ends, hi, p))
+                    add(p);
+                if (mdTips::IsBetween(ends[0], hi, lo, eps))
+                    add(side[0]);
+            }
+            std::vector<QPoint> corners;
+            for (auto& side : sides) {
+                // Selection sort by distance, the first of equal keys winning.
+                for (size_t i = 0; i + 1 < side.size(); ++i) {
+                    size_t smallest = i;
+                    for (size_t j = i + 1; j < side.size(); ++j)
+                        if (side[j].first < side[smallest].first)
+                            smallest = j;
+                    std::swap(side[i], side[smallest]);
+                }
+                for (const auto& [key, p] : side)
+                    corners.push_back(p);
+            }
+            if (corners.size() > 2)
+                dc.Polygon(corners);
+        }
+        mdTips::RestoreObject(dc, brush);
+        mdTips::RestoreObject(dc, pen);
+    }
+    return image;
+}
+
+} // namespace
+
+TEST_F(SceneTest, BandsMatchTheBandByBandPictureExactly)
+{
+    // Nothing but the bands: the mesh pens draw nothing.
+    std::mt19937 random(2024);
+    struct Case {
+        int cols, rows;
+        double h, x0, y0;
+        bool automatic;
+    };
+    // Elements of a few pixels reaching beyond the picture, elements below a pixel, and
+    // elements thousands of pixels wide.
+    for (const Case& c : {Case{17, 9, 1.4, -2.5, -2.0, false}, Case{60, 40, 0.09, 2, 1, false},
+             Case{30, 20, 0.35, 1, 0.5, true}, Case{4, 3, 260, -520, -400, false}}) {
+        load(NoisyMesh(random, c.cols, c.rows, c.h, c.x0, c.y0));
+        gSettings.Option.Lines[0].Style = gdi::PS_NULL;
+        gSettings.Option.Lines[3].Style = gdi::PS_NULL;
+        gSettings.Contour.Automatic = c.automatic;
+        gSettings.Contour.Min = 0;
+        gSettings.Contour.Max = 10;
+        gSettings.Contour.Divide = 7;
+        // Copied pixels are gathered band by band in any order; exclusive-or shows every
+        // polygon drawn, in the order drawn.
+        for (int32_t rop : {gdi::R2_COPYPEN, gdi::R2_XORPEN}) {
+            const QImage image = paint(220, 120, [&](gdi::DeviceContext& dc) { dc.SetROP2(rop); });
+            EXPECT_TRUE(image == BandsOneByOne(rop, form().NodePoints())) << "h " << c.h << ", raster operation " << rop;
+        }
+    }
 }

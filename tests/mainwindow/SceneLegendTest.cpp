@@ -6,8 +6,12 @@
 #include "core/mdApplicationDraw.h"
 #include "core/mdTips.h"
 #include "core/mdTipsDraw.h"
+#include "platform/drawlib/PaintTarget.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/vb/Runtime.h"
+
+#include <QGuiApplication>
+#include <QPalette>
 
 namespace {
 
@@ -82,6 +86,41 @@ TEST_F(SceneTest, DisplacementLegendBarIsHalfGreyAtTheReferenceLength)
     EXPECT_EQ(pixel(image, kRight + 1, y), gdi::RGB(255, 255, 255));
     EXPECT_EQ(pixel(image, kRight - 20, cy + p), gdi::RGB(0, 0, 0));
     EXPECT_EQ(pixel(image, kRight - 20, cy + p - 1), gdi::RGB(255, 255, 255));
+}
+
+TEST_F(SceneTest, LegendBoxesTakeTheWindowColourOnScreenAndWhiteOnPaper)
+{
+    load(LegendResult());
+    gSettings.Displacement = {true, 200, 1, false};
+    const QPalette palette = QGuiApplication::palette();
+    QPalette window = palette;
+    window.setColor(QPalette::Base, QColor(250, 240, 200));
+    QGuiApplication::setPalette(window);
+    const gdi::COLORREF grey = gdi::RGB(90, 90, 90);
+    // The box runs from Top - p to Top + 5p and ends g (1 mm) right of the bar, a null pen
+    // leaving out its last row and column.
+    const int cy = textHeight(0);
+    const int p = std::max(1, cy / 4);
+    const QPoint corner(kRight + 4 - 2, cy - p);
+    for (bool printing : {false, true}) {
+        QImage image(kWidth, 300, QImage::Format_RGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        image.fill(gdi::toQColor(grey));
+        {
+            gdi::DeviceContext dc(&image);
+            const drawlib::ViewWindow modelWindow(-1, 11, 21, -1);
+            const drawlib::Viewport area(0, 0, kWidth, 300);
+            drawlib::PaintTarget target(
+                dc, dc, modelWindow, area, drawlib::Transformer(modelWindow, area, 0, 96, 96), printing);
+            form().PaintScene(target, printing);
+        }
+        EXPECT_EQ(pixel(image, corner.x(), corner.y()), printing ? gdi::RGB(255, 255, 255) : gdi::RGB(250, 240, 200))
+            << printing;
+        EXPECT_EQ(pixel(image, corner.x() + 1, corner.y()), grey) << printing;
+        EXPECT_EQ(pixel(image, corner.x(), corner.y() - 1), grey) << printing;
+    }
+    QGuiApplication::setPalette(palette);
 }
 
 TEST_F(SceneTest, ContourLegendColoursFromTheTop)

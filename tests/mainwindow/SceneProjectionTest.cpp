@@ -79,6 +79,20 @@ TEST_F(SceneTest, WildDisplacementsNeitherStopTheProjectionNorSpikeToTheCorner)
     EXPECT_NE(pixel(image, 35, 60), gdi::RGB(255, 255, 255));
 }
 
+TEST_F(SceneTest, LargestDisplacementOfAlmostNothingStillScalesToTheReferenceLength)
+{
+    // The factor 76 / 1e-39 lies beyond the Single range: kept as it is, the node moves by
+    // the reference length and the undisplaced ones stay put.
+    ResultFileWriter::Result r = TwoSquares();
+    r.steps[0].blocks[1][5] = 1e-39;
+    load(r);
+    gSettings.Displacement.Fiducial = 2;
+    const PaintInfo info = project();
+    EXPECT_EQ(form().NodePoints()[5], QPoint(286, 10));
+    EXPECT_EQ(form().NodePoints()[0], QPoint(10, 110));
+    EXPECT_TRUE(std::isfinite(info.DisplacementScale));
+}
+
 TEST_F(SceneTest, InvalidNodeNumbersAreSkippedByEveryStep)
 {
     ResultFileWriter::Result r = TwoSquares();

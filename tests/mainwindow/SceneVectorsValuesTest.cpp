@@ -68,6 +68,20 @@ TEST_F(SceneTest, ArrowIsCentredOnItsNodeWithATwentyDegreeHead)
     EXPECT_LE(box.width(), 8);
 }
 
+TEST_F(SceneTest, LargestVectorOfAlmostNothingIsDrawnAtTheReferenceLength)
+{
+    // The scale 76 / 1e-39 lies beyond the Single range; the arrow is still 76 long.
+    Result r = TwoSquares();
+    VectorOnly(r, 1e-39, 0.0);
+    load(r);
+    gSettings.Vector.Fiducial = 2;
+    const QImage image = paint();
+    EXPECT_EQ(pixel(image, 73, 10), kArrow);
+    EXPECT_EQ(pixel(image, 147, 10), kArrow);
+    EXPECT_EQ(pixel(image, 70, 10), kWhite);
+    EXPECT_EQ(pixel(image, 150, 10), kWhite);
+}
+
 TEST_F(SceneTest, ElementVectorsOfTheSecondGroupStartAtItsFirstElement)
 {
     Result r = TwoSquares();

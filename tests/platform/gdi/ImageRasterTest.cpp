@@ -1,6 +1,7 @@
-// The device context's image rasterizer: fills agree pixel for pixel with QPainter's
-// (drawn on a pixmap, which goes through QPainter) but where a pixel centre lies exactly
-// on a slanted side; lines follow the stepping rule exactly, clipped or not.
+// The device context's image rasterizer: fills take exactly the pixels whose centres lie
+// inside and agree pixel for pixel with QPainter's (drawn on a pixmap, which goes through
+// QPainter) but where a pixel centre lies exactly on a slanted side; lines follow the
+// stepping rule exactly, clipped or not.
 #include "platform/gdi/DeviceContext.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,58 @@ std::vector<QPoint> linePixels(QPoint from, QPoint to)
     return pixels;
 }
 
+// Whether the fill takes pixel (x, y): an odd number of the sides, turned to run
+// downwards from a to b and taking part in row y (a.y <= y < b.y), cross the row's line
+// of pixel centres left of the centre, exactly, in whole numbers.
+bool centreInside(int x, int y, std::span<const QPoint> points)
+{
+    bool inside = false;
+    for (size_t i = 0; i < points.size(); ++i) {
+        QPoint a = points[i];
+        QPoint b = points[(i + 1) % points.size()];
+        if (a.y() > b.y())
+            std::swap(a, b);
+        if (y < a.y() || y >= b.y())
+            continue;
+        const int64_t rise = b.y() - a.y();
+        if (2 * rise * a.x() + (2 * int64_t(y - a.y()) + 1) * (b.x() - a.x()) < (2 * int64_t(x) + 1) * rise)
+            inside = !inside;
+    }
+    return inside;
+}
+
 } // namespace
+
+TEST(ImageRaster, FillsTakeExactlyThePixelsWhoseCentresLieInside)
+{
+    // Polygons of every size down to a pixel, centres on their sides included: ties go
+    // the same way in the small polygons' shortcut and in the scan-line fill.
+    std::mt19937 random(31337);
+    std::uniform_int_distribution<int> pointCount(3, 7);
+    std::uniform_int_distribution<int> spread(0, 3);
+    std::uniform_int_distribution<int> offset(-1, 2);
+    std::uniform_int_distribution<int> corner(-4, kSize + 4);
+    for (int round = 0; round < 4000; ++round) {
+        std::vector<QPoint> points;
+        const int size = round % 2 == 0 ? spread(random) : kSize;
+        const QPoint origin(corner(random), corner(random));
+        for (int i = pointCount(random); i > 0; --i) {
+            if (size < kSize)
+                points.push_back(origin + QPoint(std::min(offset(random), size), std::min(offset(random), size)));
+            else
+                points.emplace_back(corner(random), corner(random));
+        }
+        const QImage image = onImage([&](DeviceContext &dc) {
+            dc.SelectObject(GetStockObject(NULL_PEN));
+            dc.SelectObject(GetStockObject(BLACK_BRUSH));
+            dc.Polygon(points);
+        });
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                ASSERT_EQ(image.pixel(x, y) == qRgb(0, 0, 0), centreInside(x, y, points))
+                    << "round " << round << " pixel " << x << "," << y;
+    }
+}
 
 TEST(ImageRaster, PolygonFillsMatchQPainterBarExactTies)
 {
