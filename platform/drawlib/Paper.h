@@ -2,6 +2,7 @@
 // across runs and printers).
 #pragma once
 
+#include <QPageSize>
 #include <QString>
 
 #include <cstdint>
@@ -11,12 +12,15 @@ namespace drawlib {
 class Paper
 {
 public:
-    Paper(const QString &name, int32_t code) : m_name(name), m_code(code) {}
+    explicit Paper(const QPageSize &size) : m_size(size), m_name(size.name()), m_code(size.windowsId()) {}
 
     const QString &Name() const { return m_name; }
     int32_t Code() const { return m_code; }
+    // The size as the printer names it: its key is the media a job asks the queue for.
+    const QPageSize &pageSize() const { return m_size; }
 
 private:
+    QPageSize m_size;
     QString m_name;
     int32_t m_code;
 };

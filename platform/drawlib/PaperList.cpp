@@ -10,13 +10,20 @@ namespace drawlib {
 
 PaperList PaperList::ofPrinter(const QPrinterInfo &printer)
 {
+    // 256 is the code of any user-defined size: it names no paper.
+    constexpr int32_t kUserDefined = 256;
     PaperList list;
     for (const QPageSize &size : printer.supportedPageSizes()) {
         // Sizes without a Windows id have no stable code to store in the settings.
         const int32_t code = size.windowsId();
-        if (code <= 0 || list.ItemByCode(code))
+        if (code <= 0 || code == kUserDefined)
             continue;
-        list.m_papers.append(Paper(size.name(), code));
+        const auto it = std::find_if(list.m_papers.begin(), list.m_papers.end(),
+                                     [code](const Paper &paper) { return paper.Code() == code; });
+        if (it == list.m_papers.end())
+            list.m_papers.append(Paper(size));
+        else if (size.key() == QPageSize::key(QPageSize::id(code)))
+            *it = Paper(size); // of the printer's names for one code, the standard one
     }
     return list;
 }

@@ -16,7 +16,8 @@ class PaperList
 {
 public:
     PaperList() = default;
-    // The printer's papers that have a Windows paper id, each id once.
+    // The printer's papers that have a Windows paper id, each id once: where the printer
+    // offers one size under several names, the one Qt knows for that id wins.
     static PaperList ofPrinter(const QPrinterInfo &printer);
 
     int32_t Count() const { return int32_t(m_papers.size()); }

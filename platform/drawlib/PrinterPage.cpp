@@ -67,9 +67,9 @@ int32_t PrinterPage::PaperSize() const
 
 void PrinterPage::setPaperSize(int32_t code)
 {
-    if (!m_papers.ItemByCode(code))
-        return;
-    m_printer->setPageSize(QPageSize(QPageSize::id(code)));
+    // The printer's own size keeps the printer's media name for the job.
+    if (const auto paper = m_papers.ItemByCode(code))
+        m_printer->setPageSize(paper->pageSize());
 }
 
 int32_t PrinterPage::Orientation() const

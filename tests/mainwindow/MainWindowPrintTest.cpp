@@ -3,8 +3,10 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "platform/drawlib/PaintTarget.h"
+#include "platform/drawlib/PrinterPage.h"
 #include "platform/drawlib/Transformer.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/vb/MsgBox.h"
 #include "tests/support/PrintedPdf.h"
 
 #include <QPrinter>
@@ -81,7 +83,67 @@ protected:
         return file;
     }
 
+    // Records the style of every message box besides its text.
+    void recordStyles()
+    {
+        vb::setMsgBoxHandler([this](const vb::MsgBoxRequest &request) {
+            messages.append(request.prompt);
+            styles.append(request.buttons);
+            return 1;
+        });
+    }
+
+    // Prints through the command "miFilePrint" with a job title of its own; the PDF the
+    // queue wrote, empty when none came.
+    QString printOut()
+    {
+        const QString title = uniqueJobTitle(QStringLiteral("mainwindow"));
+        form->DocPlotter().setTitle(title);
+        click("miFilePrint");
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+        return waitForPrintedPdf(title);
+    }
+
+    // The number of pixel columns of region (pixels at dpi) that are dark in every row.
+    static int darkColumns(const QString &pdf, int dpi, const QRect &region)
+    {
+        const QImage image = renderPdfRegion(pdf, dpi, region);
+        EXPECT_FALSE(image.isNull());
+        int columns = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            bool dark = true;
+            for (int y = 0; y < image.height(); ++y)
+                dark = dark && image.pixelColor(x, y).lightness() < 128;
+            columns += dark;
+        }
+        return columns;
+    }
+
+    // The pixels that are not white within marginMm of the sheet's edges, on the first
+    // page at 50 dpi; -1 when it cannot be rendered. Fails when nothing lies inside.
+    static int inkOutsideMargins(const QString &pdf, double marginMm)
+    {
+        const QImage image = renderPdfPage(pdf, 50);
+        EXPECT_FALSE(image.isNull());
+        if (image.isNull())
+            return -1;
+        const int margin = int(marginMm / 25.4 * 50);
+        int inked = 0, outside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) == QColor(Qt::white))
+                    continue;
+                const bool inMargin = x < margin || y < margin || x >= image.width() - margin
+                                      || y >= image.height() - margin;
+                (inMargin ? outside : inked) += 1;
+            }
+        }
+        EXPECT_GT(inked, 100);
+        return outside;
+    }
+
     int pages = 0;
+    QList<int> styles;
 };
 
 // An area with unequal margins: 20 mm left, 30 mm top, 40 mm right, 25 mm bottom.
@@ -253,22 +315,26 @@ TEST_F(MainWindowPrint, LabelTextTakesTheFontsColour)
 
 TEST_F(MainWindowPrint, NoPrinterInstalledShowsOnlyThatMessage)
 {
+    recordStyles();
     cupsSetServer("/nonexistent/velorn-cups.sock");
-    form->PrintOut();
+    click("miFilePrint");
     cupsSetServer(nullptr);
     EXPECT_EQ(messages, QStringList{QStringLiteral("利用可能なプリンタがありません。")});
+    EXPECT_EQ(styles, QList<int>{vb::vbCritical | vb::vbOKOnly});
 }
 
 TEST_F(MainWindowPrint, PrinterThatCannotBeOpenedOrRefusesTheJob)
 {
     if (!pdfQueueAvailable())
         GTEST_SKIP() << "no printer queue " << PdfQueue.toStdString();
+    recordStyles();
     gSettings.Page.Printer = QStringLiteral("NoSuchPrinter");
     form->PrintOut();
     gSettings.Page.Printer = RejectingQueue;
     form->PrintOut();
     EXPECT_EQ(messages, (QStringList{QStringLiteral("プリンタを開くことができません。\r\nNoSuchPrinter"),
                                      QStringLiteral("プリンタを開くことができません。\r\n") + RejectingQueue}));
+    EXPECT_EQ(styles, (QList<int>{vb::vbCritical | vb::vbOKOnly, vb::vbCritical | vb::vbOKOnly}));
 }
 
 TEST_F(MainWindowPrint, PrintsOnePageOnTheQueueOfThePageSettings)
@@ -280,32 +346,99 @@ TEST_F(MainWindowPrint, PrintsOnePageOnTheQueueOfThePageSettings)
     gSettings.Page.PaperSize = 9;
     gSettings.Page.Orientation = 1;
     gSettings.Page.Margin = {200, 200, 200, 200};
-    const QString title = uniqueJobTitle(QStringLiteral("mainwindow"));
-    form->DocPlotter().setTitle(title);
-    form->PrintOut();
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
-
-    const QString pdf = waitForPrintedPdf(title);
+    gSettings.Page.Frame = true;
+    gSettings.Page.FrameSize = 0;
+    const QString pdf = printOut();
     ASSERT_FALSE(pdf.isEmpty());
     const auto info = readPdfInfo(pdf);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->pages, 1);
     EXPECT_NEAR(info->width, 595.3, 1.0);
     EXPECT_NEAR(info->height, 841.9, 1.0);
-    // The scene stays inside the 20 mm margins.
+    EXPECT_EQ(inkOutsideMargins(pdf, 19.0), 0);
+
+    // A frame of width 0 is one device unit wide, on the area's left edge.
+    const auto page = form->DocPlotter().CreatePrinterPage(PdfQueue, 1, 9);
+    ASSERT_TRUE(page);
+    const int dpi = page->printer().resolution();
+    const int columns = darkColumns(pdf, dpi, QRect(int(20 / 25.4 * dpi) - 20, int(148.5 / 25.4 * dpi), 40, 8));
+    EXPECT_GE(columns, 1);
+    EXPECT_LE(columns, 2);
+}
+
+// Zoomed in, the view window shows part of the mesh: the rest of it lies beyond the
+// print area and is clipped at the margins.
+TEST_F(MainWindowPrint, ZoomedInSceneIsClippedToTheMargins)
+{
+    if (!pdfQueueAvailable())
+        GTEST_SKIP() << "no printer queue " << PdfQueue.toStdString();
+    gSettings.Page.Printer = PdfQueue;
+    gSettings.Page.PaperSize = 9;
+    gSettings.Page.Orientation = 1;
+    gSettings.Page.Margin = {300, 250, 200, 350};
+    form->setZoom(4);
+    const QString pdf = printOut();
+    ASSERT_FALSE(pdf.isEmpty());
     const QImage image = renderPdfPage(pdf, 50);
     ASSERT_FALSE(image.isNull());
-    const int margin = int(19.0 / 25.4 * 50);
-    int inked = 0, outside = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) == QColor(Qt::white))
-                continue;
-            const bool inMargin = x < margin || y < margin || x >= image.width() - margin
-                                  || y >= image.height() - margin;
-            (inMargin ? outside : inked) += 1;
-        }
+    const auto inked = [&](double xMm, double yMm) {
+        return image.pixelColor(int(xMm / 25.4 * 50), int(yMm / 25.4 * 50)) != QColor(Qt::white);
+    };
+    // The bands reach every edge of the area and stop there.
+    for (const auto &[inside, outside] : {std::pair{QPointF(31, 150), QPointF(29, 150)},
+                                          {QPointF(105, 26), QPointF(105, 24)},
+                                          {QPointF(189, 150), QPointF(191, 150)},
+                                          {QPointF(105, 261), QPointF(105, 263)}}) {
+        EXPECT_TRUE(inked(inside.x(), inside.y())) << inside.x() << "," << inside.y();
+        EXPECT_FALSE(inked(outside.x(), outside.y())) << outside.x() << "," << outside.y();
     }
-    EXPECT_GT(inked, 100);
-    EXPECT_EQ(outside, 0);
+}
+
+// The page settings' defaults: A4 landscape, 20 mm margins, a frame of 0.3 mm.
+TEST_F(MainWindowPrint, PrintsTheDefaultLandscapePageWithFrameAndLabels)
+{
+    if (!pdfQueueAvailable())
+        GTEST_SKIP() << "no printer queue " << PdfQueue.toStdString()
+                     << ": start one with scripts/cups-test-queue.sh start";
+    gSettings.Page.Printer = PdfQueue;
+    gSettings.Page.Orientation = 2;
+    gSettings.Page.PaperSize = 9;
+    gSettings.Page.Margin = {200, 200, 200, 200};
+    gSettings.Page.Frame = true;
+    gSettings.Page.FrameSize = 3;
+    setLabels({label(QStringLiteral("F=%file%"), 6), label(QStringLiteral("S%step%/%proc%"), 4),
+               label(QStringLiteral("T=%title%"), 14)});
+    const QString pdf = printOut();
+    ASSERT_FALSE(pdf.isEmpty());
+    const auto info = readPdfInfo(pdf);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->pages, 1);
+
+    // The queue lays the landscape page onto its portrait A4 sheet, the page's top towards
+    // the sheet's left edge: a page point (x, y) lands at (y, kPageH - x).
+    EXPECT_NEAR(info->width, kPageW, 1.0);
+    EXPECT_NEAR(info->height, kPageH, 1.0);
+    const QList<PdfWord> words = readPdfWords(pdf);
+    const auto file = findPdfWord(words, QStringLiteral("F=Plate.case.qvd"));
+    const auto step = findPdfWord(words, QStringLiteral("S1/3"));
+    const auto title = findPdfWord(words, QStringLiteral("T=square"));
+    ASSERT_TRUE(file && step && title) << words.size() << " words";
+    EXPECT_GT(file->yMax - file->yMin, 3 * (file->xMax - file->xMin)) << "text runs upward";
+    // Above the area's top-left corner, from its left edge.
+    EXPECT_NEAR(file->yMax, kPageH - mmToPt(20), 1.5);
+    EXPECT_LE(file->xMax, mmToPt(20) + 0.5);
+    EXPECT_GT(file->xMax, mmToPt(20) - 5);
+    // At the page's bottom, centred on it: below the area, on the sheet.
+    EXPECT_NEAR((step->yMin + step->yMax) / 2, kPageH / 2, 1.5);
+    EXPECT_GT(step->xMin, mmToPt(190));
+    EXPECT_LT(step->xMax, kPageW);
+    // Inside the area's top-right corner, ending at its right edge.
+    EXPECT_NEAR(title->yMin, mmToPt(20), 1.5);
+    EXPECT_GE(title->xMin, mmToPt(20) - 0.5);
+    EXPECT_LT(title->xMin, mmToPt(20) + 4);
+
+    // The frame on the area's top edge, 0.3 mm wide.
+    const int dpi = 1200;
+    const QRect acrossTheEdge(int(18 / 25.4 * dpi), int(kPageH / 2 / 72 * dpi), int(4 / 25.4 * dpi), 8);
+    EXPECT_NEAR(darkColumns(pdf, dpi, acrossTheEdge), 0.3 / 25.4 * dpi, 2);
 }

@@ -26,6 +26,21 @@ std::optional<QByteArray> runTool(const QString &program, const QStringList &arg
     return process.readAllStandardOutput();
 }
 
+QImage runPdftoppm(const QString &file, int dpi, const QStringList &options)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return {};
+    const QString stem = folder.filePath(QStringLiteral("page"));
+    const QStringList arguments = QStringList{QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                                              QStringLiteral("-singlefile"), QStringLiteral("-f"),
+                                              QStringLiteral("1")}
+                                  + options + QStringList{file, stem};
+    if (!runTool(QStringLiteral("pdftoppm"), arguments))
+        return {};
+    return QImage(stem + QStringLiteral(".png"));
+}
+
 double attribute(const QString &element, const QString &name)
 {
     const QRegularExpression pattern(name + QStringLiteral("=\"([-0-9.]+)\""));
@@ -115,15 +130,16 @@ std::optional<PdfWord> findPdfWord(const QList<PdfWord> &words, const QString &t
 
 QImage renderPdfPage(const QString &file, int dpi)
 {
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return {};
-    const QString stem = folder.filePath(QStringLiteral("page"));
-    if (!runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
-                                              QStringLiteral("-singlefile"), QStringLiteral("-f"),
-                                              QStringLiteral("1"), file, stem}))
-        return {};
-    return QImage(stem + QStringLiteral(".png"));
+    return runPdftoppm(file, dpi, {});
+}
+
+QImage renderPdfRegion(const QString &file, int dpi, const QRect &region)
+{
+    return runPdftoppm(file, dpi,
+                       {QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+                        QStringLiteral("-x"), QString::number(region.x()), QStringLiteral("-y"),
+                        QString::number(region.y()), QStringLiteral("-W"), QString::number(region.width()),
+                        QStringLiteral("-H"), QString::number(region.height())});
 }
 
 } // namespace testsupport

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -45,6 +46,10 @@ QList<PdfWord> readPdfWords(const QString &file);
 std::optional<PdfWord> findPdfWord(const QList<PdfWord> &words, const QString &text);
 // The first page rendered at dpi (pdftoppm); a null image when that fails.
 QImage renderPdfPage(const QString &file, int dpi);
+// The pixels of region (pixels at dpi from the page's top-left corner) of the first page,
+// rendered without anti-aliasing so that a line shows as whole pixels; a null image when
+// that fails.
+QImage renderPdfRegion(const QString &file, int dpi, const QRect &region);
 
 // Millimetres to PDF points.
 constexpr double mmToPt(double mm)

@@ -221,6 +221,38 @@ TEST_F(PrintPageTest, PrintsLandscapeLetterWithUnequalMargins)
     EXPECT_NEAR(bottomRight->xMax, 612 - mmToPt(margins.bottom), 4.0);
 }
 
+// The queue calls the paper of code 105 "C3", where Qt's standard size of that code is
+// "EnvPRC10": a job must ask for the paper laid out, not fall back to the queue's A4.
+TEST_F(PrintPageTest, PrintsOnThePaperOfTheCodeAsTheQueueNamesIt)
+{
+    const auto page = document.CreatePrinterPage(PdfQueue, 1, 105);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->PaperSize(), 105);
+    EXPECT_EQ(page->Papers().ItemByCode(105)->Name(), QStringLiteral("C3"));
+    EXPECT_EQ(page->Papers().ItemByCode(1)->Name(), QStringLiteral("US Letter")) << "the standard name first";
+    page->Margins().SetRect(20, 20, 20, 20);
+    const QString pdf = print(*page);
+    ASSERT_FALSE(pdf.isEmpty());
+    const auto info = readPdfInfo(pdf);
+    ASSERT_TRUE(info);
+    EXPECT_NEAR(info->width, 918, 1.0);
+    EXPECT_NEAR(info->height, 1298, 1.0);
+    const auto bottomRight = findPdfWord(readPdfWords(pdf), QStringLiteral("BOTTOMRIGHT"));
+    ASSERT_TRUE(bottomRight);
+    EXPECT_NEAR(bottomRight->xMax, 918 - mmToPt(20), 2.0);
+    EXPECT_NEAR(bottomRight->yMax, 1298 - mmToPt(20), 4.0);
+}
+
+TEST_F(PrintPageTest, PapersWithoutAStandardCodeAreLeftOut)
+{
+    const auto page = document.CreatePrinterPage(PdfQueue, 1, 9);
+    ASSERT_TRUE(page);
+    // 256 is the code of a user-defined size: it names no paper.
+    EXPECT_FALSE(page->Papers().ItemByCode(256));
+    page->setPaperSize(256);
+    EXPECT_EQ(page->PaperSize(), 9);
+}
+
 TEST_F(PrintPageTest, AsksForPagesWhileTheModelHasMore)
 {
     const auto page = document.CreatePrinterPage(PdfQueue, 1, 9);
