@@ -32,7 +32,8 @@ void closeOnTerminate(QApplication &app)
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
         char byte = 0;
         static_cast<void>(::read(gSignalPipe[1], &byte, 1));
-        if (gMainForm)
+        // A close during a slide show only ends the show; a termination closes for good.
+        if (gMainForm && !gMainForm->close())
             gMainForm->close();
     });
     struct sigaction action = {};

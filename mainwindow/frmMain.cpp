@@ -9,6 +9,7 @@
 #include "core/mdTips.h"
 #include "mainwindow/BarLayout.h"
 #include "mainwindow/ScreenView.h"
+#include "mainwindow/clsAviWriter.h"
 #include "model/ResultModel.h"
 #include "platform/bar/ActiveBar.h"
 #include "platform/vb/MsgBox.h"
@@ -120,8 +121,10 @@ void frmMain::createControls()
 
     timSlideShow = new QTimer(this);
     timSlideShow->setObjectName(QStringLiteral("timSlideShow"));
+    connect(timSlideShow, &QTimer::timeout, this, &frmMain::timSlideShow_Timer);
 
-    // The step keys are looked at before the bar's key preview and the focused control.
+    // The step keys are looked at before the focused control. The bar's key preview,
+    // installed after this filter, sees every key first.
     qApp->installEventFilter(this);
     m_bar = new bar::ActiveBar(this);
     m_bar->setObjectName(QStringLiteral("Actbar"));
@@ -141,6 +144,10 @@ void frmMain::createControls()
 void frmMain::FirstStep(const QString &strCommandLine)
 {
     m_started = true;
+    // The movie writer is made once the start has succeeded: its release stores the
+    // compressor choice, and a failed start stores nothing.
+    if (!cAviWriter)
+        cAviWriter = std::make_unique<clsAviWriter>();
     BuildAddInMenu();
     BuildToolsMenu();
     cDocument->setScaleMode(gSettings.ScaleMode);
@@ -242,6 +249,12 @@ bool frmMain::Form_KeyDown(int key, Qt::KeyboardModifiers shift)
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
+    // The first close during a slide show only ends the show.
+    if (bSlideShow) {
+        Actbar_ToolClick(m_bar->tool(QStringLiteral("miSlideStop")));
+        event->ignore();
+        return;
+    }
     // After a failed start the settings were never loaded: storing them, or the recent
     // list, would overwrite what the registry holds with an empty record.
     if (m_started) {
@@ -261,6 +274,8 @@ void frmMain::closeEvent(QCloseEvent *event)
             // A registry write that fails leaves the stored settings as they were.
         }
         SaveRecentFiles();
+        // Releasing the movie writer stores its compressor choice.
+        cAviWriter.reset();
     }
     mdCallback::UnhookWindow(this);
     event->accept();

@@ -36,6 +36,7 @@ class QLabel;
 class QScrollBar;
 class QTimer;
 class ScreenView;
+class clsAviWriter;
 
 class frmMain : public QMainWindow, public drawlib::clsModel
 {
@@ -117,6 +118,18 @@ public:
     // printed page, drawn on hDC over the scene once its clip region is removed.
     void DrawPrintDecorations(gdi::DeviceContext &hDC, drawlib::PaintTarget &target);
 
+    // ---- Slide show and movie export ------------------------------------------------------
+    // Starts a slide show, paused, when none runs (fixing the contour range and the scales
+    // over all steps); ends it otherwise.
+    void ToggleSlideShow();
+    // The slide-show settings dialog; a running show takes its contour choice over.
+    void ShowSlideShowSetting();
+    // Writes a movie of one frame per step, painted as the view shows them.
+    void ExportSlideShow();
+    bool IsSlideShow() const { return bSlideShow; }
+    // The slide show's caption line for the current step and settings.
+    QString SlideCaption() const;
+
     // ---- Picking and mouse ----
     // The pick list: the picked node or element numbers, in increasing order.
     const clsMouse &Mouse() const { return cMouse; }
@@ -197,7 +210,8 @@ private:
                      PaintInfo &info);
 
     // One corner of a band polygon while it is collected: the device point, the side
-    // visit that found it and its distance from that side's start node.
+    // visit that found it and its distance from that side's start node (or a key that
+    // orders the side's points alike).
     struct BandPoint
     {
         int32_t X = 0;
@@ -245,6 +259,19 @@ private:
     float fAllStepMin = 0;
     float fMaxVector = 0;
     float fMaxDisplacement = 0;
+
+    // Slide show and movie export.
+    void timSlideShow_Timer();
+    void SlidePause(bar::Tool *tool);
+    void SlideRestart(bar::Tool *tool);
+    // Scans every step without moving the shown model's step: the largest displacement
+    // and vector components and the contour range (largest first). False when cancelled.
+    bool GetAllStepRanges(int32_t item, float &maxDisplacement, float &maxVector,
+                          float &contourMax, float &contourMin);
+    void DrawSlideCaption(gdi::DeviceContext &dc);
+    void cAviWriter_GetFileName(QString &strFileName, bool &Cancel);
+    void cAviWriter_RenderScene(int32_t nStep, drawlib::PaintTarget &cDoc);
+    std::unique_ptr<clsAviWriter> cAviWriter;
 
     SceneKinds<SceneState> m_scenes;
     SceneKind m_paintKind = SceneKind::Screen;

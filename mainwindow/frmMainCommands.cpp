@@ -124,6 +124,20 @@ void frmMain::Actbar_ToolClick(bar::Tool *tool)
             if (!found.isEmpty())
                 QDesktopServices::openUrl(QUrl::fromLocalFile(gSettings.Help + found.first()));
         }
+    } else if (name == u"miToolsSlideShow") {
+        ToggleSlideShow();
+    } else if (name == u"miSlideStop") {
+        ToggleSlideShow();
+        for (const char *slideTool : {"miSlideExport", "miSlideShowCompress", "miSlideShowProp"})
+            EnableTool(QString::fromLatin1(slideTool), true);
+    } else if (name == u"miSlidePause") {
+        SlidePause(tool);
+    } else if (name == u"miSlideRestart") {
+        SlideRestart(tool);
+    } else if (name == u"miSlideShowProp") {
+        ShowSlideShowSetting();
+    } else if (name == u"miSlideExport") {
+        ExportSlideShow();
     } else if (name.startsWith(u"recent-")) {
         bool ok = false;
         const int32_t index = name.mid(7).toInt(&ok);

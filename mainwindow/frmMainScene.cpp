@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 using sceneTools::nearest;
 
@@ -26,6 +27,13 @@ float displacement(const ResultValues& values, size_t i)
         return 0;
     const float v = values.Values[i];
     return std::isfinite(v) ? v : 0.0f;
+}
+
+// A factor as a Single; one beyond the Single range (a largest displacement of almost
+// nothing) stays as it is rather than becoming infinite.
+double single(double factor)
+{
+    return std::abs(factor) <= std::numeric_limits<float>::max() ? double(static_cast<float>(factor)) : factor;
 }
 
 // Runs one drawing step; a step that fails is abandoned and the paint goes on.
@@ -75,6 +83,8 @@ void frmMain::PaintScene(drawlib::PaintTarget& target, bool printing)
     if (gSettings.Value.Disp)
         runStep([&] { DrawNodeValues(dc, target.hAttribDC(), transformer); });
     runStep([&] { DrawLegends(dc, target.hAttribDC(), transformer, target.Area(), info); });
+    if (bSlideShow && gSettings.SlideShow.PaintHeader)
+        runStep([&] { DrawSlideCaption(dc); });
 
     dc.RestoreDC(saved);
     m_paintKind = callerKind;
@@ -112,25 +122,33 @@ void frmMain::ProjectNodes(
         if (bSlideShow)
             m = fMaxDisplacement;
         if (m != 0 && std::isfinite(m)) {
-            fx = static_cast<float>(rx / m);
-            fy = static_cast<float>(ry / m);
+            fx = single(rx / m);
+            fy = single(ry / m);
         }
     }
     info.DisplacementScale = mode == 3 ? transformer.ModelLengthToDevice(1.0, 0).x() : fx;
+
+    // Device offset of a displacement d under factor f: a Long reference length times a
+    // Single (mode 1) is a Double, a Single factor times a Single (mode 2) a Single.
+    const bool singleFactors = mode == 2 && std::abs(fx) <= std::numeric_limits<float>::max()
+        && std::abs(fy) <= std::numeric_limits<float>::max();
+    auto offset = [singleFactors](double f, float d) {
+        return singleFactors ? double(static_cast<float>(f) * d) : f * d;
+    };
 
     std::vector<QPoint>& points = state.NodePoints;
     points.assign(nodes.size(), QPoint());
     for (size_t i = 0; i < nodes.size(); ++i) {
         const ResultNode& node = nodes[i];
         if (mode == 3) {
-            points[i]
-                = mapper.map(double(node.X) + displacement(dx, i), double(node.Y) + displacement(dy, i));
+            // Single sums, as the model's coordinates and displacements are.
+            points[i] = mapper.map(node.X + displacement(dx, i), node.Y + displacement(dy, i));
         } else if (mode == 0) {
             points[i] = mapper.map(node.X, node.Y);
         } else {
             const QPoint p = mapper.map(node.X, node.Y);
-            points[i] = QPoint(
-                nearest(fx * displacement(dx, i) + p.x()), nearest(fy * displacement(dy, i) + p.y()));
+            points[i] = QPoint(nearest(offset(fx, displacement(dx, i)) + p.x()),
+                               nearest(offset(fy, displacement(dy, i)) + p.y()));
         }
     }
 

@@ -11,16 +11,14 @@
 namespace {
 
 // Tools whose commands lead to windows or services this program does not offer yet
-// (graphs, settings dialogs, print preview and page setup, slide show, add-ins, help search, about box):
+// (graphs, settings dialogs, print preview and page setup, add-ins, help search, about box):
 // they stay in the menus, disabled.
 const QStringList kUnavailableTools{
     QStringLiteral("miFilePreview"), QStringLiteral("miFilePrinter"), QStringLiteral("miFileProperty"),
     QStringLiteral("miDrawDiff"), QStringLiteral("miDrawContourValue"), QStringLiteral("miDrawSetting"),
-    QStringLiteral("miToolsDistribution"), QStringLiteral("miToolsHistory"), QStringLiteral("miToolsSlideShow"),
+    QStringLiteral("miToolsDistribution"), QStringLiteral("miToolsHistory"),
     QStringLiteral("miToolsOption"), QStringLiteral("miAddinManager"), QStringLiteral("miHelpKeyword"),
-    QStringLiteral("miHelpSearch"), QStringLiteral("miHelpVersion"), QStringLiteral("miSlideStop"),
-    QStringLiteral("miSlidePause"), QStringLiteral("miSlideRestart"), QStringLiteral("miSlideShowProp"),
-    QStringLiteral("miSlideExport"), QStringLiteral("miSlideShowCompress"),
+    QStringLiteral("miHelpSearch"), QStringLiteral("miHelpVersion"),
 };
 
 constexpr int kRecentMenuEntries = 9;

@@ -31,11 +31,9 @@ QString secondsText(double seconds)
 
 } // namespace
 
-frmSlideShowSetting::frmSlideShowSetting(const RunningShow *show, QWidget *parent)
+frmSlideShowSetting::frmSlideShowSetting(QWidget *parent)
     : QDialog(parent)
 {
-    if (show)
-        m_show = *show;
     setObjectName(QStringLiteral("frmSlideShowSetting"));
     setWindowTitle(QStringLiteral("スライドショー設定"));
     const SlideShowSettings &s = gSettings.SlideShow;
@@ -167,23 +165,6 @@ bool frmSlideShowSetting::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmSlideShowSetting::ApplyShowContour(ContourSettings &contour,
-                                           const SlideShowSettings &settings,
-                                           const ContourSettings &saved, float allStepMax,
-                                           float allStepMin)
-{
-    if (settings.AutomaticContourValue) {
-        contour.Max = allStepMax;
-        contour.Min = allStepMin;
-        contour.Divide = settings.ContourDivide;
-    } else {
-        contour.Max = saved.Max;
-        contour.Min = saved.Min;
-        contour.Divide = saved.Divide;
-    }
-    contour.Automatic = false;
-}
-
 void frmSlideShowSetting::Command1_Click(int index)
 {
     m_okSelect = index == 0;
@@ -199,9 +180,6 @@ void frmSlideShowSetting::Command1_Click(int index)
         s.HeaderTime = m_checks[5]->isChecked();
         s.HeaderContour = m_checks[6]->isChecked();
         s.HeaderVector = m_checks[7]->isChecked();
-        if (m_show)
-            ApplyShowContour(gSettings.Contour, s, m_show->SavedContour, m_show->fAllStepMax,
-                             m_show->fAllStepMin);
         accept();
     } else {
         reject();

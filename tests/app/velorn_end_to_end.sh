@@ -20,9 +20,11 @@ if [ "${3:-}" != "--inside" ]; then
   trap 'rm -rf "$work"' EXIT
   export HOME=$work XDG_CONFIG_HOME=$work/.config VELORN_REGISTRY=$work/user.reg WORK=$work
   export QT_QPA_PLATFORM=xcb
-  # A copy, so the property file written at the close stays out of the source tree.
-  cp "$example" "$work/"
-  example=$work/$(basename "$example")
+  # A copy, so the property file written at the close stays out of the source tree; in a
+  # folder whose name holds a blank, so the command line must be taken whole.
+  mkdir "$work/my results"
+  cp "$example" "$work/my results/"
+  example="$work/my results/$(basename "$example")"
   xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$velorn" "$example" --inside
   # The close stored the settings and the recent list with the example in it.
   if ! grep -q 'Recent Files' "$VELORN_REGISTRY" || ! grep -qF "\"1\"=\"$example\"" "$VELORN_REGISTRY"; then
@@ -34,8 +36,9 @@ if [ "${3:-}" != "--inside" ]; then
   exit 0
 fi
 
-# Inside the virtual display.
-"$velorn" "$example" &
+# Inside the virtual display. The path arrives split at its blank, as two arguments that
+# the program joins again.
+"$velorn" "${example%% *}" "${example#* }" &
 pid=$!
 for _ in $(seq 1 100); do
   if xwininfo -root -tree | grep -q '"velorn - '; then

@@ -99,3 +99,36 @@ TEST_F(MainWindowTest, TheFileMenuListsAtMostNineRecentFiles)
     form->BuildRecentMenu();
     EXPECT_EQ(names(), once);
 }
+
+TEST_F(MainWindowTest, ComboChangesLoadRepaintAndKeepPicksWithinOneGroup)
+{
+    createForm(writeResult(QStringLiteral("combos.qvd"), squareResult()));
+    ASSERT_EQ(gResultModel.CurrentItem, 0); // "DX", a nodal item
+    form->PickObject(0, form->NodePoints().at(2), 4);
+    ASSERT_EQ(form->Mouse().Count(), 1);
+
+    // Filling the lists raises combo changes that load and paint nothing.
+    tool("miDrawStep")->setListIndex(2);
+    form->paints.clear();
+    gSettings.Vector.Items = {{QStringLiteral("V1"), 0, 1}, {QStringLiteral("V2"), 0, 1}};
+    gSettings.Vector.ItemCount = 2;
+    form->UpdateToolStates(true);
+    EXPECT_TRUE(form->paints.empty());
+    EXPECT_EQ(tool("miDrawStep")->listIndex(), 2);
+
+    // A vector set is remembered and repainted; the step stays loaded as it was.
+    tool("miDrawVectorItem")->setListIndex(1);
+    EXPECT_EQ(gSettings.Vector.DefaultItem, 1);
+    ASSERT_EQ(form->paints.size(), 1u);
+    EXPECT_EQ(form->paints.back().step, 2);
+
+    // Another item of the nodal group keeps the picks; the element item empties them.
+    tool("miDrawContourItem")->setListIndex(2);
+    EXPECT_EQ(gResultModel.CurrentItem, 2);
+    EXPECT_EQ(gResultModel.CurrentStep, 2);
+    EXPECT_EQ(form->Mouse().Count(), 1);
+    tool("miDrawContourItem")->setListIndex(3);
+    EXPECT_EQ(gResultModel.CurrentItem, 3);
+    EXPECT_EQ(form->Mouse().Count(), 0);
+    EXPECT_EQ(form->paints.back().item, 3);
+}

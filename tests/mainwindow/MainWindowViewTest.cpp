@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -179,6 +181,63 @@ TEST_F(MainWindowTest, SaveLayoutAsksAndWritesOnlyWhenAllowed)
     answer = vb::vbYes;
     click("miFileSaveLayout");
     EXPECT_TRUE(QFile::exists(property));
+}
+
+TEST_F(MainWindowTest, ASaveLayoutThatCannotWriteSaysSo)
+{
+    const QString path = writeResult(QStringLiteral("gone.qvd"), squareResult());
+    createForm(path);
+    // The result stays open, but its file is gone from the folder.
+    ASSERT_TRUE(QFile::remove(path));
+    messages.clear();
+    answer = vb::vbYes;
+    click("miFileSaveLayout");
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], QStringLiteral("描画設定を保存することができません。\r\n")
+                               + mdApplication::PropertyFilePath(path));
+    EXPECT_FALSE(QFile::exists(mdApplication::PropertyFilePath(path)));
+}
+
+TEST_F(MainWindowTest, EveryClickClearsTheHintAndHaltsTheSlideShowTimer)
+{
+    createForm(writeResult(QStringLiteral("halt.qvd"), squareResult()));
+    auto *timer = form->findChild<QTimer *>(QStringLiteral("timSlideShow"));
+    ASSERT_NE(timer, nullptr);
+    // Tools without a command of their own, and a command that does something.
+    for (const char *name : {"miFile", "miViewScale", "miSlideShowCompress", "miHelpWebTemplate",
+                             "miViewZoomIn"}) {
+        SCOPED_TRACE(name);
+        emit form->Actbar().hintEnter(tool("miViewRefresh"));
+        ASSERT_FALSE(panel(1).isEmpty());
+        timer->start(1000);
+        form->paints.clear();
+        click(name);
+        EXPECT_EQ(panel(1), QString());
+        EXPECT_FALSE(timer->isActive());
+        EXPECT_EQ(form->paints.empty(), QByteArray(name) != "miViewZoomIn");
+    }
+}
+
+TEST_F(MainWindowTest, TheToolBarToggleFollowsItsMarkBeforeAResultIsOpen)
+{
+    createForm();
+    bar::Band *toolBar = form->Actbar().band(QStringLiteral("tbGeneral"));
+    ASSERT_TRUE(toolBar->isVisible());
+    ASSERT_FALSE(tool("miViewToolBar")->isChecked());
+    // The first click sets the mark and the field and leaves the tool bar shown.
+    click("miViewToolBar");
+    EXPECT_TRUE(gSettings.Toolbar);
+    EXPECT_TRUE(tool("miViewToolBar")->isChecked());
+    EXPECT_TRUE(toolBar->isVisible());
+    click("miViewToolBar");
+    EXPECT_FALSE(gSettings.Toolbar);
+    EXPECT_FALSE(toolBar->isVisible());
+    EXPECT_FALSE(toolBar->toolBar()->isVisible());
+    // Closing the tool bar by the bar's own means changes neither field nor mark.
+    click("miViewToolBar");
+    form->Actbar_BandClose(toolBar);
+    EXPECT_TRUE(gSettings.Toolbar);
+    EXPECT_TRUE(tool("miViewToolBar")->isChecked());
 }
 
 TEST_F(MainWindowTest, RepaintAndRegistryWritesLetNoPendingEventsIn)

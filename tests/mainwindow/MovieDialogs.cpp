@@ -53,5 +53,5 @@ void SaveDialogAnswer::answer()
         return;
     }
     dialog->selectFile(fileName);
-    static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept checks the name
+    dialog->QDialog::accept(); // QFileDialog::accept would ask before replacing a file
 }

@@ -1,5 +1,5 @@
-// frmSlideShowSetting: settings into the controls and back, the division count rule,
-// cancel, and the contour range of a running show.
+// frmSlideShowSetting: settings into the controls and back, the division count rule and
+// cancel. What a running show does with them is in SlideShowTest.
 #include "mainwindow/frmSlideShowSetting.h"
 
 #include <QCheckBox>
@@ -146,57 +146,6 @@ TEST_F(SlideShowSettingTest, CancelChangesNothing)
     EXPECT_EQ(gSettings.SlideShow.Interval, before.Interval);
     EXPECT_EQ(gSettings.SlideShow.AtFirst, before.AtFirst);
     EXPECT_EQ(gSettings.SlideShow.ContourDivide, before.ContourDivide);
-}
-
-// A running show keeps a fixed contour range, whatever the dialog changes: unchecking
-// the automatic range brings back the range of before the show, never an automatic one.
-TEST_F(SlideShowSettingTest, RunningShowKeepsAFixedContourRange)
-{
-    frmSlideShowSetting::RunningShow show;
-    show.SavedContour.Automatic = true; // the range was automatic before the show
-    show.SavedContour.Max = 9;
-    show.SavedContour.Min = 3;
-    show.SavedContour.Divide = 16;
-    show.fAllStepMax = 120;
-    show.fAllStepMin = -40;
-    const auto showing = [&] {
-        ContourSettings c = show.SavedContour;
-        c.Automatic = false;
-        c.Max = show.fAllStepMax;
-        c.Min = show.fAllStepMin;
-        c.Divide = 12;
-        return c;
-    };
-
-    gSettings.Contour = showing();
-    frmSlideShowSetting fixed(&show);
-    check(fixed, 2)->setChecked(false);
-    click(fixed, 0);
-    EXPECT_FALSE(gSettings.Contour.Automatic);
-    EXPECT_EQ(gSettings.Contour.Max, 9);
-    EXPECT_EQ(gSettings.Contour.Min, 3);
-    EXPECT_EQ(gSettings.Contour.Divide, 16);
-
-    frmSlideShowSetting automatic(&show);
-    check(automatic, 2)->setChecked(true);
-    child<QLineEdit>(automatic, QStringLiteral("txtDivide"))->setText(QStringLiteral("5"));
-    click(automatic, 0);
-    EXPECT_FALSE(gSettings.Contour.Automatic);
-    EXPECT_EQ(gSettings.Contour.Max, 120);
-    EXPECT_EQ(gSettings.Contour.Min, -40);
-    EXPECT_EQ(gSettings.Contour.Divide, 5);
-
-    // Cancelled, or without a show, the contour settings stay as they are.
-    gSettings.Contour = showing();
-    frmSlideShowSetting cancelled(&show);
-    check(cancelled, 2)->setChecked(false);
-    click(cancelled, 1);
-    frmSlideShowSetting noShow;
-    check(noShow, 2)->setChecked(false);
-    click(noShow, 0);
-    EXPECT_FALSE(gSettings.Contour.Automatic);
-    EXPECT_EQ(gSettings.Contour.Max, 120);
-    EXPECT_EQ(gSettings.Contour.Divide, 12);
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+// A modal progress window for long work of the main window (the slide show's range scan,
+// the movie export): it blocks every other window, so no command can open or close the
+// result under the work, shows how far the work is and lets the user cancel it.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+class WorkProgress
+{
+public:
+    // label(done) gives the text shown after done of total parts.
+    WorkProgress(QWidget *owner, int32_t total, std::function<QString(int32_t)> label);
+    ~WorkProgress();
+    WorkProgress(const WorkProgress &) = delete;
+    WorkProgress &operator=(const WorkProgress &) = delete;
+
+    // Reports done parts; false once the user has cancelled. The window and the wait
+    // cursor appear with the first report, so nothing shows before the work begins (a
+    // dialog the work opens first is never covered).
+    bool advance(int32_t done);
+
+    // Work that ends sooner than this shows no window (tests set 0 to see it at once).
+    static inline int ShowAfterMs = 400;
+
+private:
+    QWidget *m_owner;
+    int32_t m_total;
+    std::function<QString(int32_t)> m_label;
+    std::unique_ptr<QProgressDialog> m_dialog;
+};

@@ -1,0 +1,91 @@
+// The movie export of the slide show: one frame per step, painted off-screen as the view
+// shows it, written by the movie writer under a modal progress window.
+#include "mainwindow/frmMain.h"
+
+#include "core/mdTips.h"
+#include "mainwindow/ScreenView.h"
+#include "mainwindow/WorkProgress.h"
+#include "mainwindow/clsAviWriter.h"
+#include "model/ResultModel.h"
+#include "platform/vb/MsgBox.h"
+
+#include <QFileDialog>
+#include <QTimer>
+
+void frmMain::ExportSlideShow()
+{
+    timSlideShow->stop();
+    // A new writer reads the compressor choice the last one stored.
+    cAviWriter.reset();
+    cAviWriter = std::make_unique<clsAviWriter>();
+    clsAviWriter &writer = *cAviWriter;
+    connect(&writer, &clsAviWriter::GetFileName, this, &frmMain::cAviWriter_GetFileName,
+            Qt::DirectConnection);
+    connect(&writer, &clsAviWriter::RenderScene, this, &frmMain::cAviWriter_RenderScene,
+            Qt::DirectConnection);
+
+    // Frames are one pixel larger than the view in each direction.
+    if (!writer.Initialize(picScreen, picScreen->width() + 1, picScreen->height() + 1))
+        vb::MsgBox(QStringLiteral("AVIファイルを初期化できません。"), vb::vbCritical | vb::vbOKOnly);
+
+    if (writer.IsValid()) {
+        writer.setScaleMode(cDocument->ScaleMode());
+        writer.setWindow(cViewWindow);
+        writer.setFrameCount(gResultModel.StepCount);
+        writer.setInterval(gSettings.SlideShow.Interval);
+        writer.setProtectedFile(gResultModel.Path);
+
+        // The frames load their steps into the shown model; the view keeps its step. No
+        // repaint runs meanwhile (the progress window lets the window's events in).
+        const int32_t shownStep = gResultModel.CurrentStep;
+        const bool busy = std::exchange(bBusy, true);
+        bool done = false;
+        {
+            const int32_t frames = writer.FrameCount();
+            WorkProgress progress(this, frames, [frames](int32_t written) {
+                return QStringLiteral("%1 / %2 フレームを出力").arg(written).arg(frames);
+            });
+            writer.setProgress([&progress](int32_t written) { return progress.advance(written); });
+            done = writer.Export(QString(), this);
+            writer.setProgress({});
+        }
+        bBusy = busy;
+        mdVelornResultModel::LoadStep(shownStep, gResultModel.CurrentItem, gResultModel, false,
+                                      gSettings.Difference.StandardStep);
+        repaint();
+
+        if (done)
+            vb::MsgBox(writer.ErrorMessage(), vb::vbInformation | vb::vbOKOnly);
+        else if (!writer.ErrorMessage().isEmpty())
+            vb::MsgBox(writer.ErrorMessage(), vb::vbCritical | vb::vbOKOnly);
+    }
+    cAviWriter.reset();
+}
+
+void frmMain::cAviWriter_GetFileName(QString &strFileName, bool &Cancel)
+{
+    QString folder;
+    QString baseName;
+    QString extension;
+    strFileName = mdTips::SplitFileName(gResultModel.Path, 4, folder, baseName, extension)
+                  + QStringLiteral(".avi");
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, QString(), strFileName, QStringLiteral("AVI ファイル(*.avi);;すべてのファイル(*.*)"));
+    Cancel = chosen.isEmpty();
+    if (!Cancel)
+        strFileName = chosen;
+}
+
+void frmMain::cAviWriter_RenderScene(int32_t nStep, drawlib::PaintTarget &cDoc)
+{
+    mdVelornResultModel::LoadStep(nStep, gResultModel.CurrentItem, gResultModel, false,
+                                  gSettings.Difference.StandardStep);
+    // Painted as for the screen, into the movie's own scene state.
+    const SceneKind kind = std::exchange(m_paintKind, SceneKind::Movie);
+    try {
+        PaintScene(cDoc, false);
+    } catch (const std::exception &) {
+        // The frame keeps what was drawn.
+    }
+    m_paintKind = kind;
+}

@@ -1,0 +1,262 @@
+// The slide show's movie export through the main window, read back by ffprobe and
+// ffmpeg: both compressors with an odd frame width, frames compared with an off-screen
+// render of the same step, the view's step after the export, refused targets and
+// intervals, and the modal progress window that can cancel.
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "mainwindow/WorkProgress.h"
+#include "platform/bar/ActiveBar.h"
+#include "platform/drawlib/Document.h"
+#include "tests/mainwindow/MovieDialogs.h"
+#include "tests/platform/avi/MovieTools.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLayout>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+
+class SlideShowExportTest : public MainWindowTest
+{
+protected:
+    // Opens a result of three steps in a view whose frames are an odd number of pixels
+    // wide, and starts a show on step 2 with the caption of step and item.
+    void openShow()
+    {
+        result = writeResult(QStringLiteral("plate.run1.qvd"), squareResult(3));
+        createForm(result);
+        ASSERT_TRUE(form->IsOpen());
+        view = form->findChild<QWidget *>(QStringLiteral("picScreen"));
+        ASSERT_NE(view, nullptr);
+        if (view->width() % 2 != 0) {
+            form->resize(form->width() + 1, form->height());
+            form->layout()->activate();
+        }
+        ASSERT_EQ((view->width() + 1) % 2, 1);
+        SlideShowSettings &show = gSettings.SlideShow;
+        show.Interval = 500;
+        show.AtFirst = false;
+        show.PaintHeader = true;
+        show.HeaderStep = true;
+        show.HeaderContour = true;
+        tool("miDrawStep")->setListIndex(1);
+        click("miToolsSlideShow");
+        ASSERT_TRUE(form->IsSlideShow());
+        movie = dir.filePath(QStringLiteral("movie.avi"));
+    }
+
+    // The shown step painted off-screen through a second document in event mode, on an
+    // image of the frame size and the view's resolution filled with fill beforehand.
+    QImage render(int width, int height, QColor fill = Qt::white) const
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(fill);
+        image.setDotsPerMeterX(int(std::lround(view->logicalDpiX() / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(view->logicalDpiY() / 0.0254)));
+        drawlib::Document document;
+        document.setEventMode(true);
+        document.setScaleMode(form->DocPlotter().ScaleMode());
+        document.setWindow(form->VisibleWindow());
+        document.Viewport().setRight(width);
+        document.Viewport().setBottom(height);
+        QObject::connect(&document, &drawlib::DocumentEvents::Painting,
+                         [this](drawlib::PaintTarget &target) { form->PaintScene(target, false); });
+        gdi::DeviceContext dc(&image);
+        document.Draw(dc);
+        return image;
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QString result;
+    QString movie;
+    QWidget *view = nullptr;
+};
+
+class SlideShowCompressorTest : public SlideShowExportTest,
+                                public ::testing::WithParamInterface<std::pair<int, const char *>>
+{
+};
+
+TEST_P(SlideShowCompressorTest, MovieHoldsEveryStepAsShownAndPlays)
+{
+    if (!movietools::available())
+        GTEST_SKIP() << "ffprobe/ffmpeg not installed";
+    const auto [compressor, codec] = GetParam();
+    openShow();
+    const int width = view->width() + 1;
+    const int height = view->height() + 1;
+    const std::vector<float> shownValues = gResultModel.Mesh.Value;
+    {
+        // A quality of 90 whatever an earlier export stored.
+        CompressorAnswer compression(compressor, compressor == 1 ? 90 : -1);
+        SaveDialogAnswer save(movie);
+        click("miSlideExport");
+        EXPECT_EQ(save.seen, 1);
+        EXPECT_EQ(save.offered, dir.filePath(QStringLiteral("plate.avi")));
+    }
+    ASSERT_EQ(messages, QStringList{QStringLiteral("AVIファイルを作成しました。\r\nmovie.avi")});
+    // The view shows the step it showed before, with its values.
+    EXPECT_EQ(gResultModel.CurrentStep, 1);
+    EXPECT_EQ(gResultModel.Mesh.Value, shownValues);
+    EXPECT_EQ(tool("miDrawStep")->listIndex(), 1);
+    EXPECT_TRUE(form->IsSlideShow());
+
+    const QJsonObject info = movietools::probe(movie);
+    const QJsonObject stream = info[QStringLiteral("streams")].toArray().at(0).toObject();
+    EXPECT_EQ(stream[QStringLiteral("codec_name")].toString(), QString::fromLatin1(codec));
+    EXPECT_EQ(stream[QStringLiteral("width")].toInt(), width);
+    EXPECT_EQ(stream[QStringLiteral("height")].toInt(), height);
+    EXPECT_EQ(stream[QStringLiteral("r_frame_rate")].toString(), QStringLiteral("2/1"));
+    EXPECT_EQ(stream[QStringLiteral("nb_read_packets")].toString(), QStringLiteral("3"));
+    for (const auto &packet : info[QStringLiteral("packets")].toArray())
+        EXPECT_TRUE(packet.toObject()[QStringLiteral("flags")].toString().startsWith(u'K'));
+    const auto decode = movietools::run(QStringLiteral("ffmpeg"),
+                                        {QStringLiteral("-v"), QStringLiteral("error"),
+                                         QStringLiteral("-i"), movie, QStringLiteral("-f"),
+                                         QStringLiteral("null"), QStringLiteral("-")});
+    EXPECT_EQ(decode.exitCode, 0);
+    EXPECT_TRUE(decode.err.isEmpty()) << decode.err.toStdString();
+
+    // Frame k is step k as the show paints it, caption included.
+    for (int k : {1, 2}) {
+        tool("miDrawStep")->setListIndex(static_cast<int16_t>(k));
+        const QImage expected = render(width, height).convertToFormat(QImage::Format_RGB888);
+        const QImage frame = movietools::extractFrame(movie, k, dir.path());
+        ASSERT_FALSE(frame.isNull());
+        const auto d = movietools::compare(frame, expected);
+        if (compressor == 0) {
+            EXPECT_EQ(d.largest, 0) << "frame " << k;
+            if (d.largest != 0) {
+                frame.save(dir.filePath(QStringLiteral("frame.png")));
+                expected.save(dir.filePath(QStringLiteral("expected.png")));
+            }
+        } else {
+            EXPECT_LE(d.mean, 2.0) << "frame " << k;
+        }
+    }
+    // Frames differ from step to step (the caption and the bands at least).
+    EXPECT_GT(movietools::compare(movietools::extractFrame(movie, 0, dir.path()),
+                                  movietools::extractFrame(movie, 2, dir.path()))
+                  .largest,
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCompressors, SlideShowCompressorTest,
+                         ::testing::Values(std::pair<int, const char *>{0, "rawvideo"},
+                                           std::pair<int, const char *>{1, "mjpeg"}),
+                         [](const auto &param) { return std::string(param.param.second); });
+
+// With every caption part off, the caption is a one-pixel white square at the top left.
+TEST_F(SlideShowExportTest, EmptyCaptionFillsOnePixel)
+{
+    openShow();
+    SlideShowSettings &show = gSettings.SlideShow;
+    show.HeaderStep = false;
+    show.HeaderContour = false;
+    const QColor fill(1, 2, 3);
+    const QImage image = render(40, 30, fill);
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(1, 0), fill);
+    EXPECT_EQ(image.pixelColor(0, 1), fill);
+
+    show.HeaderStep = true;
+    const QImage captioned = render(40, 30, fill);
+    EXPECT_NE(captioned.pixelColor(1, 1), fill);
+}
+
+TEST_F(SlideShowExportTest, RefusedExportsLeaveTheFilesAsTheyWere)
+{
+    openShow();
+    const QByteArray resultBytes = readFile(result);
+
+    // No frame rate without an interval: refused before any dialog.
+    gSettings.SlideShow.Interval = 0;
+    {
+        CompressorAnswer compression(0);
+        click("miSlideExport");
+        EXPECT_EQ(compression.seen, 0);
+    }
+    EXPECT_EQ(messages, QStringList{QStringLiteral("フレーム間隔が設定されていません。")});
+
+    // The open result is never written over, even when chosen in the save dialog.
+    gSettings.SlideShow.Interval = 500;
+    messages.clear();
+    {
+        CompressorAnswer compression(0);
+        SaveDialogAnswer save(result);
+        click("miSlideExport");
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("AVIファイルを作成できません。")));
+    EXPECT_EQ(readFile(result), resultBytes);
+
+    // Cancelling the compressor dialog or the save dialog shows no box.
+    messages.clear();
+    {
+        CompressorAnswer compression(-1);
+        click("miSlideExport");
+    }
+    {
+        CompressorAnswer compression(0);
+        SaveDialogAnswer save{QString()};
+        click("miSlideExport");
+        EXPECT_EQ(save.seen, 1);
+    }
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(movie));
+    EXPECT_EQ(gResultModel.CurrentStep, 1);
+}
+
+// The frames are written under a modal window that names the frame count; cancelling it
+// ends the export without a box, keeps the old movie and the view's step.
+TEST_F(SlideShowExportTest, ProgressWindowIsModalAndCancels)
+{
+    openShow();
+    {
+        QFile old(movie);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old movie");
+    }
+    const int shownBefore = WorkProgress::ShowAfterMs;
+    WorkProgress::ShowAfterMs = 0;
+    QString label;
+    bool modal = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!progress || progress->objectName() != u"WorkProgress")
+            return;
+        label = progress->labelText();
+        modal = QGuiApplication::modalWindow() == progress->windowHandle()
+                && progress->windowModality() == Qt::ApplicationModal;
+        progress->findChild<QPushButton *>()->click();
+    });
+    watch.start(1);
+    {
+        CompressorAnswer compression(0);
+        SaveDialogAnswer save(movie);
+        click("miSlideExport");
+    }
+    watch.stop();
+    WorkProgress::ShowAfterMs = shownBefore;
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(label.endsWith(QStringLiteral(" / 3 フレームを出力"))) << label.toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(readFile(movie), "old movie");
+    EXPECT_EQ(gResultModel.CurrentStep, 1);
+}
+
+} // namespace
