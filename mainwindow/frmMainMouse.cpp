@@ -31,8 +31,9 @@ int32_t nearest(double value)
     return vb::CLng(value).value_or(0);
 }
 
-// The number pattern of the cursor coordinates: about four significant digits of the
-// visible width, at least one decimal. Empty for a width that has no logarithm.
+// The number pattern of the cursor coordinates: decimals down to a thousandth of the
+// visible width's decade, none for widths in the thousands and one again from 10^4 on.
+// Empty for a width that has no logarithm.
 QString coordinatePattern(double width)
 {
     if (!(width > 0) || !std::isfinite(width))

@@ -182,6 +182,9 @@ void frmMain::PickObjectsInRect(int32_t mode, const std::array<int32_t, 4> &corn
 
 int32_t frmMain::PickElementAt(int32_t x, int32_t y, int32_t group) const
 {
+    // A negative group marks absent elements, which are never picked.
+    if (group < 0)
+        return -1;
     const ResultMesh &mesh = gResultModel.Mesh;
     const auto &elements = mesh.Elements();
     std::vector<QPoint> outline;

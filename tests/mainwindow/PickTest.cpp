@@ -9,7 +9,9 @@
 #include "platform/drawlib/PaintTarget.h"
 #include "platform/gdi/DeviceContext.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -51,9 +53,10 @@ protected:
 
     // Opens the result with a view 2000 pixels wide (tolerance 4, marks' half size 8)
     // and shows item.
-    void open(int item, double scale = 1)
+    void open(int item, double scale = 1) { open(item, pickResult(scale)); }
+    void open(int item, const ResultFileWriter::Result &result)
     {
-        createForm(writeResult(QStringLiteral("pick.qvd"), pickResult(scale)));
+        createForm(writeResult(QStringLiteral("pick.qvd"), result));
         form->resize(2040, 640);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -168,6 +171,29 @@ TEST_F(PickTest, ClickOnElementsFollowsTheItemsGroup)
     setStep(1);
     clickAt(inSecond);
     EXPECT_TRUE(picks().isEmpty());
+    EXPECT_EQ(form->PickElementAt(inSecond.x(), inSecond.y(), -1), -1);
+}
+
+TEST_F(PickTest, OverlappingElementsGoToTheLowerNumber)
+{
+    // Element 5 repeats triangle 0-1-2 of element 0 in the other direction.
+    ResultFileWriter::Result result = pickResult();
+    result.elements.push_back({3, 2, 1});
+    for (ResultFileWriter::Step &step : result.steps) {
+        step.states.push_back(0);
+        step.blocks[1].push_back(5);
+    }
+    open(kElementItem, result);
+    const QPoint inFirst = (node(0) + node(1) + node(1) + node(2)) / 4;
+    clickAt(inFirst);
+    EXPECT_EQ(picks(), QList<int32_t>{0});
+    EXPECT_EQ(form->PickElementAt(inFirst.x(), inFirst.y(), 0), 0);
+    // Toggling the same spot takes element 0 out again and never reaches element 5.
+    clickAt(inFirst, Qt::ControlModifier);
+    EXPECT_TRUE(picks().isEmpty());
+    // A rectangle takes both.
+    drag(node(3) + QPoint(-2, -2), node(1) + QPoint(2, 2));
+    EXPECT_EQ(picks(), (QList<int32_t>{0, 1, 5}));
 }
 
 TEST_F(PickTest, PrintedPaintLeavesTheScreensPointsToPicksAndMarks)
@@ -187,6 +213,12 @@ TEST_F(PickTest, PrintedPaintLeavesTheScreensPointsToPicksAndMarks)
     clickAt(n1);
     EXPECT_EQ(picks(), QList<int32_t>{1});
     EXPECT_NE(shown().pixel(n1), form->Picture().pixel(n1));
+    // The cursor's coordinates too follow the screen: node 1 is at (10, 0).
+    hover(n1);
+    const QStringList xy = panel(2).split(QStringLiteral(", "));
+    ASSERT_EQ(xy.size(), 2) << panel(2).toStdString();
+    EXPECT_NEAR(xy[0].toDouble(), 10, 0.05);
+    EXPECT_NEAR(xy[1].toDouble(), 0, 0.05);
 }
 
 TEST_F(PickTest, ShiftAddsCtrlTogglesAndTheListStaysSorted)
@@ -231,8 +263,11 @@ TEST_F(PickTest, SmallDragIsAClickAtTheLastCornerAndALargerOneARectangle)
     EXPECT_EQ(picks(), (QList<int32_t>{1, 2, 4, 5, 6}));
     drag(node(3) + QPoint(-2, -2), node(0) + QPoint(2, 2), Qt::ControlModifier);
     EXPECT_EQ(picks(), (QList<int32_t>{0, 1, 2, 3, 4, 5, 6}));
-    // Add mode drops picks that are no longer visited: node 3 is absent at step 2.
+    // Node 3 is absent at step 2: a point pick in add mode keeps it, a rectangle pick in
+    // add mode drops it, since it no longer visits it.
     setStep(1);
+    clickAt(node(0), Qt::ShiftModifier);
+    EXPECT_EQ(picks(), (QList<int32_t>{0, 1, 2, 3, 4, 5, 6}));
     drag(node(0) + QPoint(-2, 2), node(0) + QPoint(10, -10), Qt::ShiftModifier);
     EXPECT_EQ(picks(), (QList<int32_t>{0, 1, 2, 4, 5, 6}));
 }
@@ -321,7 +356,7 @@ TEST_F(PickTest, BandIsInvertedWhileDraggingAndErasedOnRelease)
     EXPECT_EQ(shown(), before);
 }
 
-TEST_F(PickTest, RightClickOpensTheContextMenuOnlyWithAResult)
+TEST_F(PickTest, RightClickOpensTheContextMenuOnlyWithAResultAndNoShow)
 {
     createForm();
     QMenu *menu = form->Actbar().band(QStringLiteral("pbPopup"))->menu();
@@ -339,8 +374,29 @@ TEST_F(PickTest, RightClickOpensTheContextMenuOnlyWithAResult)
     EXPECT_TRUE(tool("miToolsImageCopy")->isEnabled());
     // The graph windows are not offered by this program: their tools stay disabled.
     EXPECT_FALSE(tool("miToolsDistribution")->isEnabled());
+    // Its tools run through the command dispatcher.
+    QAction *zoomIn = nullptr;
+    for (QAction *action : tool("miViewZoomIn")->actions()) {
+        if (menu->actions().contains(action))
+            zoomIn = action;
+    }
+    ASSERT_NE(zoomIn, nullptr);
+    zoomIn->trigger();
+    EXPECT_EQ(form->Zoom(), 1);
     menu->hide();
     EXPECT_EQ(picks(), QList<int32_t>{1});
+
+    // During a slide show the view takes no clicks, drags or menus, and shows no
+    // coordinates.
+    click("miToolsSlideShow");
+    form->findChild<QLabel *>(QStringLiteral("stbStatusPanel2"))->setText(QStringLiteral("-"));
+    QTest::mouseClick(view(), Qt::RightButton, {}, QPoint(50, 50));
+    EXPECT_FALSE(menu->isVisible());
+    clickAt(node(2));
+    drag(node(3) + QPoint(-20, -20), node(4) + QPoint(20, 20));
+    EXPECT_TRUE(picks().isEmpty()); // the show starts with an empty pick list
+    hover(node(2));
+    EXPECT_EQ(panel(2), QStringLiteral("-"));
 }
 
 TEST_F(PickTest, StatusShowsTheCursorsModelCoordinatesToTheWindowsDecade)
