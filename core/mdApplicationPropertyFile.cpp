@@ -9,9 +9,9 @@
 #include "model/ResultModel.h"
 #include "platform/text/Cp932.h"
 #include "platform/vb/Runtime.h"
+#include "platform/vb/WholeFile.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdint>
 
@@ -242,16 +242,7 @@ bool SavePropertyFile(const AppSettings &settings, const ResultModel &model)
 {
     if (!isFile(model.Path))
         return false;
-    QSaveFile file(PropertyFilePath(model.Path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text::toAnsi(propertyText(settings, model));
-    // commit() does not report a flush that fails (a full disk): flushed and checked here.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return vb::WriteWholeFile(PropertyFilePath(model.Path), text::toAnsi(propertyText(settings, model)));
 }
 
 bool LoadPropertyFile(AppSettings &settings, ResultModel &model)

@@ -2,8 +2,8 @@
 #include "model/clsLineIndexer.h"
 
 #include "platform/vb/Runtime.h"
+#include "platform/vb/WholeFile.h"
 
-#include <QSaveFile>
 
 #include <utility>
 
@@ -83,9 +83,5 @@ bool clsLineIndexer::dumpLineInfo() const
                     .arg(e.Node1, 5)
                     .arg(e.Node2, 5)
                     .arg(e.Number, 5);
-    QSaveFile file(vb::AppPath() + QStringLiteral("line.info.txt"));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toLatin1());
-    return file.commit();
+    return vb::WriteWholeFile(vb::AppPath() + QStringLiteral("line.info.txt"), text.toLatin1());
 }

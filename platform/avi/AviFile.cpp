@@ -191,7 +191,8 @@ bool AviFile::close()
     if (!writeBytes(index))
         return false;
     const QByteArray complete = headers(m_position, moviSize);
-    if (!m_file->seek(0) || m_file->write(complete) != complete.size())
+    // commit() does not report a flush that fails: flushed and checked first.
+    if (!m_file->seek(0) || m_file->write(complete) != complete.size() || !m_file->flush())
         return fail(AviError::Write, QStringLiteral("AVIファイルへ書き込むことができません。")
                                          + m_file->errorString());
     if (!m_file->commit())

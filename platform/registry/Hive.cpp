@@ -2,12 +2,12 @@
 #include "platform/registry/Hive.h"
 
 #include "platform/registry/HiveFormat.h"
+#include "platform/vb/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QtGlobal>
 
 namespace registry {
@@ -29,19 +29,11 @@ std::optional<HiveKey> readHiveFile(const QString &path)
 
 bool writeHiveFile(const QString &path, const HiveKey &root)
 {
-    const QByteArray text = formatHive(root);
-    QSaveFile file(path);
-    // A short write (disk full, size limit) must not be committed; the buffer is flushed
-    // here because commit() does not report a flush that fails.
-    const bool complete = file.open(QIODevice::WriteOnly) && file.write(text) == text.size()
-        && file.flush();
-    if (!complete)
-        file.cancelWriting();
-    if (!complete || !file.commit()) {
-        qWarning("registry: cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
-        return false;
-    }
-    return true;
+    QString error;
+    if (vb::WriteWholeFile(path, formatHive(root), &error))
+        return true;
+    qWarning("registry: cannot write %s: %s", qPrintable(path), qPrintable(error));
+    return false;
 }
 
 // Takes the lock of the hive at path; false (with a warning) when it cannot be had.

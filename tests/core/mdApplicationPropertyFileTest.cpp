@@ -3,7 +3,7 @@
 #include "core/mdApplicationPropertyFile.h"
 #include "model/ResultModel.h"
 #include "platform/text/Cp932.h"
-#include "tests/platform/registry/FileSizeLimit.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "model/ResultModel.h"
 #include "platform/registry/Hive.h"
 #include "platform/vb/Runtime.h"
-#include "tests/platform/registry/FileSizeLimit.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 

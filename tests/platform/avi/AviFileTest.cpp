@@ -3,6 +3,7 @@
 #include "platform/avi/AviFile.h"
 
 #include "MovieTools.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,25 @@ TEST_F(AviFileTest, SizeLimitStopsBeforeTheFileBreaksAndKeepsTheTarget)
     AviFile fits(2048 + 2 * frameChunk + 8 + 2 * 16);
     EXPECT_TRUE(writeMovie(fits, m_movie, HandlerFullFrames, 500, 2)) << fits.errorString().toStdString();
     EXPECT_EQ(contents(m_movie).size(), 2048 + 2 * frameChunk + 8 + 2 * 16);
+}
+
+TEST_F(AviFileTest, FullDiskFailsTheCloseAndKeepsTheTarget)
+{
+    QFile old(m_movie);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old movie");
+    old.close();
+
+    const int64_t complete = 2048 + 2 * (8 + dibRowBytes(Width, 24) * Height) + 8 + 2 * 16;
+    {
+        // The disk fills within the last bytes, which stay buffered until the close.
+        const FileSizeLimit limit(complete - 10);
+        AviFile avi;
+        EXPECT_FALSE(writeMovie(avi, m_movie, HandlerFullFrames, 500, 2));
+        EXPECT_EQ(avi.error(), AviError::Write);
+    }
+    EXPECT_EQ(contents(m_movie), QByteArray("old movie"));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("movie.avi")});
 }
 
 TEST_F(AviFileTest, TargetIsReplacedOnlyWhenClosed)

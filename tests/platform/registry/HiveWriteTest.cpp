@@ -1,6 +1,6 @@
 // Writing the hive: other processes writing at the same time, writes that fail, and the
 // file read back by Python's standard library.
-#include "FileSizeLimit.h"
+#include "tests/support/FileSizeLimit.h"
 #include "HiveTestSupport.h"
 
 #include "platform/registry/RegistryKey.h"

@@ -1,0 +1,13 @@
+// Writing a whole file so that it is either complete or not changed at all.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vb {
+
+// Writes bytes to a temporary file beside path and renames it over path once every byte
+// is on disk; on failure path is left as it was and errorString (when given) says why.
+bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorString = nullptr);
+
+} // namespace vb
