@@ -4,9 +4,9 @@
 //
 // Usage: make_plate_with_hole <output.qvd>
 #include "platform/text/Cp932.h"
+#include "platform/vb/WholeFile.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
@@ -248,9 +248,7 @@ int main(int argc, char **argv)
     WriteMesh(file, nodes, elements);
     WriteSteps(file, nodes, elements);
 
-    QSaveFile save(QString::fromLocal8Bit(argv[1]));
-    const QByteArray &bytes = file.bytes();
-    if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size() || !save.commit()) {
+    if (!vb::WriteWholeFile(QString::fromLocal8Bit(argv[1]), file.bytes())) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }
