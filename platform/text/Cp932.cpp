@@ -27,6 +27,28 @@ qsizetype sequenceLength(QByteArrayView bytes, qsizetype i)
     return 0;
 }
 
+// ICU's table rotates three control codes the IBM way (byte 0x1A is U+001C, 0x1C is
+// U+007F, 0x7F is U+001A); Windows maps every byte below 0x80 to itself. These put the
+// decoded character and the encoded byte back to the Windows mapping.
+char16_t windowsControlChar(char16_t c)
+{
+    switch (c) {
+    case 0x1C: return 0x1A;
+    case 0x7F: return 0x1C;
+    case 0x1A: return 0x7F;
+    default: return c;
+    }
+}
+uchar windowsControlByte(uchar b)
+{
+    switch (b) {
+    case 0x7F: return 0x1A;
+    case 0x1A: return 0x1C;
+    case 0x1C: return 0x7F;
+    default: return b;
+    }
+}
+
 } // namespace
 
 QString fromAnsi(QByteArrayView bytes)
@@ -42,8 +64,12 @@ QString fromAnsi(QByteArrayView bytes)
         qsizetype n = 0;
         while (i < bytes.size() && (n = sequenceLength(bytes, i)) > 0)
             i += n;
-        if (i > runStart)
-            out += decoder.decode(bytes.sliced(runStart, i - runStart));
+        if (i > runStart) {
+            QString run = decoder.decode(bytes.sliced(runStart, i - runStart));
+            for (QChar &c : run)
+                c = QChar(windowsControlChar(c.unicode()));
+            out += run;
+        }
         if (i < bytes.size()) {
             out += QChar::ReplacementCharacter;
             ++i;
@@ -72,7 +98,7 @@ QByteArray toAnsi(const QString &s)
             }
             ++i;
         } else {
-            out += char(b);
+            out += char(windowsControlByte(b));
         }
     }
     return out;

@@ -70,6 +70,19 @@ TEST(Cp932, MixedTextRoundTrips)
     EXPECT_EQ(text::ansiLength(QString()), 0);
 }
 
+TEST(Cp932, EveryByteBelow0x80IsItsOwnCharacter)
+{
+    // Control codes included: 0x1A, 0x1C and 0x7F are not rotated as in IBM's table.
+    QByteArray bytes;
+    QString chars;
+    for (int b = 0; b < 0x80; ++b) {
+        bytes += char(b);
+        chars += QChar(b);
+    }
+    EXPECT_EQ(text::fromAnsi(bytes), chars);
+    EXPECT_EQ(text::toAnsi(chars), bytes);
+}
+
 TEST(Cp932, MalformedBytesBecomeReplacementCharacters)
 {
     const QString fffd(QChar::ReplacementCharacter);
