@@ -46,6 +46,10 @@ void setEntries(clsStringArray &list, const QStringList &texts)
 
 void frmMain::OpenResult(const QString &path)
 {
+    // A file dropped during a show: the show ends first, so the previous result gets back
+    // its own contour settings before they are saved, and the new one starts from them.
+    if (bSlideShow)
+        ToggleSlideShow();
     if (IsOpen() && gSettings.AutoSave)
         mdApplication::SavePropertyFile(gSettings, gResultModel);
     cMouse.Clear();

@@ -243,6 +243,23 @@ TEST_F(SlideShowTest, ContourRangeIsFixedOverAllStepsAndRestoredAfter)
     EXPECT_EQ(contour.Divide, 3);
 }
 
+TEST_F(SlideShowTest, OpeningAnotherResultEndsTheShow)
+{
+    open(3);
+    const ContourSettings before = gSettings.Contour;
+    click("miToolsSlideShow");
+    ASSERT_FALSE(gSettings.Contour.Automatic);
+
+    // A drop reaches the open procedure during a show.
+    form->OpenResult(writeResult(QStringLiteral("other.qvd"), squareResult(2)));
+    EXPECT_TRUE(form->IsOpen());
+    EXPECT_TRUE(gSettings.Contour.Automatic);
+    EXPECT_EQ(gSettings.Contour.Divide, before.Divide);
+    EXPECT_TRUE(bandVisible("mbGeneral"));
+    EXPECT_FALSE(bandVisible("tbSlideShow"));
+    EXPECT_FALSE(timer()->isActive());
+}
+
 TEST_F(SlideShowTest, DisplacementScaleIsFixedOverAllSteps)
 {
     open(3);
