@@ -5,6 +5,7 @@
 #include "core/AppSettings.h"
 #include "platform/drawlib/Transformer.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/vb/Runtime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,7 @@ inline int32_t nearest(double value)
 {
     if (std::isnan(value))
         return 0;
-    return gdi::roundToInt(std::clamp(value, -kDeviceLimit, kDeviceLimit)).value_or(0);
+    return vb::CLng(std::clamp(value, -kDeviceLimit, kDeviceLimit)).value_or(0);
 }
 
 // True when node is an index of points (node numbers from the file may lie outside).

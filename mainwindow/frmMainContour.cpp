@@ -126,7 +126,7 @@ public:
             return false;
         const double dx = static_cast<double>(p1.x()) - p0.x();
         const double dy = static_cast<double>(p1.y()) - p0.y();
-        point = QPoint(gdi::roundToInt(dx * t + p0.x()).value_or(0), gdi::roundToInt(dy * t + p0.y()).value_or(0));
+        point = QPoint(vb::CLng(dx * t + p0.x()).value_or(0), vb::CLng(dy * t + p0.y()).value_or(0));
         return true;
     }
     // Keeps the crossings of a band's two levels (slot 0 lower, 1 upper) for the next band.

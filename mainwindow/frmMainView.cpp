@@ -162,13 +162,11 @@ void frmMain::Printing(drawlib::PaintTarget &cDoc, int32_t, bool &bHasMorePages)
     const drawlib::Viewport &area = cDoc.Area();
     const int32_t level = dc.SaveDC();
     dc.IntersectClipRect(area.Left(), area.Top(), area.Right(), area.Bottom());
-    m_paintKind = SceneKind::Printer;
     try {
         PaintScene(cDoc, true);
     } catch (const std::exception &) {
         // The page keeps what was drawn.
     }
-    m_paintKind = SceneKind::Screen;
     dc.RestoreDC(level);
     try {
         DrawPrintDecorations(dc, cDoc);

@@ -5,6 +5,7 @@
 #include "platform/drawlib/ViewWindow.h"
 #include "platform/drawlib/Viewport.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/vb/Runtime.h"
 
 #include <QPoint>
 #include <QPointF>
@@ -31,8 +32,8 @@ public:
     // (halves to even); 0 where that does not fit.
     QPoint ModelToDevice(double x, double y) const
     {
-        return QPoint(gdi::roundToInt(m_deviceCenterX + (x - m_modelCenterX) * m_scaleX).value_or(0),
-                      gdi::roundToInt(m_deviceCenterY + (y - m_modelCenterY) * m_scaleY).value_or(0));
+        return QPoint(vb::CLng(m_deviceCenterX + (x - m_modelCenterX) * m_scaleX).value_or(0),
+                      vb::CLng(m_deviceCenterY + (y - m_modelCenterY) * m_scaleY).value_or(0));
     }
     // ModelToDevice of the pairs (x[i], y[i]), as many as the shorter list holds.
     std::vector<QPoint> ModelToDeviceArray(std::span<const double> x, std::span<const double> y) const;

@@ -28,25 +28,6 @@ struct RECT
     int32_t Bottom = 0;
 };
 
-// vb::CLng's rounding, inline for the painters' inner loops: the whole number nearest to
-// x, halves going to the even neighbour; nothing for NaN or beyond 32 bits.
-inline std::optional<int32_t> roundToInt(double x)
-{
-    if (!(x >= -2147483648.5 && x < 2147483647.5))
-        return std::nullopt;
-    int64_t whole = int64_t(x); // towards zero
-    double fraction = x - double(whole);
-    if (fraction < 0) {
-        --whole;
-        fraction += 1.0;
-    }
-    if (fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0))
-        ++whole;
-    if (whole > INT32_MAX || whole < INT32_MIN)
-        return std::nullopt;
-    return int32_t(whole);
-}
-
 // a * b / c with a 64-bit intermediate, rounded half away from zero;
 // -1 when c is 0 or the result does not fit 32 bits.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c);

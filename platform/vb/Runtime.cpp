@@ -19,29 +19,6 @@ Error::Error(int32_t number, const QString &description)
 
 namespace {
 
-// Nearest whole number with halves to the even neighbour, independent of the FPU mode.
-double roundHalfEven(double x)
-{
-    const double low = std::floor(x);
-    const double diff = x - low;
-    if (diff > 0.5)
-        return low + 1;
-    if (diff < 0.5)
-        return low;
-    return std::fmod(low, 2.0) == 0 ? low : low + 1;
-}
-
-template <typename T>
-std::optional<T> roundTo(double x)
-{
-    if (!std::isfinite(x))
-        return std::nullopt;
-    const double r = roundHalfEven(x);
-    if (r < double(std::numeric_limits<T>::min()) || r > double(std::numeric_limits<T>::max()))
-        return std::nullopt;
-    return T(r);
-}
-
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
@@ -91,14 +68,12 @@ qsizetype skipBlanks(QStringView s, qsizetype i)
 
 } // namespace
 
-std::optional<int32_t> CLng(double x)
-{
-    return roundTo<int32_t>(x);
-}
-
 std::optional<int16_t> CInt(double x)
 {
-    return roundTo<int16_t>(x);
+    const std::optional<int32_t> n = CLng(x);
+    if (!n || *n < INT16_MIN || *n > INT16_MAX)
+        return std::nullopt;
+    return int16_t(*n);
 }
 
 double Val(QAnyStringView s)

@@ -26,7 +26,23 @@ private:
 };
 
 // Nearest whole number, halves to the even neighbour; nullopt for NaN or out of range.
-std::optional<int32_t> CLng(double x);
+// Inline: the painters call it in their inner loops.
+inline std::optional<int32_t> CLng(double x)
+{
+    if (!(x >= -2147483648.5 && x < 2147483647.5))
+        return std::nullopt;
+    int64_t whole = int64_t(x); // towards zero
+    double fraction = x - double(whole);
+    if (fraction < 0) {
+        --whole;
+        fraction += 1.0;
+    }
+    if (fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0))
+        ++whole;
+    if (whole > INT32_MAX || whole < INT32_MIN)
+        return std::nullopt;
+    return int32_t(whole);
+}
 std::optional<int16_t> CInt(double x);
 
 // The leading decimal number of s (blanks skipped, sign, digits, point, exponent),

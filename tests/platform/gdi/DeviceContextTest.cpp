@@ -9,8 +9,6 @@
 
 #include <cmath>
 #include <functional>
-#include <iomanip>
-#include <random>
 
 using namespace gdi;
 
@@ -65,22 +63,6 @@ TEST(DeviceContext, ColourValuesAreBlueGreenRed)
     EXPECT_EQ(toQColor(0xFF0000), QColor(0, 0, 255));
     EXPECT_EQ(toQColor(0x3F007F), QColor(0x7F, 0x00, 0x3F));
     EXPECT_EQ(fromQColor(QColor(1, 2, 3)), RGB(1, 2, 3));
-}
-
-TEST(DeviceContext, RoundToIntRoundsAsCLng)
-{
-    std::mt19937_64 random(5);
-    std::uniform_real_distribution<double> wide(-3e9, 3e9);
-    std::uniform_int_distribution<int64_t> whole(-2147483650LL, 2147483650LL);
-    std::vector<double> values = {0.5, 1.5, 2.5, -0.5, -1.5, -2.5, 0.49999999999999994, -0.49999999999999994,
-        1e-300, -1e-300, 2147483647.0, 2147483647.4999, 2147483647.5, -2147483648.0, -2147483648.5,
-        -2147483648.5000005, std::nan(""), HUGE_VAL, -HUGE_VAL};
-    for (int i = 0; i < 100000; ++i) {
-        values.push_back(wide(random));
-        values.push_back(double(whole(random)) + (i % 3 == 0 ? 0.5 : i % 3 == 1 ? -0.5 : 0.25));
-    }
-    for (double x : values)
-        ASSERT_EQ(roundToInt(x), vb::CLng(x)) << std::setprecision(17) << x;
 }
 
 TEST(DeviceContext, MulDivRoundsHalfAwayFromZeroAndRefusesZeroDivisor)

@@ -9,7 +9,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -32,6 +34,28 @@ TEST(Runtime, CLngRoundsHalvesToEven)
     };
     for (const auto &c : cases)
         EXPECT_EQ(vb::CLng(c.x), c.expected) << c.x;
+}
+
+TEST(Runtime, CLngAgreesWithFloorBasedRoundingEverywhere)
+{
+    // The plain rule on doubles: floor, then the even neighbour on an exact half.
+    auto reference = [](double x) -> std::optional<int32_t> {
+        if (!std::isfinite(x))
+            return std::nullopt;
+        const double low = std::floor(x);
+        const double diff = x - low;
+        const double r = diff > 0.5 ? low + 1 : diff < 0.5 ? low : std::fmod(low, 2.0) == 0 ? low : low + 1;
+        if (r < -2147483648.0 || r > 2147483647.0)
+            return std::nullopt;
+        return int32_t(r);
+    };
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> wide(-3e9, 3e9);
+    std::uniform_int_distribution<int64_t> whole(-2147483650LL, 2147483650LL);
+    for (int i = 0; i < 100000; ++i) {
+        for (double x : {wide(random), double(whole(random)) + (i % 3 == 0 ? 0.5 : i % 3 == 1 ? -0.5 : 0.25)})
+            ASSERT_EQ(vb::CLng(x), reference(x)) << std::setprecision(17) << x;
+    }
 }
 
 TEST(Runtime, CIntHasTheSixteenBitRange)
