@@ -240,8 +240,8 @@ TEST_F(PropertyFileTest, IndependentToolsReadTheFile)
     // Python's XML parser sees the structure and the texts as written.
     QProcess python;
     python.start(QStringLiteral("python3"),
-                 {QStringLiteral(VELORN_SOURCE_DIR "/tests/core/tools/settings_files.py"),
-                  QStringLiteral("property"), propertyPath()});
+                 {QStringLiteral(VELORN_SOURCE_DIR "/tests/support/tools/read_property_file.py"),
+                  propertyPath()});
     ASSERT_TRUE(python.waitForFinished(30000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QJsonObject root = QJsonDocument::fromJson(python.readAllStandardOutput()).object();

@@ -202,18 +202,34 @@ QString hkcu(const QString &key)
     return QStringLiteral("HKEY_CURRENT_USER\\") + key;
 }
 
-// Runs the hive reader of the test tools on the hive file.
+// The hive file as the independent reader of the test tools sees it:
+// {key: {"order": [names], "values": {name: {"type": kind, "value": data}}}}.
 QJsonObject hiveAsPythonSeesIt()
 {
     QProcess python;
     python.start(QStringLiteral("python3"),
-                 {QStringLiteral(VELORN_SOURCE_DIR "/tests/core/tools/settings_files.py"),
-                  QStringLiteral("hive"), registry::hivePath()});
+                 {QStringLiteral(VELORN_SOURCE_DIR "/tests/support/tools/read_hive.py"),
+                  registry::hivePath()});
     if (!python.waitForFinished(30000) || python.exitCode() != 0) {
         ADD_FAILURE() << python.readAllStandardError().toStdString();
         return {};
     }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object()[u"keys"].toObject();
+    const QJsonObject sections = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    QJsonObject keys;
+    for (auto section = sections.begin(); section != sections.end(); ++section) {
+        QJsonArray order;
+        QJsonObject values;
+        for (const QJsonValue &entry : section.value().toArray()) {
+            const QJsonArray e = entry.toArray(); // [name, kind, value]
+            const QString kind = e[1].toString();
+            order.append(e[0]);
+            values[e[0].toString()] = QJsonObject{
+                {QStringLiteral("type"), kind == u"hex" ? QStringLiteral("binary") : kind},
+                {QStringLiteral("value"), e[2]}};
+        }
+        keys[section.key()] = QJsonObject{{QStringLiteral("order"), order}, {QStringLiteral("values"), values}};
+    }
+    return keys;
 }
 
 // Every test with a hive of its own.

@@ -196,7 +196,7 @@ TEST_F(HiveTest, PythonReadsTheFile)
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     ASSERT_FALSE(python.isEmpty()) << "python3 is needed";
     QProcess process;
-    process.start(python, {QStringLiteral(VELORN_SOURCE_DIR "/tests/platform/registry/check_hive.py"), m_path});
+    process.start(python, {QStringLiteral(VELORN_SOURCE_DIR "/tests/support/tools/read_hive.py"), m_path});
     ASSERT_TRUE(process.waitForFinished(30000));
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
 
