@@ -287,14 +287,8 @@ void DeviceContext::rasterPolygons(
 
 void DeviceContext::PolyPolygon(std::span<const QPoint> points, std::span<const int32_t> counts)
 {
-    if (!isValid())
+    if (!isValid() || !raster::polygonPointTotal(points, counts))
         return;
-    size_t total = 0;
-    for (int32_t count : counts) {
-        if (count < 0 || total + size_t(count) > points.size())
-            return;
-        total += size_t(count);
-    }
     if (ImageRaster *raster = this->raster(true)) {
         rasterPolygons(*raster, points, counts);
         return;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -121,6 +122,19 @@ template <class Plot> void line(QPoint from, QPoint to, const QRect &clip, Plot 
     }
 }
 
+// The number of points that polygons of counts[i] points each take; nothing when a count
+// is negative or the points run out.
+inline std::optional<size_t> polygonPointTotal(std::span<const QPoint> points, std::span<const int32_t> counts)
+{
+    size_t total = 0;
+    for (int32_t count : counts) {
+        if (count < 0 || total + size_t(count) > points.size())
+            return std::nullopt;
+        total += size_t(count);
+    }
+    return total;
+}
+
 // Alternate fill of polygons: a pixel is filled when its centre lies inside an odd number
 // of times; a centre on a left edge is outside, on a right edge inside, as in QPainter's
 // fills. That is, pixel (x, y) is filled when an odd number of the polygons' sides from a
@@ -137,13 +151,10 @@ public:
     {
         if (clip.isEmpty())
             return;
-        size_t total = 0;
-        for (int32_t count : counts) {
-            if (count < 0 || total + size_t(count) > points.size())
-                return;
-            total += size_t(count);
-        }
-        if (fillSmall(points.first(total), counts, clip, span))
+        const std::optional<size_t> total = polygonPointTotal(points, counts);
+        if (!total)
+            return;
+        if (fillSmall(points.first(*total), counts, clip, span))
             return;
 
         m_edges.clear();

@@ -133,24 +133,15 @@ TEST_P(MovieCompressorTest, WritesEveryFrameAsPaintedAndPlayable)
     EXPECT_EQ(rendered, (std::vector<int32_t>{0, 1, 2, 3}));
     EXPECT_EQ(areas, std::vector<int32_t>(Frames, FrameWidth * 1000 + FrameHeight));
 
-    const QJsonObject info = movietools::probe(movie);
-    const QJsonObject stream = info[QStringLiteral("streams")].toArray().at(0).toObject();
-    EXPECT_EQ(stream[QStringLiteral("codec_name")].toString(), QString::fromLatin1(codec));
-    EXPECT_EQ(stream[QStringLiteral("width")].toInt(), FrameWidth);
-    EXPECT_EQ(stream[QStringLiteral("height")].toInt(), FrameHeight);
-    EXPECT_EQ(stream[QStringLiteral("r_frame_rate")].toString(), QStringLiteral("2/1"));
-    EXPECT_EQ(stream[QStringLiteral("nb_read_packets")].toString(), QString::number(Frames));
-    const QJsonArray packets = info[QStringLiteral("packets")].toArray();
-    ASSERT_EQ(packets.size(), Frames);
-    for (const auto &p : packets)
-        EXPECT_TRUE(p.toObject()[QStringLiteral("flags")].toString().startsWith(u'K'));
-
-    const auto decode = movietools::run(QStringLiteral("ffmpeg"),
-                                        {QStringLiteral("-v"), QStringLiteral("error"),
-                                         QStringLiteral("-i"), movie, QStringLiteral("-f"),
-                                         QStringLiteral("null"), QStringLiteral("-")});
-    EXPECT_EQ(decode.exitCode, 0);
-    EXPECT_TRUE(decode.err.isEmpty()) << decode.err.toStdString();
+    const movietools::Playback movieSeen = movietools::play(movie);
+    EXPECT_EQ(movieSeen.codec, QString::fromLatin1(codec));
+    EXPECT_EQ(movieSeen.width, FrameWidth);
+    EXPECT_EQ(movieSeen.height, FrameHeight);
+    EXPECT_EQ(movieSeen.frameRate, QStringLiteral("2/1"));
+    EXPECT_EQ(movieSeen.packets, Frames);
+    EXPECT_TRUE(movieSeen.allKeyFrames);
+    EXPECT_EQ(movieSeen.decodeExitCode, 0);
+    EXPECT_TRUE(movieSeen.decodeErrors.isEmpty()) << movieSeen.decodeErrors.toStdString();
 
     for (int n : {0, 2}) {
         const QImage frame = movietools::extractFrame(movie, n, dir.path());

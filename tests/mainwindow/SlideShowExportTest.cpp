@@ -114,21 +114,15 @@ TEST_P(SlideShowCompressorTest, MovieHoldsEveryStepAsShownAndPlays)
     EXPECT_EQ(tool("miDrawStep")->listIndex(), 1);
     EXPECT_TRUE(form->IsSlideShow());
 
-    const QJsonObject info = movietools::probe(movie);
-    const QJsonObject stream = info[QStringLiteral("streams")].toArray().at(0).toObject();
-    EXPECT_EQ(stream[QStringLiteral("codec_name")].toString(), QString::fromLatin1(codec));
-    EXPECT_EQ(stream[QStringLiteral("width")].toInt(), width);
-    EXPECT_EQ(stream[QStringLiteral("height")].toInt(), height);
-    EXPECT_EQ(stream[QStringLiteral("r_frame_rate")].toString(), QStringLiteral("2/1"));
-    EXPECT_EQ(stream[QStringLiteral("nb_read_packets")].toString(), QStringLiteral("3"));
-    for (const auto &packet : info[QStringLiteral("packets")].toArray())
-        EXPECT_TRUE(packet.toObject()[QStringLiteral("flags")].toString().startsWith(u'K'));
-    const auto decode = movietools::run(QStringLiteral("ffmpeg"),
-                                        {QStringLiteral("-v"), QStringLiteral("error"),
-                                         QStringLiteral("-i"), movie, QStringLiteral("-f"),
-                                         QStringLiteral("null"), QStringLiteral("-")});
-    EXPECT_EQ(decode.exitCode, 0);
-    EXPECT_TRUE(decode.err.isEmpty()) << decode.err.toStdString();
+    const movietools::Playback movieSeen = movietools::play(movie);
+    EXPECT_EQ(movieSeen.codec, QString::fromLatin1(codec));
+    EXPECT_EQ(movieSeen.width, width);
+    EXPECT_EQ(movieSeen.height, height);
+    EXPECT_EQ(movieSeen.frameRate, QStringLiteral("2/1"));
+    EXPECT_EQ(movieSeen.packets, 3);
+    EXPECT_TRUE(movieSeen.allKeyFrames);
+    EXPECT_EQ(movieSeen.decodeExitCode, 0);
+    EXPECT_TRUE(movieSeen.decodeErrors.isEmpty()) << movieSeen.decodeErrors.toStdString();
 
     // Frame k is step k as the show paints it, caption included.
     for (int k : {1, 2}) {

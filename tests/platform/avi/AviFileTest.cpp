@@ -180,17 +180,11 @@ TEST_F(AviFileTest, EveryPacketIsKeyFrameAndDecodesCleanly)
     for (uint32_t handler : {HandlerFullFrames, HandlerMotionJpeg}) {
         AviFile avi;
         ASSERT_TRUE(writeMovie(avi, m_movie, handler, 200, 5));
-        const QJsonArray packets = movietools::probe(m_movie)[QStringLiteral("packets")].toArray();
-        ASSERT_EQ(packets.size(), 5);
-        for (const auto &p : packets)
-            EXPECT_TRUE(p.toObject()[QStringLiteral("flags")].toString().startsWith(u'K'));
-        const auto decode = movietools::run(QStringLiteral("ffmpeg"),
-                                            {QStringLiteral("-v"), QStringLiteral("error"),
-                                             QStringLiteral("-i"), m_movie, QStringLiteral("-f"),
-                                             QStringLiteral("null"), QStringLiteral("-")});
-        EXPECT_EQ(decode.exitCode, 0);
-        EXPECT_TRUE(decode.err.isEmpty()) << decode.err.toStdString();
-        EXPECT_TRUE(decode.out.isEmpty());
+        const movietools::Playback movieSeen = movietools::play(m_movie);
+        EXPECT_EQ(movieSeen.packets, 5);
+        EXPECT_TRUE(movieSeen.allKeyFrames);
+        EXPECT_EQ(movieSeen.decodeExitCode, 0);
+        EXPECT_TRUE(movieSeen.decodeErrors.isEmpty()) << movieSeen.decodeErrors.toStdString();
     }
 }
 

@@ -39,6 +39,28 @@ QJsonObject probe(const QString &movie)
     return o.exitCode == 0 ? QJsonDocument::fromJson(o.out).object() : QJsonObject{};
 }
 
+Playback play(const QString &movie)
+{
+    const QJsonObject info = probe(movie);
+    const QJsonObject stream = info[QStringLiteral("streams")].toArray().at(0).toObject();
+    Playback p;
+    p.codec = stream[QStringLiteral("codec_name")].toString();
+    p.width = stream[QStringLiteral("width")].toInt();
+    p.height = stream[QStringLiteral("height")].toInt();
+    p.frameRate = stream[QStringLiteral("r_frame_rate")].toString();
+    const QJsonArray packets = info[QStringLiteral("packets")].toArray();
+    p.packets = int(packets.size());
+    p.allKeyFrames = !packets.isEmpty();
+    for (const auto &packet : packets)
+        p.allKeyFrames = p.allKeyFrames && packet.toObject()[QStringLiteral("flags")].toString().startsWith(u'K');
+    const Output decode = run(QStringLiteral("ffmpeg"),
+                              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie,
+                               QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    p.decodeExitCode = decode.exitCode;
+    p.decodeErrors = QString::fromUtf8(decode.err + decode.out);
+    return p;
+}
+
 QImage extractFrame(const QString &movie, int n, const QString &workFolder)
 {
     const QString png = workFolder + QStringLiteral("/frame%1.png").arg(n);

@@ -22,6 +22,21 @@ Output run(const QString &program, const QStringList &arguments);
 // ffprobe's JSON answer for the first video stream and its packets.
 QJsonObject probe(const QString &movie);
 
+// What a player sees of a movie: the first video stream as ffprobe reports it, whether
+// every packet is a key frame, and what ffmpeg says when it decodes the whole movie.
+struct Playback
+{
+    QString codec;
+    int width = 0;
+    int height = 0;
+    QString frameRate; // "2/1"
+    int packets = 0;
+    bool allKeyFrames = false;
+    int decodeExitCode = -1;
+    QString decodeErrors; // empty when every frame decodes cleanly
+};
+Playback play(const QString &movie);
+
 // Frame number n of the movie as decoded by ffmpeg, in RGB888; null on failure.
 QImage extractFrame(const QString &movie, int n, const QString &workFolder);
 
