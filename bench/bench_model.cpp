@@ -210,6 +210,44 @@ BENCHMARK(BM_LoadStep)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// LoadStep of every step in turn into a copy of a model on which no step was loaded, so
+// that node presence and the neighbours are derived in full (the grouping of the sides
+// into lines, shared by every copy, is done once before); item: the contour item.
+void BM_LoadStepAnew(benchmark::State &state)
+{
+    ResultModel opened;
+    if (!rm::OpenResultFile(ResultPath(kLarge), opened))
+        std::exit(1);
+    const auto item = static_cast<int32_t>(state.range(0));
+    const double floor = FloorMs(opened);
+    {
+        ResultModel first = opened;
+        if (!rm::LoadStep(0, item, first, false, -1))
+            std::exit(1);
+    }
+    int32_t s = 0;
+    Clock::duration spent{};
+    for (auto _ : state) {
+        ResultModel model = opened;
+        const auto t0 = Clock::now();
+        if (!rm::LoadStep(s, item, model, false, -1))
+            std::exit(1);
+        const auto t = Clock::now() - t0;
+        state.SetIterationTime(std::chrono::duration<double>(t).count());
+        spent += t;
+        s = (s + 1) % opened.StepCount;
+    }
+    const double perLoad = Ms(spent) / double(state.iterations());
+    state.counters["floor_ms"] = floor;
+    state.counters["x_floor"] = perLoad / floor;
+}
+BENCHMARK(BM_LoadStepAnew)
+    ->ArgName("item")
+    ->Arg(0)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
 // The element-neighbour rebuild on grids of growing size (arg: nodes per side); the
 // complexity fit shows whether it grows linearly with the element count.
 void BM_BuildElementNeighbours(benchmark::State &state)

@@ -99,8 +99,10 @@ void ResetStepState(ResultModel &model)
     mesh.Value.assign(nodes, 0.0f);
     mesh.BaseValue.assign(nodes, 0.0f);
     mesh.Present.assign(nodes, 0);
+    mesh.PresentUses.clear();
     mesh.PresentFromGroup = false;
-    mesh.NeighboursFromGroup = false;
+    mesh.NeighboursTracked = false;
+    mesh.NeighbourFlips.clear();
     mesh.Group.assign(elements, 0);
     mesh.Neighbours.clear();
     mesh.Max = 0;

@@ -73,10 +73,20 @@ public:
     int64_t FirstSide(size_t e) const { return ElementStart[e]; }
 
     // For the element-neighbour rebuild, filled by the first one (on the user-interface
-    // thread, like every use of the model): the line of each side, where sides joining
-    // the same two node indexes share a line, and per line the working state of a rebuild.
-    mutable std::vector<int32_t> SideLine;
-    mutable std::vector<int32_t> LineState;
+    // thread, like every use of the model). Sides joining the same two node indexes lie
+    // on one line. Per side: the element of the other side of its line when the line
+    // has two sides, -1 when the side is alone on its line, and -2 - m when its line is
+    // shared line m, one of three or more sides.
+    mutable std::vector<int32_t> SideAcross;
+    // The sides of shared line m, in side order, from SharedLineStart[m] to
+    // SharedLineStart[m + 1] in SharedLineSides.
+    struct SideOf
+    {
+        int32_t Side;
+        int32_t Element;
+    };
+    mutable std::vector<int32_t> SharedLineStart;
+    mutable std::vector<SideOf> SharedLineSides;
 };
 
 // The mesh: the shared shape plus the state of every node and element at the loaded step.
@@ -90,6 +100,8 @@ struct ResultMesh
     std::vector<float> Value;      // the current item's value at the node
     std::vector<float> BaseValue;  // the current item's value at the standard step
     std::vector<uint8_t> Present;  // 1: an element using the node is present
+    // How many of the node's element uses are by present elements; filled with Present.
+    std::vector<int32_t> PresentUses;
     // One entry per element: the element's state (negative: absent; else its group);
     // 0 before any step is loaded.
     std::vector<int32_t> Group;
@@ -98,11 +110,14 @@ struct ResultMesh
     std::vector<int32_t> Neighbours;
     float Max = 0; // extremes of the current item's node values
     float Min = 0;
-    // Present was derived from the states in Group: a load whose states are all
-    // unchanged keeps it.
+    // Present and PresentUses were derived from the states in Group: a load updates
+    // them at the elements that appeared or disappeared.
     bool PresentFromGroup = false;
-    // Neighbours were built from the states in Group: a rebuild would give them again.
-    bool NeighboursFromGroup = false;
+    // Neighbours were built from earlier states, and NeighbourFlips lists every element
+    // that appeared or disappeared since (some more than once): the rebuild of a load
+    // updates only the sides around those.
+    bool NeighboursTracked = false;
+    std::vector<int32_t> NeighbourFlips;
 
     const std::vector<ResultNode> &Nodes() const { return Shape->Nodes; }
     const std::vector<ResultElement> &Elements() const { return Shape->Elements; }

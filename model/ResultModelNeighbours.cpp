@@ -4,8 +4,12 @@
 // Sides joining the same two node indexes lie on one line. Within a line the uses keep
 // the order of the sides (elements in element order, sides in side order); the first
 // present use names the second, and every later present use names the first. The lines
-// never change, so they are numbered once; each rebuild is then one pass over the sides.
+// never change, so each side learns once the element across its line; a rebuild is then
+// one pass over the sides, and a load that changes a few element states updates only
+// the sides around them.
 #include "model/ResultModel.h"
+
+#include "model/ResultModelPrivate.h"
 
 #include <algorithm>
 #include <utility>
@@ -13,31 +17,54 @@
 namespace mdVelornResultModel {
 namespace {
 
-// Numbers the lines of all sides into shape.SideLine and sizes shape.LineState.
-void NumberLines(const ResultMeshShape &shape)
+using SideOf = ResultMeshShape::SideOf;
+
+// Enters one line, its sides in side order, into shape.SideAcross and the shared lines.
+void EnterLine(const ResultMeshShape &shape, std::span<const SideOf> sides)
+{
+    std::vector<int32_t> &across = shape.SideAcross;
+    if (sides.size() == 1) {
+        across[static_cast<size_t>(sides[0].Side)] = -1;
+    } else if (sides.size() == 2) {
+        across[static_cast<size_t>(sides[0].Side)] = sides[1].Element;
+        across[static_cast<size_t>(sides[1].Side)] = sides[0].Element;
+    } else {
+        const auto m = static_cast<int32_t>(shape.SharedLineStart.size() - 1);
+        for (const SideOf &side : sides)
+            across[static_cast<size_t>(side.Side)] = -2 - m;
+        shape.SharedLineSides.insert(shape.SharedLineSides.end(), sides.begin(), sides.end());
+        shape.SharedLineStart.push_back(static_cast<int32_t>(shape.SharedLineSides.size()));
+    }
+}
+
+// Groups the sides into lines once per result: fills shape.SideAcross and the shared
+// lines.
+void IndexLines(const ResultMeshShape &shape)
 {
     const auto sideCount = static_cast<size_t>(shape.SideCount);
     const auto nodeCount = static_cast<uint32_t>(shape.Nodes.size());
-    std::vector<int32_t> &line = shape.SideLine;
+    std::vector<int32_t> &across = shape.SideAcross;
+    shape.SharedLineStart.assign(1, 0);
+    shape.SharedLineSides.clear();
 
-    // Until its line is known, a side's entry holds its other end: node k + 1, or node 0
-    // for the last side.
-    line.resize(sideCount);
-    size_t s = 0;
-    for (const ResultElement &element : shape.Elements) {
-        const std::span<const int32_t> nodes = element.Nodes;
-        for (size_t k = 0; k < nodes.size(); ++k)
-            line[s + k] = nodes[k + 1 < nodes.size() ? k + 1 : 0];
-        s += nodes.size();
-    }
+    // Until its line is entered, a side's entry holds its element.
+    across.resize(sideCount);
+    for (size_t e = 0; e < shape.Elements.size(); ++e)
+        std::fill(across.begin() + shape.FirstSide(e), across.begin() + shape.FirstSide(e + 1),
+                  static_cast<int32_t>(e));
+    // The ends of side s: node k and node k + 1, or node 0 for the last side.
     auto ends = [&](size_t side) {
+        const auto e = static_cast<size_t>(across[side]);
         const int32_t a = shape.ElementNodes[side];
-        const int32_t b = line[side];
+        const int64_t next = static_cast<int64_t>(side) + 1 < shape.FirstSide(e + 1)
+                                 ? static_cast<int64_t>(side) + 1
+                                 : shape.FirstSide(e);
+        const int32_t b = shape.ElementNodes[static_cast<size_t>(next)];
         return a <= b ? std::pair(a, b) : std::pair(b, a);
     };
 
     // Sides bucketed by their smaller end, in side order within each bucket; sides with
-    // an end out of range are numbered apart.
+    // an end out of range are grouped apart.
     struct Outside
     {
         int32_t a;
@@ -64,9 +91,14 @@ void NumberLines(const ResultMeshShape &shape)
                 static_cast<int32_t>(side);
     }
 
-    // Within a bucket, one line per larger end.
-    int32_t lineCount = 0;
+    // Within a bucket, one line per larger end; sorting by (larger end, side) keeps each
+    // line's sides in side order.
     std::vector<std::pair<int32_t, int32_t>> bucket; // larger end, side
+    std::vector<SideOf> line;
+    auto enter = [&] {
+        EnterLine(shape, line);
+        line.clear();
+    };
     for (size_t n = 0; n < nodeCount; ++n) {
         const auto first = static_cast<size_t>(n == 0 ? 0 : bucketEnd[n - 1]);
         const auto last = static_cast<size_t>(bucketEnd[n]);
@@ -75,18 +107,95 @@ void NumberLines(const ResultMeshShape &shape)
             bucket.emplace_back(ends(static_cast<size_t>(bySmaller[i])).second, bySmaller[i]);
         std::sort(bucket.begin(), bucket.end());
         for (size_t i = 0; i < bucket.size(); ++i) {
-            if (i == 0 || bucket[i].first != bucket[i - 1].first)
-                ++lineCount;
-            line[static_cast<size_t>(bucket[i].second)] = lineCount - 1;
+            if (i > 0 && bucket[i].first != bucket[i - 1].first)
+                enter();
+            line.push_back({bucket[i].second, across[static_cast<size_t>(bucket[i].second)]});
         }
+        if (!line.empty())
+            enter();
     }
     std::sort(outside.begin(), outside.end());
     for (size_t i = 0; i < outside.size(); ++i) {
-        if (i == 0 || outside[i].a != outside[i - 1].a || outside[i].b != outside[i - 1].b)
-            ++lineCount;
-        line[static_cast<size_t>(outside[i].side)] = lineCount - 1;
+        if (i > 0 && (outside[i].a != outside[i - 1].a || outside[i].b != outside[i - 1].b))
+            enter();
+        line.push_back({outside[i].side, across[static_cast<size_t>(outside[i].side)]});
     }
-    shape.LineState.assign(static_cast<size_t>(lineCount), -1);
+    if (!line.empty())
+        enter();
+}
+
+bool IsPresent(const ResultMesh &mesh, int32_t e)
+{
+    return mesh.Group[static_cast<size_t>(e)] >= 0;
+}
+
+// The neighbour across side s of a present element, unless the side is on a shared line.
+int32_t AcrossSide(const ResultMesh &mesh, size_t s)
+{
+    const int32_t other = mesh.Shape->SideAcross[s];
+    return other >= 0 && IsPresent(mesh, other) ? other : -1;
+}
+
+// Sets the neighbours of every side of shared line m.
+void ResolveSharedLine(ResultMesh &mesh, size_t m)
+{
+    const ResultMeshShape &shape = *mesh.Shape;
+    const auto first = static_cast<size_t>(shape.SharedLineStart[m]);
+    const auto last = static_cast<size_t>(shape.SharedLineStart[m + 1]);
+    const SideOf *head = nullptr; // the first present use
+    bool paired = false;
+    for (size_t i = first; i < last; ++i) {
+        const SideOf &use = shape.SharedLineSides[i];
+        int32_t &out = mesh.Neighbours[static_cast<size_t>(use.Side)];
+        out = -1;
+        if (!IsPresent(mesh, use.Element))
+            continue;
+        if (!head) {
+            head = &use;
+            continue;
+        }
+        if (!paired)
+            mesh.Neighbours[static_cast<size_t>(head->Side)] = use.Element;
+        paired = true;
+        out = head->Element;
+    }
+}
+
+// Updates the sides of the elements that appeared or disappeared since the neighbours
+// were built, and the sides across them.
+void UpdateFlippedElements(ResultMesh &mesh)
+{
+    const ResultMeshShape &shape = *mesh.Shape;
+    const std::vector<int32_t> &flips = mesh.NeighbourFlips;
+    auto firstSide = [&](int32_t e) { return static_cast<size_t>(shape.FirstSide(static_cast<size_t>(e))); };
+    int32_t *out = mesh.Neighbours.data();
+    std::vector<size_t> shared;
+    for (size_t i = 0; i < flips.size(); ++i) {
+        // The flipped elements lie apart in memory: their sides are fetched ahead.
+        constexpr size_t kAhead = 16;
+        if (i + kAhead < flips.size()) {
+            const size_t ahead = firstSide(flips[i + kAhead]);
+            __builtin_prefetch(shape.SideAcross.data() + ahead);
+            __builtin_prefetch(out + ahead, 1);
+        }
+        const int32_t e = flips[i];
+        const bool present = IsPresent(mesh, e);
+        for (size_t s = firstSide(e); s < firstSide(e + 1); ++s) {
+            const int32_t other = shape.SideAcross[s];
+            out[s] = present ? AcrossSide(mesh, s) : -1;
+            if (other <= -2)
+                shared.push_back(static_cast<size_t>(-2 - other));
+            if (other < 0 || other == e)
+                continue;
+            // The sides of the other element that share a two-side line with e.
+            const int32_t back = present && IsPresent(mesh, other) ? e : -1;
+            for (size_t t = firstSide(other); t < firstSide(other + 1); ++t)
+                if (shape.SideAcross[t] == e)
+                    out[t] = back;
+        }
+    }
+    for (size_t m : shared)
+        ResolveSharedLine(mesh, m);
 }
 
 } // namespace
@@ -94,50 +203,42 @@ void NumberLines(const ResultMeshShape &shape)
 void BuildElementNeighbours(ResultMesh &mesh)
 {
     const ResultMeshShape &shape = *mesh.Shape;
-    if (shape.SideLine.size() != static_cast<size_t>(shape.SideCount))
-        NumberLines(shape);
+    if (shape.SideAcross.size() != static_cast<size_t>(shape.SideCount))
+        IndexLines(shape);
     const size_t elementCount = shape.Elements.size();
     if (mesh.Group.size() < elementCount)
         mesh.Group.resize(elementCount, 0);
     mesh.Neighbours.resize(static_cast<size_t>(shape.SideCount));
 
-    // State of each line: -1 before its first present use; that use's side s while it is
-    // the only one (the side's entry then holds -2 - its element); -2 - e0 once a second
-    // use came, e0 being the element of the first. Every state is -1 between rebuilds.
-    std::vector<int32_t> &state = shape.LineState;
     int32_t *out = mesh.Neighbours.data();
-    const int32_t *line = shape.SideLine.data();
-    size_t s = 0;
     for (size_t e = 0; e < elementCount; ++e) {
-        const auto end = static_cast<size_t>(shape.ElementStart[e + 1]);
+        const auto first = static_cast<size_t>(shape.FirstSide(e));
+        const auto last = static_cast<size_t>(shape.FirstSide(e + 1));
         if (mesh.Group[e] < 0) {
-            std::fill(out + s, out + end, -1);
-            s = end;
+            std::fill(out + first, out + last, -1);
             continue;
         }
-        const auto self = static_cast<int32_t>(e);
-        for (; s < end; ++s) {
-            int32_t &at = state[static_cast<size_t>(line[s])];
-            if (at == -1) {
-                at = static_cast<int32_t>(s);
-                out[s] = -2 - self;
-            } else if (at >= 0) {
-                const int32_t first = -2 - out[at];
-                out[at] = self;
-                out[s] = first;
-                at = -2 - first;
-            } else {
-                out[s] = -2 - at;
-            }
-        }
+        for (size_t s = first; s < last; ++s)
+            out[s] = AcrossSide(mesh, s);
     }
-    // A side that stayed the only present use of its line has nobody across.
-    for (int32_t &at : state) {
-        if (at >= 0)
-            out[at] = -1;
-        at = -1;
-    }
-    mesh.NeighboursFromGroup = true;
+    for (size_t m = 0; m + 1 < shape.SharedLineStart.size(); ++m)
+        ResolveSharedLine(mesh, m);
+    mesh.NeighboursTracked = true;
+    mesh.NeighbourFlips.clear();
 }
 
+namespace detail {
+
+void UpdateElementNeighbours(ResultMesh &mesh)
+{
+    if (!mesh.NeighboursTracked
+        || mesh.Neighbours.size() != static_cast<size_t>(mesh.Shape->SideCount)) {
+        BuildElementNeighbours(mesh);
+        return;
+    }
+    UpdateFlippedElements(mesh);
+    mesh.NeighbourFlips.clear();
+}
+
+} // namespace detail
 } // namespace mdVelornResultModel

@@ -37,6 +37,18 @@ inline float Entry(const ResultValues &v, size_t i)
     return i < v.Values.size() ? v.Values[i] : 0.0f;
 }
 
+// Loads that make at most this many elements appear or disappear update node presence
+// and the neighbours around those elements alone; more are derived in full passes, which
+// cost less than updating that many scattered elements one by one.
+inline size_t FlipLimit(size_t elementCount)
+{
+    return elementCount / 32 + 64;
+}
+
+// Brings Mesh.Neighbours to the element states: updates the sides around the elements
+// of NeighbourFlips, or rebuilds them all when they are not tracked.
+void UpdateElementNeighbours(ResultMesh &mesh);
+
 // Starting extremes of a scan.
 inline constexpr float kScanMax = -1E+20f;
 inline constexpr float kScanMin = 1E+20f;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -173,24 +174,74 @@ bool ParseValues(StepStream &in, ResultValues &list)
     return ok;
 }
 
-// A node is present when a present element uses it; the search through its elements
-// stops at the first present one.
+// Counts the uses of every node by present elements; a node is present when it has one.
 void DerivePresence(ResultMesh &mesh)
 {
     const ResultMeshShape &shape = *mesh.Shape;
     const size_t nodes = std::min(static_cast<size_t>(mesh.NodeCount), shape.Nodes.size());
     mesh.Present.assign(static_cast<size_t>(mesh.NodeCount), 0);
+    mesh.PresentUses.assign(static_cast<size_t>(mesh.NodeCount), 0);
     const int32_t *state = mesh.Group.data();
     const size_t elementCount = mesh.Group.size();
     const int32_t *adjacent = shape.AdjElementData.data();
     for (size_t n = 0; n < nodes; ++n) {
         const int32_t *first = adjacent + shape.Nodes[n].AdjFirst;
         const int32_t *last = first + shape.Nodes[n].AdjCount;
-        mesh.Present[n] = std::any_of(first, last, [&](int32_t e) {
-            return static_cast<size_t>(e) < elementCount && state[e] >= 0;
-        });
+        int32_t uses = 0;
+        for (const int32_t *j = first; j < last; ++j)
+            uses += static_cast<size_t>(*j) < elementCount && state[*j] >= 0;
+        mesh.PresentUses[n] = uses;
+        mesh.Present[n] = uses > 0;
     }
     mesh.PresentFromGroup = true;
+}
+
+// Counts the uses of the nodes of the elements that appeared or disappeared again.
+void UpdatePresence(ResultMesh &mesh, const std::vector<int32_t> &flips)
+{
+    const ResultMeshShape &shape = *mesh.Shape;
+    const size_t nodes = std::min(mesh.PresentUses.size(), shape.Nodes.size());
+    for (const int32_t e : flips) {
+        const int32_t change = mesh.Group[static_cast<size_t>(e)] >= 0 ? 1 : -1;
+        const int32_t *first = shape.ElementNodes.data() + shape.FirstSide(static_cast<size_t>(e));
+        const int32_t *last = shape.ElementNodes.data() + shape.FirstSide(static_cast<size_t>(e) + 1);
+        for (const int32_t n : std::span(first, last)) {
+            if (static_cast<uint32_t>(n) >= nodes)
+                continue;
+            int32_t &uses = mesh.PresentUses[static_cast<size_t>(n)];
+            uses += change;
+            mesh.Present[static_cast<size_t>(n)] = uses > 0;
+        }
+    }
+}
+
+// Adds to flips the elements of a run of states that appear or disappear (the state
+// changes sign) from old to the new states at src; false when that would pass limit.
+bool ListFlips(const int32_t *old, const char *src, int64_t first, int64_t run, size_t limit,
+               std::vector<int32_t> &flips)
+{
+    constexpr int64_t kBlock = 16; // blocks without a change of sign are passed over whole
+    for (int64_t block = 0; block < run; block += kBlock) {
+        const int64_t end = std::min(block + kBlock, run);
+        int32_t changes = 0;
+        for (int64_t i = block; i < end; ++i) {
+            int32_t state = 0;
+            std::memcpy(&state, src + 4 * i, 4);
+            changes |= state ^ old[i];
+        }
+        if (changes >= 0)
+            continue;
+        for (int64_t i = block; i < end; ++i) {
+            int32_t state = 0;
+            std::memcpy(&state, src + 4 * i, 4);
+            if ((state ^ old[i]) >= 0)
+                continue;
+            if (flips.size() == limit)
+                return false;
+            flips.push_back(static_cast<int32_t>(first + i));
+        }
+    }
+    return true;
 }
 
 bool ParseStep(StepStream &in, ResultModel &model)
@@ -199,22 +250,29 @@ bool ParseStep(StepStream &in, ResultModel &model)
     int32_t nameLength = 0;
     if (!in.skip(8) || !in.take(&nameLength, 4) || (nameLength >= 1 && !in.skip(nameLength)))
         return false;
-    // Element states; node presence and the neighbours are derived again only when a
-    // state changed.
-    bool changed = !mesh.PresentFromGroup || mesh.Group.size() != static_cast<size_t>(mesh.ElementCount);
-    mesh.Group.resize(static_cast<size_t>(mesh.ElementCount));
+    // Element states. While presence follows the states, the elements that appear or
+    // disappear are listed (up to a limit), and presence and the neighbours are updated
+    // around them alone.
+    const auto elementCount = static_cast<size_t>(mesh.ElementCount);
+    const size_t limit = detail::FlipLimit(elementCount);
+    bool tracked = mesh.PresentFromGroup && mesh.Group.size() == elementCount;
+    std::vector<int32_t> flips;
+    mesh.Group.resize(elementCount);
     if (!in.items(mesh.ElementCount, 4, [&](const char *src, int64_t first, int64_t run) {
             int32_t *group = mesh.Group.data() + first;
-            const auto bytes = static_cast<size_t>(run) * 4;
-            if (changed || std::memcmp(group, src, bytes) != 0) {
-                changed = true;
-                std::memcpy(group, src, bytes);
-            }
+            tracked = tracked && ListFlips(group, src, first, run, limit, flips);
+            std::memcpy(group, src, static_cast<size_t>(run) * 4);
         }))
         return false;
-    if (changed) {
+    if (tracked)
+        UpdatePresence(mesh, flips);
+    else
         DerivePresence(mesh);
-        mesh.NeighboursFromGroup = false;
+    if (tracked && mesh.NeighboursTracked && mesh.NeighbourFlips.size() + flips.size() <= limit) {
+        mesh.NeighbourFlips.insert(mesh.NeighbourFlips.end(), flips.begin(), flips.end());
+    } else {
+        mesh.NeighboursTracked = false;
+        mesh.NeighbourFlips.clear();
     }
 
     model.Values.resize(static_cast<size_t>(model.ItemCount));
@@ -244,8 +302,8 @@ bool LoadStep(int32_t step, int32_t item, ResultModel &model, bool bKeepNeighbou
     }
     if (!ReadStep(step, item, model))
         return false;
-    if (!bKeepNeighbours && !model.Mesh.NeighboursFromGroup)
-        BuildElementNeighbours(model.Mesh);
+    if (!bKeepNeighbours)
+        detail::UpdateElementNeighbours(model.Mesh);
     SetCurrentItem(item, model);
     return true;
 }
@@ -308,45 +366,50 @@ void SetCurrentItem(int32_t item, ResultModel &model)
         return;
     }
 
-    // Element values of the item's group in state order (0 for present elements of other
-    // groups), then averaged over the present elements around each node, summed in the
-    // order of the node's adjacency list (element order).
+    // Element values of the item's group in state order (0 for every other element),
+    // then averaged over the present elements around each node, summed in the order of
+    // the node's adjacency list (element order). Adding the 0 of an absent element leaves
+    // the sum as it is (it starts at +0 and so is never -0), so the sum runs over every
+    // element using the node and is divided by the node's PresentUses.
+    if (!mesh.PresentFromGroup)
+        DerivePresence(mesh);
     const ResultMeshShape &shape = *mesh.Shape;
-    const size_t elementCount = std::min(mesh.Group.size(), shape.Elements.size());
-    std::vector<float> elementValue(elementCount, 0.0f);
+    const size_t elementCount = shape.Elements.size();
+    const size_t stated = std::min(mesh.Group.size(), elementCount);
+    const auto elementValue = std::make_unique_for_overwrite<float[]>(elementCount);
     const int32_t *state = mesh.Group.data();
-    float *valueOf = elementValue.data();
+    float *valueOf = elementValue.get();
     const float *values = v.Values.data();
     const size_t valueCount = v.Values.size();
+    size_t filled = 0;
     size_t k = 0;
-    for (size_t e = 0; e < elementCount; ++e) {
-        if (state[e] == group) {
-            valueOf[e] = k < valueCount ? values[k] : 0.0f;
-            ++k;
+    // Element values are set just ahead of the first node that uses them (adjacency lists
+    // are in element order), so that they are read back while still in cache.
+    auto fillTo = [&](size_t end) {
+        for (; filled < end; ++filled) {
+            const bool ofGroup = filled < stated && state[filled] == group;
+            valueOf[filled] = ofGroup && k < valueCount ? values[k] : 0.0f;
+            k += ofGroup;
         }
-    }
+    };
     float max = detail::kScanMax;
     float min = detail::kScanMin;
     const int32_t *adjacent = shape.AdjElementData.data();
     const ResultNode *nodeOf = shape.Nodes.data();
+    const int32_t *uses = mesh.PresentUses.data();
     float *out = mesh.Value.data();
     for (size_t n = 0; n < nodes && n < shape.Nodes.size(); ++n) {
-        const int32_t *first = adjacent + nodeOf[n].AdjFirst;
-        const int32_t *last = first + nodeOf[n].AdjCount;
-        float sum = 0;
-        int32_t uses = 0;
-        for (const int32_t *j = first; j < last; ++j) {
-            const auto e = static_cast<size_t>(*j);
-            if (e < elementCount && state[e] >= 0) {
-                sum += valueOf[e];
-                ++uses;
-            }
-        }
-        if (uses == 0) {
+        if (uses[n] == 0) {
             out[n] = 0;
             continue;
         }
-        const float value = static_cast<float>(double(sum) / uses);
+        const int32_t *first = adjacent + nodeOf[n].AdjFirst;
+        const int32_t *last = first + nodeOf[n].AdjCount;
+        fillTo(static_cast<size_t>(last[-1]) + 1);
+        float sum = 0;
+        for (const int32_t *j = first; j < last; ++j)
+            sum += valueOf[*j];
+        const float value = static_cast<float>(double(sum) / uses[n]);
         out[n] = value;
         max = value > max ? value : max;
         min = value < min ? value : min;

@@ -1,8 +1,6 @@
 // Element neighbours across the sides of present elements.
 #include "ModelTestSupport.h"
 
-#include <QRandomGenerator>
-
 #include <algorithm>
 #include <utility>
 
@@ -75,6 +73,17 @@ Neighbours Load(ResultModel m)
     return NeighboursOf(m);
 }
 
+// Node presence the plain way: the nodes of the present elements.
+std::vector<uint8_t> PlainPresence(const ResultModel &m)
+{
+    std::vector<uint8_t> present(size_t(m.Mesh.NodeCount), 0);
+    for (size_t e = 0; e < m.Mesh.Elements().size(); ++e)
+        for (int32_t n : m.Mesh.Elements()[e].Nodes)
+            if (m.Mesh.Group[e] >= 0 && n >= 0 && n < m.Mesh.NodeCount)
+                present[size_t(n)] = 1;
+    return present;
+}
+
 } // namespace
 
 TEST_F(ModelTest, NeighbourCases)
@@ -130,31 +139,14 @@ TEST_F(ModelTest, KeptNeighboursStayFromTheEarlierStep)
     }
 }
 
-// A random mesh with shared, repeated, degenerate and out-of-range sides, and a hub node
-// used by many elements, gives the relation of the plain algorithm at every step, also
-// when the steps are loaded again in another order and into a copy.
+// The random mesh gives the relation of the plain algorithm at every step, also when the
+// steps are loaded again in another order and into a copy.
 TEST_F(ModelTest, NeighboursMatchThePlainAlgorithm)
 {
     QRandomGenerator rng(7);
-    const int32_t nodeCount = 60;
-    const int32_t elementCount = 800;
-    ResultFileWriter::Result r;
-    r.items = {{QString(), 0, 0}};
-    r.nodeCount = nodeCount;
-    for (int e = 0; e < elementCount; ++e) {
-        const int size = rng.bounded(1, 6);
-        std::vector<int32_t> nodes;
-        for (int k = 0; k < size; ++k)
-            nodes.push_back(k == 0 && e % 3 == 0 ? 1 : rng.bounded(-1, nodeCount + 2));
-        r.elements.push_back(nodes);
-    }
-    r.elements.push_back({});
-    for (int step = 0; step < 3; ++step) {
-        std::vector<int32_t> states;
-        for (int e = 0; e <= elementCount; ++e)
-            states.push_back(rng.bounded(-1, 3));
-        r.steps.push_back({double(step), QString(), states, {{}}});
-    }
+    ResultFileWriter::Result r = RandomMesh(rng);
+    for (int step = 0; step < 3; ++step)
+        r.steps.push_back({double(step), QString(), RandomStates(rng, r.elements.size()), {{}}});
     ResultModel m = open(r);
     for (int32_t step : {0, 1, 2, 1, 0}) {
         SCOPED_TRACE(step);
@@ -163,5 +155,44 @@ TEST_F(ModelTest, NeighboursMatchThePlainAlgorithm)
         ResultModel copy = m;
         ASSERT_TRUE(LoadStep(2 - step, 0, copy, false, -1));
         EXPECT_EQ(NeighboursOf(copy), Reference(copy));
+    }
+}
+
+// Loads that make a few elements appear or disappear update presence and neighbours
+// around those elements alone. Through any sequence of such loads, with kept neighbours,
+// standard steps, a load of many changes among them and copies, presence follows the
+// states and the neighbours are those of the plain algorithm for the states of the last
+// load that did not keep them.
+TEST_F(ModelTest, FewChangedStatesKeepPresenceAndNeighboursExact)
+{
+    QRandomGenerator rng(11);
+    ResultFileWriter::Result r = RandomMesh(rng, 1000);
+    std::vector<int32_t> states = RandomStates(rng, r.elements.size());
+    for (int step = 0; step < 8; ++step) {
+        if (step == 5)
+            states = RandomStates(rng, states.size());
+        else
+            ChangeAFewStates(rng, states);
+        r.steps.push_back({double(step), QString(), states, {{}}});
+    }
+    ResultModel m = open(r);
+    Neighbours built;
+    for (int load = 0; load < 60; ++load) {
+        const int32_t step = rng.bounded(8);
+        const bool keep = load > 0 && rng.bounded(3) == 0;
+        const int32_t standard = rng.bounded(-1, 8);
+        SCOPED_TRACE(testing::Message() << "load " << load << ": step " << step
+                                        << (keep ? " kept" : "") << " against " << standard);
+        ASSERT_TRUE(LoadStep(step, 0, m, keep, standard));
+        EXPECT_EQ(m.Mesh.Present, PlainPresence(m));
+        if (!keep)
+            built = Reference(m);
+        EXPECT_EQ(NeighboursOf(m), built);
+        if (load % 10 == 9) {
+            ResultModel copy = m;
+            ASSERT_TRUE(LoadStep((step + 1) % 8, 0, copy, false, -1));
+            EXPECT_EQ(copy.Mesh.Present, PlainPresence(copy));
+            EXPECT_EQ(NeighboursOf(copy), Reference(copy));
+        }
     }
 }

@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -116,6 +117,89 @@ TEST_F(ModelTest, ElementItemAveragesOverPresentElements)
     EXPECT_EQ(m.Mesh.Present[3], 1);
     EXPECT_FLOAT_EQ(m.Mesh.Max, 3.0f);
     EXPECT_FLOAT_EQ(m.Mesh.Min, 1.0f);
+}
+
+namespace {
+
+// Node values of an element item the plain way: Single sums over the present elements
+// using the node, in element order, divided by their number in double precision.
+ResultValues PlainElementAverage(const ResultModel &m, int32_t item)
+{
+    const ResultMesh &mesh = m.Mesh;
+    const int32_t group = m.Items[size_t(item)].Group;
+    const std::vector<float> &values = m.Values[size_t(item)].Values;
+    const auto nodeCount = size_t(mesh.NodeCount);
+    std::vector<float> sum(nodeCount, 0.0f);
+    std::vector<int32_t> uses(nodeCount, 0);
+    size_t k = 0;
+    for (size_t e = 0; e < mesh.Elements().size(); ++e) {
+        if (mesh.Group[e] < 0)
+            continue;
+        float value = 0;
+        if (mesh.Group[e] == group) {
+            value = k < values.size() ? values[k] : 0.0f;
+            ++k;
+        }
+        for (int32_t n : mesh.Elements()[e].Nodes) {
+            if (n >= 0 && size_t(n) < nodeCount) {
+                sum[size_t(n)] += value;
+                ++uses[size_t(n)];
+            }
+        }
+    }
+    ResultValues r{int32_t(nodeCount), std::vector<float>(nodeCount, 0.0f), -1E+20f, 1E+20f};
+    for (size_t n = 0; n < nodeCount; ++n) {
+        if (uses[n] == 0)
+            continue;
+        r.Values[n] = float(double(sum[n]) / uses[n]);
+        if (r.Values[n] > r.Max)
+            r.Max = r.Values[n];
+        if (r.Values[n] < r.Min)
+            r.Min = r.Values[n];
+    }
+    return r;
+}
+
+std::vector<uint32_t> Bits(const std::vector<float> &values)
+{
+    std::vector<uint32_t> bits;
+    for (float v : values)
+        bits.push_back(std::bit_cast<uint32_t>(v));
+    return bits;
+}
+
+} // namespace
+
+// The node values of an element item are the plain averages bit for bit, with values of
+// every kind (signed zeros, NaN, infinities, sums beyond the float range), at the first
+// load and after loads that change a few element states or many.
+TEST_F(ModelTest, ElementItemNodeValuesAreThePlainAverages)
+{
+    const double special[] = {0.0, -0.0, std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(), -1e300, 3e38, 1e-45};
+    QRandomGenerator rng(5);
+    ResultFileWriter::Result r = RandomMesh(rng, 1000);
+    std::vector<int32_t> states = RandomStates(rng, r.elements.size());
+    for (int step = 0; step < 6; ++step) {
+        if (step == 3)
+            states = RandomStates(rng, states.size());
+        else if (step > 0)
+            ChangeAFewStates(rng, states);
+        std::vector<double> values;
+        for (size_t e = 0; e < states.size(); ++e)
+            values.push_back(rng.bounded(8) == 0 ? special[rng.bounded(7)] : rng.bounded(200.0) - 100.0);
+        r.steps.push_back({double(step), QString(), states, {values}});
+    }
+    ResultModel m = open(r);
+    for (int load = 0; load < 30; ++load) {
+        const int32_t step = rng.bounded(6);
+        SCOPED_TRACE(testing::Message() << "load " << load << ": step " << step);
+        ASSERT_TRUE(LoadStep(step, 0, m, rng.bounded(2) == 0, rng.bounded(-1, 6)));
+        const ResultValues plain = PlainElementAverage(m, 0);
+        EXPECT_EQ(Bits(m.Mesh.Value), Bits(plain.Values));
+        EXPECT_EQ(std::bit_cast<uint32_t>(m.Mesh.Max), std::bit_cast<uint32_t>(plain.Max));
+        EXPECT_EQ(std::bit_cast<uint32_t>(m.Mesh.Min), std::bit_cast<uint32_t>(plain.Min));
+    }
 }
 
 TEST_F(ModelTest, NodalItemTakesValuesInNodeOrder)
