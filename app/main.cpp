@@ -1,10 +1,10 @@
 // Velorn's entry point: the application object, the font faces the program names, the
 // command line as one result path, and a termination signal taken as closing the window.
+#include "core/FontSubstitutions.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/mdApplicationMain.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QSocketNotifier>
 #include <QStringList>
 
@@ -43,15 +43,6 @@ void closeOnTerminate(QApplication &app)
     sigaction(SIGTERM, &action, nullptr);
 }
 
-// The Windows faces the settings name, drawn with the fonts this system has.
-void substituteFonts()
-{
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), {QStringLiteral("Noto Sans CJK JP")});
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ 明朝"),
-                               {QStringLiteral("Noto Serif CJK JP"), QStringLiteral("Noto Sans CJK JP")});
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
-}
-
 // Everything after the program name is one path: the arguments joined with single blanks,
 // one pair of enclosing double quotes removed.
 QString commandLine(const QStringList &arguments)
@@ -67,7 +58,7 @@ QString commandLine(const QStringList &arguments)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    substituteFonts();
+    SubstituteFonts();
     closeOnTerminate(app);
     return mdApplication::Main(commandLine(QApplication::arguments()));
 }

@@ -9,6 +9,7 @@
 
 class clsStringArray;
 struct ContourSettings;
+class QDialog;
 class QWidget;
 
 namespace mdApplication {
@@ -42,5 +43,10 @@ void ShowGraphWindows();
 void HideGraphWindows();
 // Calls the LayoutChanged slot of every graph window but sender.
 void NotifyGraphLayoutChanged(const QWidget *sender);
+
+// The modal part of the dialog protocol: the caller creates the dialog and sets its
+// properties; this hides the graph windows, runs the dialog modally and shows them again;
+// the caller then reads OkSelect and the results back and destroys the dialog.
+void ShowDialogModal(QDialog &dialog);
 
 } // namespace mdApplication

@@ -6,6 +6,7 @@
 #include "platform/vb/Runtime.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
@@ -93,6 +94,13 @@ void ShowGraphWindows()
 void HideGraphWindows()
 {
     setGraphWindowsVisible(false);
+}
+
+void ShowDialogModal(QDialog &dialog)
+{
+    HideGraphWindows();
+    dialog.exec();
+    ShowGraphWindows();
 }
 
 void NotifyGraphLayoutChanged(const QWidget *sender)

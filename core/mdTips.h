@@ -168,5 +168,10 @@ QString ProperCasePath(const QString &path);
 QPoint CenteredOrigin(const QRect &screen, const QSize &frame);
 // Moves window to the centre of its screen's available area; its size is kept.
 void CenterForm(QWidget &window);
+// The top-left corner that centres a window of the given frame size horizontally with its
+// top at a third of the free height.
+QPoint ThirdHeightOrigin(const QRect &screen, const QSize &frame);
+// Moves window there on its screen's available area; call it once the window has its size.
+void CenterFormThird(QWidget &window);
 
 } // namespace mdTips

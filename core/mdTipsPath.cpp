@@ -229,4 +229,18 @@ void CenterForm(QWidget &window)
     window.move(CenteredOrigin(screen->availableGeometry(), window.frameGeometry().size()));
 }
 
+QPoint ThirdHeightOrigin(const QRect &screen, const QSize &frame)
+{
+    return QPoint(screen.left() + (screen.width() - frame.width()) / 2,
+                  screen.top() + (screen.height() - frame.height()) / 3);
+}
+
+void CenterFormThird(QWidget &window)
+{
+    const QScreen *screen = window.screen();
+    if (!screen)
+        return;
+    window.move(ThirdHeightOrigin(screen->availableGeometry(), window.frameGeometry().size()));
+}
+
 } // namespace mdTips

@@ -4,7 +4,7 @@
 
 #include "core/mdTips.h"
 #include "mainwindow/ScreenView.h"
-#include "mainwindow/WorkProgress.h"
+#include "core/WorkProgress.h"
 #include "mainwindow/clsAviWriter.h"
 #include "model/ResultModel.h"
 #include "platform/vb/MsgBox.h"

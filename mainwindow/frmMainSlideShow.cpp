@@ -4,7 +4,7 @@
 
 #include "core/mdApplication.h"
 #include "core/mdTipsDraw.h"
-#include "mainwindow/WorkProgress.h"
+#include "core/WorkProgress.h"
 #include "mainwindow/frmSlideShowSetting.h"
 #include "model/ResultModel.h"
 #include "platform/bar/ActiveBar.h"

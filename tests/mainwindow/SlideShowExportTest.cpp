@@ -4,7 +4,7 @@
 // intervals, and the modal progress window that can cancel.
 #include "tests/mainwindow/MainWindowFixture.h"
 
-#include "mainwindow/WorkProgress.h"
+#include "core/WorkProgress.h"
 #include "platform/bar/ActiveBar.h"
 #include "platform/drawlib/Document.h"
 #include "tests/mainwindow/MovieDialogs.h"

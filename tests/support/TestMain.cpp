@@ -6,6 +6,8 @@
 #include <QtGlobal>
 
 #ifdef VELORN_TEST_GUI
+#include "core/FontSubstitutions.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -27,6 +29,9 @@ int main(int argc, char **argv)
     qputenv("LC_ALL", "C.UTF-8");
 
     TestApplication app(argc, argv);
+#ifdef VELORN_TEST_GUI
+    SubstituteFonts();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,5 @@
-// A modal progress window for long work of the main window (the slide show's range scan,
-// the movie export): it blocks every other window, so no command can open or close the
+// The program's one modal progress window for long work (the slide show's range scan,
+// the movie export, graph building): it blocks every other window, so no command can open or close the
 // result under the work, shows how far the work is and lets the user cancel it.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The modal progress window of long work.
-#include "mainwindow/WorkProgress.h"
+#include "core/WorkProgress.h"
 
 #include "platform/vb/Runtime.h"
 
