@@ -497,4 +497,30 @@ int32_t DeviceContext::GetDeviceCaps(int32_t index) const
     }
 }
 
+namespace {
+
+// From an image's dots per metre when it has them, else from dpi (96 when unknown).
+double pixelsPerMm(double dotsPerMetre, int dpi)
+{
+    if (dotsPerMetre > 0)
+        return dotsPerMetre / 1000.0;
+    return (dpi > 0 ? dpi : 96) / 25.4;
+}
+
+} // namespace
+
+double DeviceContext::PixelsPerMmX() const
+{
+    const auto *image = dynamic_cast<const QImage *>(m_device);
+    return pixelsPerMm(image ? image->dotsPerMeterX() : 0,
+                       m_device ? m_device->physicalDpiX() : 0);
+}
+
+double DeviceContext::PixelsPerMmY() const
+{
+    const auto *image = dynamic_cast<const QImage *>(m_device);
+    return pixelsPerMm(image ? image->dotsPerMeterY() : 0,
+                       m_device ? m_device->physicalDpiY() : 0);
+}
+
 } // namespace gdi

@@ -102,6 +102,10 @@ public:
 
     // HORZRES, VERTRES, HORZSIZE, VERTSIZE, LOGPIXELSX, LOGPIXELSY; 0 for others.
     int32_t GetDeviceCaps(int32_t index) const;
+    // Device pixels per millimetre across and down, from the device's resolution (an
+    // image's dots per metre), never from its size in millimetres: always above 0.
+    double PixelsPerMmX() const;
+    double PixelsPerMmY() const;
 
 private:
     friend class PolygonLayers;

@@ -468,3 +468,14 @@ TEST(DeviceContext, DeviceCapsOfImage)
     EXPECT_NEAR(dc.GetDeviceCaps(VERTSIZE), 26, 1);
     EXPECT_EQ(dc.GetDeviceCaps(12345), 0);
 }
+
+TEST(DeviceContext, PixelsPerMillimetreComeFromTheResolutionEvenOnAOnePixelImage)
+{
+    QImage image(1, 1, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3850); // 97.79 dpi: 3.85 pixels per millimetre, 0 mm wide
+    image.setDotsPerMeterY(7000);
+    DeviceContext dc(&image);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZSIZE), 0);
+    EXPECT_DOUBLE_EQ(dc.PixelsPerMmX(), 3.85);
+    EXPECT_DOUBLE_EQ(dc.PixelsPerMmY(), 7.0);
+}
