@@ -19,6 +19,8 @@ struct PrintLabel
     bool Print = false;
     int32_t Position = 0; // PrintLabelPosition, 0 to 17
     QString Font;         // font string
+
+    friend bool operator==(const PrintLabel &, const PrintLabel &) = default;
 };
 
 struct PageSettings
@@ -31,11 +33,15 @@ struct PageSettings
     int32_t FrameSize = 0; // 0.1 mm
     int32_t LabelCount = 0;
     QList<PrintLabel> Labels;
+
+    friend bool operator==(const PageSettings &, const PageSettings &) = default;
 };
 
 struct ValueSettings
 {
     bool Disp = false;
+
+    friend bool operator==(const ValueSettings &, const ValueSettings &) = default;
 };
 
 // A named pair of result items drawn as one vector.
@@ -44,6 +50,8 @@ struct VectorItemSet
     QString Name;
     int32_t Horz = 0;
     int32_t Vert = 0;
+
+    friend bool operator==(const VectorItemSet &, const VectorItemSet &) = default;
 };
 
 // ScaleReference: 0 none, 1 unit value at the reference length, 2 largest value at the
@@ -56,6 +64,8 @@ struct VectorSettings
     bool Legend = false;
     int32_t Scale = 0;    // 0.1 mm
     int32_t Fiducial = 0; // ScaleReference, 0 to 2
+
+    friend bool operator==(const VectorSettings &, const VectorSettings &) = default;
 };
 
 struct DisplacementSettings
@@ -64,6 +74,8 @@ struct DisplacementSettings
     int32_t Scale = 0;    // 0.1 mm
     int32_t Fiducial = 0; // ScaleReference, 0 to 3
     bool Original = false;
+
+    friend bool operator==(const DisplacementSettings &, const DisplacementSettings &) = default;
 };
 
 // ContourColorScheme: 0 black to white, 1 over red, 2 over green, 3 over blue,
@@ -78,6 +90,8 @@ struct ContourSettings
     float Min = 0;
     int32_t Divide = 0;
     bool Automatic = false;
+
+    friend bool operator==(const ContourSettings &, const ContourSettings &) = default;
 };
 
 // The style of one graph series.
@@ -87,6 +101,8 @@ struct LegendStyle
     int32_t LineColor = 0;
     int32_t DotStyle = 0; // 0 none, 1 circle, 2 square, 3 triangle, 4 cross
     int32_t DotColor = 0;
+
+    friend bool operator==(const LegendStyle &, const LegendStyle &) = default;
 };
 
 struct GraphSettings
@@ -101,6 +117,8 @@ struct GraphSettings
     int32_t LineSize = 0; // 0.1 mm
     int32_t LegendCount = 0;
     QList<LegendStyle> Legends;
+
+    friend bool operator==(const GraphSettings &, const GraphSettings &) = default;
 };
 
 struct SlideShowSettings
@@ -115,6 +133,8 @@ struct SlideShowSettings
     bool HeaderTime = false;
     bool HeaderContour = false;
     bool HeaderVector = false;
+
+    friend bool operator==(const SlideShowSettings &, const SlideShowSettings &) = default;
 };
 
 // A pen of the view.
@@ -123,6 +143,8 @@ struct LineStyle
     int32_t Width = 0; // 0.1 mm
     int32_t Style = 0; // GDI pen style 0 to 4
     int32_t Color = 0;
+
+    friend bool operator==(const LineStyle &, const LineStyle &) = default;
 };
 
 struct OptionSettings
@@ -130,6 +152,8 @@ struct OptionSettings
     std::array<LineStyle, 4> Lines; // displaced mesh, undisplaced mesh, vectors, line elements
     std::array<QString, 4> Fonts;   // displacement, vector and contour legends, numeric values
     QString RealFormat;
+
+    friend bool operator==(const OptionSettings &, const OptionSettings &) = default;
 };
 
 struct DifferenceSettings
@@ -139,6 +163,8 @@ struct DifferenceSettings
     bool ApplyVector = false;
     bool ApplyContour = false;
     bool ApplyValue = false;
+
+    friend bool operator==(const DifferenceSettings &, const DifferenceSettings &) = default;
 };
 
 struct AppSettings
@@ -163,6 +189,8 @@ struct AppSettings
     bool AutoSave = false;
     bool AutoInstall = false;
     QString Help; // help folder, ending with "/"
+
+    friend bool operator==(const AppSettings &, const AppSettings &) = default;
 };
 
 // The settings of the whole run; all zero until InitAppSettings.

@@ -26,6 +26,8 @@ struct RECT
     int32_t Top = 0;
     int32_t Right = 0;
     int32_t Bottom = 0;
+
+    friend bool operator==(const RECT &, const RECT &) = default;
 };
 
 // a * b / c with a 64-bit intermediate, rounded half away from zero;

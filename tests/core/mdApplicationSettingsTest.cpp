@@ -8,13 +8,13 @@
 #include "platform/registry/Hive.h"
 #include "platform/vb/Runtime.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/HiveReader.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -206,15 +206,7 @@ QString hkcu(const QString &key)
 // {key: {"order": [names], "values": {name: {"type": kind, "value": data}}}}.
 QJsonObject hiveAsPythonSeesIt()
 {
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral(VELORN_SOURCE_DIR "/tests/support/tools/read_hive.py"),
-                  registry::hivePath()});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
-        ADD_FAILURE() << python.readAllStandardError().toStdString();
-        return {};
-    }
-    const QJsonObject sections = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    const QJsonObject sections = ReadHiveWithPython(registry::hivePath());
     QJsonObject keys;
     for (auto section = sections.begin(); section != sections.end(); ++section) {
         QJsonArray order;
