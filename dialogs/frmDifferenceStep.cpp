@@ -1,0 +1,122 @@
+// The standard-step dialog.
+#include "dialogs/frmDifferenceStep.h"
+
+#include "core/mdTips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+frmDifferenceStep::frmDifferenceStep(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDifferenceStep"));
+    setWindowTitle(QStringLiteral("差分設定"));
+
+    cmbStep = new QComboBox(this);
+    cmbStep->setObjectName(QStringLiteral("cmbStep"));
+    auto *stepLabel = new QLabel(QStringLiteral("基準ステップ(&S):"), this);
+    stepLabel->setBuddy(cmbStep);
+
+    auto *frame = new QGroupBox(QStringLiteral("適用"), this);
+    auto *frameLayout = new QVBoxLayout(frame);
+    const char *const captions[] = {"変位図(&D)", "ベクトル図(&V)", "コンタ図・分布図・時系列図(&C)", "数値(&V)"};
+    for (int i = 0; i < 4; ++i) {
+        Check1[size_t(i)] = new QCheckBox(QString::fromUtf8(captions[i]), frame);
+        Check1[size_t(i)]->setObjectName(QStringLiteral("Check1_%1").arg(i));
+        frameLayout->addWidget(Check1[size_t(i)]);
+    }
+
+    auto *ok = new QPushButton(QStringLiteral("設定"), this);
+    ok->setObjectName(QStringLiteral("Command1_0"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancel->setObjectName(QStringLiteral("Command1_1"));
+    cancel->setAutoDefault(false);
+
+    auto *stepRow = new QHBoxLayout;
+    stepRow->addWidget(stepLabel);
+    stepRow->addWidget(cmbStep, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(stepRow);
+    layout->addWidget(frame);
+    layout->addLayout(buttons);
+
+    connect(cmbStep, &QComboBox::currentIndexChanged, this, &frmDifferenceStep::cmbStep_Click);
+    connect(ok, &QPushButton::clicked, this, [this] { Command1_Click(0); });
+    connect(cancel, &QPushButton::clicked, this, [this] { Command1_Click(1); });
+
+    adjustSize();
+    mdTips::CenterFormThird(*this);
+}
+
+void frmDifferenceStep::InitDialog(int32_t nStepCount, int32_t nStdStep, std::initializer_list<bool> bGraph)
+{
+    {
+        // The list selects its first line by itself while it fills: no click for that.
+        const QSignalBlocker blocker(cmbStep);
+        cmbStep->clear();
+        cmbStep->addItem(QStringLiteral("(設定しない)"));
+        for (int32_t k = 1; k <= nStepCount; ++k)
+            cmbStep->addItem(QStringLiteral("ステップ - ") + QString::number(k));
+        cmbStep->setCurrentIndex(-1);
+    }
+    setStandardStep(nStdStep);
+    int i = 0;
+    for (const bool b : bGraph) {
+        if (i >= int(Check1.size()))
+            break;
+        setApply(i++, b);
+    }
+}
+
+int32_t frmDifferenceStep::StandardStep() const
+{
+    return cmbStep->currentIndex() - 1; // no line selected: -1 - 1
+}
+
+void frmDifferenceStep::setStandardStep(int32_t n)
+{
+    const int64_t line = int64_t(n) + 1;
+    if (line < 0 || line >= cmbStep->count()) {
+        const QSignalBlocker blocker(cmbStep); // the boxes stay as they are
+        cmbStep->setCurrentIndex(-1);
+        return;
+    }
+    cmbStep->setCurrentIndex(int(line));
+}
+
+bool frmDifferenceStep::apply(int index) const
+{
+    return Check1[size_t(index)]->isChecked();
+}
+
+void frmDifferenceStep::setApply(int index, bool b)
+{
+    Check1[size_t(index)]->setChecked(b);
+}
+
+void frmDifferenceStep::cmbStep_Click()
+{
+    const bool chosen = cmbStep->currentIndex() >= 1;
+    for (QCheckBox *box : Check1)
+        box->setEnabled(chosen);
+}
+
+void frmDifferenceStep::Command1_Click(int index)
+{
+    m_okSelect = index == 0;
+    if (m_okSelect)
+        accept();
+    else
+        reject();
+}
