@@ -84,6 +84,11 @@ public:
     void Actbar_BandClose(bar::Band *band);
     bool HelpFileExists();
 
+    // Dialog launchers: each opens its dialog modally and takes a confirmed result over.
+    void ShowDrawSettings();
+    void ShowContourValue();
+    void ShowDifferenceStep();
+
     // Tool states and run-time menus.
     void UpdateToolStates(bool bOpened);
     void CheckBandToolByIndex(bar::Band *band, int32_t n);

@@ -113,6 +113,12 @@ void frmMain::Actbar_ToolClick(bar::Tool *tool)
     } else if (name == u"miDrawValue") {
         gSettings.Value.Disp = toggle(tool);
         repaint();
+    } else if (name == u"miDrawSetting") {
+        ShowDrawSettings();
+    } else if (name == u"miDrawContourValue") {
+        ShowContourValue();
+    } else if (name == u"miDrawDiff") {
+        ShowDifferenceStep();
     } else if (name == u"miToolsImageCopy") {
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->clear();

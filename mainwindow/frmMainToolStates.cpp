@@ -15,7 +15,6 @@ namespace {
 // they stay in the menus, disabled.
 const QStringList kUnavailableTools{
     QStringLiteral("miFilePreview"), QStringLiteral("miFilePrinter"), QStringLiteral("miFileProperty"),
-    QStringLiteral("miDrawDiff"), QStringLiteral("miDrawContourValue"), QStringLiteral("miDrawSetting"),
     QStringLiteral("miToolsDistribution"), QStringLiteral("miToolsHistory"),
     QStringLiteral("miToolsOption"), QStringLiteral("miAddinManager"), QStringLiteral("miHelpKeyword"),
     QStringLiteral("miHelpSearch"), QStringLiteral("miHelpVersion"),

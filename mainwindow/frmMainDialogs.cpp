@@ -1,0 +1,47 @@
+// The launchers of the display-settings, contour-range and standard-step dialogs.
+#include "mainwindow/frmMain.h"
+
+#include "core/mdApplication.h"
+#include "dialogs/frmContourValue.h"
+#include "dialogs/frmDifferenceStep.h"
+#include "dialogs/frmDrawSettings.h"
+#include "model/ResultModel.h"
+
+void frmMain::ShowDrawSettings()
+{
+    frmDrawSettings dialog(this);
+    mdApplication::ShowDialogModal(dialog);
+    if (dialog.OkSelect()) {
+        UpdateToolStates(true);
+        repaint();
+    }
+}
+
+void frmMain::ShowContourValue()
+{
+    frmContourValue dialog(this);
+    dialog.setItemIndex(gResultModel.CurrentItem);
+    mdApplication::ShowDialogModal(dialog);
+    if (dialog.OkSelect())
+        repaint();
+}
+
+void frmMain::ShowDifferenceStep()
+{
+    DifferenceSettings &difference = gSettings.Difference;
+    frmDifferenceStep dialog(this);
+    dialog.InitDialog(gResultModel.StepCount, difference.StandardStep,
+                      {difference.ApplyDisplacement, difference.ApplyVector, difference.ApplyContour,
+                       difference.ApplyValue});
+    mdApplication::ShowDialogModal(dialog);
+    if (!dialog.OkSelect())
+        return;
+    difference.StandardStep = dialog.StandardStep();
+    difference.ApplyDisplacement = dialog.ApplyDisplacement();
+    difference.ApplyVector = dialog.ApplyVector();
+    difference.ApplyContour = dialog.ApplyContour();
+    difference.ApplyValue = dialog.ApplyValue();
+    mdVelornResultModel::LoadStep(gResultModel.CurrentStep, gResultModel.CurrentItem, gResultModel, false,
+                                  difference.StandardStep);
+    repaint();
+}
