@@ -108,8 +108,11 @@ void frmDrawSettings::storeContourPage(ContourSettings &contour) const
 void frmDrawSettings::setButtonColor(int index, int32_t colour)
 {
     m_userColors[size_t(index)] = colour;
+    // The caption stays readable on a dark face.
+    const QColor face = gdi::toQColor(colour);
+    const QColor text = face.lightness() < 128 ? Qt::white : Qt::black;
     cmdContourColor[size_t(index)]->setStyleSheet(
-        QStringLiteral("background-color: %1").arg(gdi::toQColor(colour).name()));
+        QStringLiteral("background-color: %1; color: %2").arg(face.name(), text.name()));
 }
 
 void frmDrawSettings::cmdContourColor_Click(int index)
