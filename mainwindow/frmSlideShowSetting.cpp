@@ -1,14 +1,13 @@
 // The slide-show settings dialog, built in code.
 #include "mainwindow/frmSlideShowSetting.h"
 
+#include "core/EditBox.h"
 #include "core/mdTips.h"
 #include "platform/vb/Runtime.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,7 +62,7 @@ frmSlideShowSetting::frmSlideShowSetting(QWidget *parent)
     }
     m_divide = new QLineEdit(this);
     m_divide->setObjectName(QStringLiteral("txtDivide"));
-    m_divide->installEventFilter(this);
+    EditBox::Install(m_divide, [this] { txtDivide_LostFocus(); });
     auto *divideLabel = new QLabel(QStringLiteral("コンタ値分割数(&D):"), this);
     divideLabel->setBuddy(m_divide);
 
@@ -137,32 +136,6 @@ int32_t frmSlideShowSetting::DivideValue(const QString &text)
 void frmSlideShowSetting::txtDivide_LostFocus()
 {
     m_divide->setText(QString::number(DivideValue(m_divide->text())));
-}
-
-bool frmSlideShowSetting::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_divide) {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            // After the click that gave the focus, which would place the cursor.
-            QMetaObject::invokeMethod(m_divide, &QLineEdit::selectAll, Qt::QueuedConnection);
-            break;
-        case QEvent::FocusOut:
-            txtDivide_LostFocus();
-            break;
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                txtDivide_LostFocus();
-                return true;
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmSlideShowSetting::Command1_Click(int index)

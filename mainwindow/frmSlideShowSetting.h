@@ -29,9 +29,6 @@ public:
     // The division count a text stands for: its leading number, at least 2, rounded.
     static int32_t DivideValue(const QString &text);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void sldSlideShow_Change();
     void chkSlideShow_Click(int index);
