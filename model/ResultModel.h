@@ -191,7 +191,8 @@ bool IsResultClosed(const ResultModel &model);
 // Step loading.
 
 // Loads step (with item as the contour item and standardStep, -1 for none, as the
-// standard step). On failure the model is left with no step loaded.
+// standard step). On failure no step is loaded, and item (when it is an item of the
+// result; else the current item) stays the current item for the next load.
 bool LoadStep(int32_t step, int32_t item, ResultModel &model, bool bKeepNeighbours,
               int32_t standardStep);
 // Reads one step record: element states, node presence and every item's values.
