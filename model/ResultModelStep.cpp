@@ -337,6 +337,7 @@ bool ReadStep(int32_t step, int32_t item, ResultModel &model)
 void SetBaseStep(ResultModel &model)
 {
     model.Mesh.BaseValue = model.Mesh.Value;
+    model.Mesh.BaseGroup = model.Mesh.Group;
     model.BaseValues = model.Values;
     model.BaseStep = model.CurrentStep;
 }
@@ -344,6 +345,7 @@ void SetBaseStep(ResultModel &model)
 void ClearBaseStep(ResultModel &model)
 {
     model.BaseStep = -1;
+    model.Mesh.BaseGroup.clear();
     ResultValues zeros;
     zeros.Count = std::max(model.Mesh.NodeCount, 0);
     model.BaseValues.assign(static_cast<size_t>(std::max(model.ItemCount, 0)), zeros);
