@@ -456,6 +456,23 @@ TEST_F(SettingsRegistry, ValueConversions)
     EXPECT_EQ(loaded().Page.Margin.Bottom, 8);
 }
 
+// A number beyond the range of a double does not fit any field: the defaults stay.
+TEST_F(SettingsRegistry, NumbersBeyondTheRangeOfADoubleLeaveTheDefaults)
+{
+    AppSettings defaults;
+    mdApplication::InitAppSettings(defaults);
+    for (const char *text : {"1e400", "-1E+400", " 1e99999 "}) {
+        SCOPED_TRACE(text);
+        setValues(kSettings, {{"SS Interval", REG_SZ, text},
+                              {"Frame Size", REG_SZ, text},
+                              {"Window State", REG_SZ, text},
+                              {"SS Contour Divide", REG_SZ, text},
+                              {"Frame", REG_SZ, text},
+                              {"Auto Save", REG_SZ, text}});
+        expectProgramSettingsEqual(loaded(), defaults);
+    }
+}
+
 TEST_F(SettingsRegistry, GraphSeriesStyles)
 {
     AppSettings s = sampleSettings();

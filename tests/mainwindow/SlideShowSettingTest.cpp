@@ -115,9 +115,12 @@ TEST_F(SlideShowSettingTest, DivisionCountIsAWholeNumberOfAtLeastTwo)
     const struct
     {
         const char *text;
-        int32_t value;
+        std::optional<int32_t> value;
     } cases[] = {{"1", 2},   {"0", 2},   {"-5", 2},  {"abc", 2}, {"", 2},
-                 {"7.5", 8}, {"6.5", 6}, {"12", 12}, {"30 bands", 30}};
+                 {"7.5", 8}, {"6.5", 6}, {"12", 12}, {"30 bands", 30},
+                 // Numbers that do not fit a Long do not convert.
+                 {"2147483647", INT32_MAX}, {"1e10", std::nullopt}, {"1e400", std::nullopt},
+                 {"-1e400", std::nullopt}, {"-1e10", 2}};
     for (const auto &c : cases)
         EXPECT_EQ(frmSlideShowSetting::DivideValue(QString::fromUtf8(c.text)), c.value) << c.text;
 
@@ -131,6 +134,15 @@ TEST_F(SlideShowSettingTest, DivisionCountIsAWholeNumberOfAtLeastTwo)
     EXPECT_EQ(divide->text(), QStringLiteral("6"));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.OkSelect());
+
+    // A count that does not fit is not taken: the box shows the stored count again, and
+    // confirming keeps it.
+    divide->setText(QStringLiteral("1e400"));
+    QTest::keyClick(divide, Qt::Key_Return);
+    EXPECT_EQ(divide->text(), QStringLiteral("12"));
+    divide->setText(QStringLiteral("1e10"));
+    click(dialog, 0);
+    EXPECT_EQ(gSettings.SlideShow.ContourDivide, 12);
 }
 
 TEST_F(SlideShowSettingTest, CancelChangesNothing)
