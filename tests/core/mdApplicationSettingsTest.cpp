@@ -255,7 +255,8 @@ TEST_F(SettingsRegistry, FirstStartKeepsTheDefaults)
     expectProgramSettingsEqual(s, defaults);
     EXPECT_TRUE(keyExists(kSettings));
     EXPECT_TRUE(keyExists(kGraph));
-    EXPECT_FALSE(keyExists(kLabels)); // reading creates no label keys
+    EXPECT_TRUE(keyExists(kLabels));
+    EXPECT_TRUE(subKeys(kLabels).isEmpty()); // and no label of its own
     int32_t type = 0;
     EXPECT_EQ(valueOf(kProduct, QString(), &type).toString(),
               vb::AppPath().chopped(1)); // the program folder without its "/"
