@@ -115,6 +115,8 @@ frmSlideShowSetting::frmSlideShowSetting(QWidget *parent)
         connect(m_checks[size_t(i)], &QCheckBox::toggled, this, [this, i] { chkSlideShow_Click(i); });
     connect(ok, &QPushButton::clicked, this, [this] { Command1_Click(0); });
     connect(cancel, &QPushButton::clicked, this, [this] { Command1_Click(1); });
+    // Centred at the size its layout gives it, not at the size it has before that.
+    adjustSize();
     mdTips::CenterForm(*this);
 }
 

@@ -6,10 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -78,6 +82,21 @@ TEST_F(SlideShowSettingTest, ShowsTheStoredSettings)
     frmSlideShowSetting longer;
     EXPECT_EQ(child<QSlider>(longer, QStringLiteral("sldSlideShow"))->value(), 6000);
     EXPECT_FALSE(child<QLineEdit>(longer, QStringLiteral("txtDivide"))->isEnabled());
+}
+
+TEST_F(SlideShowSettingTest, OpensCentredOnTheScreenAtItsLaidOutSize)
+{
+    frmSlideShowSetting dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QRect screen = dialog.screen()->availableGeometry();
+    const QRect frame = dialog.frameGeometry();
+    EXPECT_EQ(dialog.size(), dialog.sizeHint().expandedTo(dialog.minimumSizeHint()));
+    // The frame is not known before the window is shown: it may shift the dialog by its
+    // own width.
+    const int slack = std::max(frame.width() - dialog.width(), frame.height() - dialog.height()) + 1;
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), slack) << frame.x();
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), slack) << frame.y();
 }
 
 TEST_F(SlideShowSettingTest, ConfirmStoresEveryControl)
