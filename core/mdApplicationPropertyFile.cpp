@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstdint>
 
 namespace mdApplication {
@@ -176,12 +177,17 @@ double numberOf(const clsXMLNode &node)
     return vb::Val(node.Text());
 }
 
-bool flagOf(const clsXMLNode &node)
+// The leading number (0 when there is none) as a flag: True when not 0. A number beyond
+// the range of a double leaves flag.
+void readFlag(const clsXMLNode &node, bool &flag)
 {
-    return numberOf(node) != 0.0;
+    const double x = numberOf(node);
+    if (std::isfinite(x))
+        flag = x != 0.0;
 }
 
-// "True"/"False" in any case, or a number (True when not 0); any other text leaves b.
+// "True"/"False" in any case, or a number (True when not 0); any other text, and a number
+// beyond the range of a double, leaves b.
 void readBoolean(const clsXMLNode &node, bool &b)
 {
     const QString t = node.Text().trimmed();
@@ -190,7 +196,7 @@ void readBoolean(const clsXMLNode &node, bool &b)
     else if (t.compare(u"false", Qt::CaseInsensitive) == 0)
         b = false;
     else if (vb::IsNumeric(t))
-        b = vb::Val(t) != 0.0;
+        readFlag(node, b);
 }
 
 void readNumber(const clsXMLNode &node, int32_t &field, double lo = -settingValue::kNoLimit,
@@ -282,13 +288,13 @@ void ReadDifferenceNode(const clsXMLNode &element, DifferenceSettings &differenc
         if (name == u"std") {
             settingValue::storeNumber(numberOf(child) - 1, difference.StandardStep); // 0-based again
         } else if (name == u"dsp") {
-            difference.ApplyDisplacement = flagOf(child);
+            readFlag(child, difference.ApplyDisplacement);
         } else if (name == u"vct") {
-            difference.ApplyVector = flagOf(child);
+            readFlag(child, difference.ApplyVector);
         } else if (name == u"cnt") {
-            difference.ApplyContour = flagOf(child);
+            readFlag(child, difference.ApplyContour);
         } else if (name == u"val") {
-            difference.ApplyValue = flagOf(child);
+            readFlag(child, difference.ApplyValue);
         }
     });
 }

@@ -158,7 +158,7 @@ void LoadSettings(AppSettings &settings)
         LoadLabelSettings(reg, settings);
     });
     // The writes of every start: the program's folder as the product key's default value,
-    // and the keys "Settings" and "Graph" when they are missing.
+    // and the keys "Settings", "Graph" and "Labels" when they are missing.
     clsRegEdit writer;
     inOneWrite([&] {
         if (writer.OpenRegKey(HKEY_CURRENT_USER, productKey())) {
@@ -167,6 +167,7 @@ void LoadSettings(AppSettings &settings)
         }
         writer.OpenRegKey(HKEY_CURRENT_USER, settingsKey());
         writer.OpenRegKey(HKEY_CURRENT_USER, settingsSubkey(QStringLiteral("Graph")));
+        writer.OpenRegKey(HKEY_CURRENT_USER, settingsSubkey(QStringLiteral("Labels")));
         writer.CloseRegKey();
     });
 }

@@ -68,6 +68,8 @@ StdFont ParseFontString(const QString &text, int32_t &colour)
             font.Strikethrough = true;
         else if (word.startsWith(u"0x"))
             colour = ParseColor(token);
+        else if (vb::IsNumeric(token) && !std::isfinite(vb::Val(token)))
+            continue; // a size beyond the range of a double leaves the size
         else if (vb::IsNumeric(token))
             font.Size = vb::Val(token);
         else

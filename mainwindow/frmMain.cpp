@@ -115,6 +115,12 @@ void frmMain::createControls()
         auto *label = new QLabel(status);
         label->setObjectName(QStringLiteral("stbStatusPanel%1").arg(panel + 1));
         label->setMinimumWidth(panel == 0 ? 200 : 90);
+        // Japanese text comes from a taller fallback face. Each panel is as high as a line
+        // of Latin and Japanese text from the start, so no text changes the status bar's
+        // height, which would resize and repaint the view.
+        label->setText(QStringLiteral("Ag漢字あア"));
+        label->setFixedHeight(label->sizeHint().height());
+        label->clear();
         status->addPermanentWidget(label, panel == 0 ? 1 : 0);
         m_panels[panel] = label;
     }

@@ -134,7 +134,7 @@ void frmMain::DrawSelection(gdi::DeviceContext &dc) const
     const ResultMesh &mesh = gResultModel.Mesh;
     const std::vector<QPoint> &points = NodePoints();
     const int32_t saved = dc.SaveDC();
-    const int32_t rop = dc.SetROP2(gdi::R2_MERGENOTPEN);
+    const int32_t rop = dc.SetROP2(gdi::R2_MERGEPENNOT);
     const gdi::HGDIOBJ pen = mdTips::SelectPen(dc, kMarkColor, 2, gdi::PS_SOLID);
     const gdi::HGDIOBJ brush = mdTips::SelectBrush(dc, kMarkColor, kSolidBrush);
 

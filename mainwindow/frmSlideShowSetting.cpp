@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
+#include <cmath>
 
 namespace {
 
@@ -114,6 +114,8 @@ frmSlideShowSetting::frmSlideShowSetting(QWidget *parent)
         connect(m_checks[size_t(i)], &QCheckBox::toggled, this, [this, i] { chkSlideShow_Click(i); });
     connect(ok, &QPushButton::clicked, this, [this] { Command1_Click(0); });
     connect(cancel, &QPushButton::clicked, this, [this] { Command1_Click(1); });
+    // Centred at the size its layout gives it, not at the size it has before that.
+    adjustSize();
     mdTips::CenterForm(*this);
 }
 
@@ -128,14 +130,19 @@ void frmSlideShowSetting::chkSlideShow_Click(int index)
         m_divide->setEnabled(m_checks[2]->checkState() != Qt::Unchecked);
 }
 
-int32_t frmSlideShowSetting::DivideValue(const QString &text)
+std::optional<int32_t> frmSlideShowSetting::DivideValue(const QString &text)
 {
-    return vb::CLng(std::max(vb::Val(text), 2.0)).value_or(std::numeric_limits<int32_t>::max());
+    const double x = vb::Val(text);
+    if (!std::isfinite(x))
+        return std::nullopt;
+    return vb::CLng(std::max(x, 2.0));
 }
 
+// A count that does not fit is not taken: the box shows the stored count again.
 void frmSlideShowSetting::txtDivide_LostFocus()
 {
-    m_divide->setText(QString::number(DivideValue(m_divide->text())));
+    const int32_t count = DivideValue(m_divide->text()).value_or(gSettings.SlideShow.ContourDivide);
+    m_divide->setText(QString::number(count));
 }
 
 void frmSlideShowSetting::Command1_Click(int index)
@@ -147,7 +154,7 @@ void frmSlideShowSetting::Command1_Click(int index)
         s.AtFirst = m_checks[0]->isChecked();
         s.RestoreStep = m_checks[1]->isChecked();
         s.AutomaticContourValue = m_checks[2]->isChecked();
-        s.ContourDivide = DivideValue(m_divide->text());
+        s.ContourDivide = DivideValue(m_divide->text()).value_or(s.ContourDivide);
         s.PaintHeader = m_checks[3]->isChecked();
         s.HeaderStep = m_checks[4]->isChecked();
         s.HeaderTime = m_checks[5]->isChecked();

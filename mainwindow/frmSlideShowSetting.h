@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -26,8 +27,9 @@ public:
     // True when the dialog was closed with "設定".
     bool OkSelect() const { return m_okSelect; }
 
-    // The division count a text stands for: its leading number, at least 2, rounded.
-    static int32_t DivideValue(const QString &text);
+    // The division count a text stands for: its leading number, at least 2, rounded;
+    // nullopt when that number does not fit a Long.
+    static std::optional<int32_t> DivideValue(const QString &text);
 
 private:
     void sldSlideShow_Change();

@@ -91,7 +91,7 @@ bool IsResultClosed(const ResultModel &model)
 
 namespace detail {
 
-void ResetStepState(ResultModel &model)
+void ClearLoadedStep(ResultModel &model)
 {
     ResultMesh &mesh = model.Mesh;
     const auto nodes = static_cast<size_t>(mesh.NodeCount);
@@ -108,9 +108,14 @@ void ResetStepState(ResultModel &model)
     mesh.Max = 0;
     mesh.Min = 0;
     model.CurrentStep = -1;
-    model.CurrentItem = -1;
     model.Values.assign(static_cast<size_t>(std::max(model.ItemCount, 0)), ResultValues{});
     ClearBaseStep(model);
+}
+
+void ResetStepState(ResultModel &model)
+{
+    ClearLoadedStep(model);
+    model.CurrentItem = -1;
 }
 
 } // namespace detail

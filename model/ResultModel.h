@@ -105,6 +105,9 @@ struct ResultMesh
     // One entry per element: the element's state (negative: absent; else its group);
     // 0 before any step is loaded.
     std::vector<int32_t> Group;
+    // The element states at the standard step; empty when there is none. Element values
+    // are paired with their standard values through them.
+    std::vector<int32_t> BaseGroup;
     // One entry per side: the present element across side k of element e at
     // Shape->FirstSide(e) + k, -1 when none; empty until the first rebuild.
     std::vector<int32_t> Neighbours;
@@ -191,7 +194,8 @@ bool IsResultClosed(const ResultModel &model);
 // Step loading.
 
 // Loads step (with item as the contour item and standardStep, -1 for none, as the
-// standard step). On failure the model is left with no step loaded.
+// standard step). On failure no step is loaded, and item (when it is an item of the
+// result; else the current item) stays the current item for the next load.
 bool LoadStep(int32_t step, int32_t item, ResultModel &model, bool bKeepNeighbours,
               int32_t standardStep);
 // Reads one step record: element states, node presence and every item's values.
@@ -213,7 +217,15 @@ ResultValues GetDisplacementX(const ResultModel &model, bool bDifference);
 ResultValues GetDisplacementY(const ResultModel &model, bool bDifference);
 // component 0: horizontal; any other value: vertical.
 ResultValues GetDisplacementValues(int32_t component, const ResultModel &model, bool bDifference);
+// The item's list at the loaded step; with bDifference, GetItemDifference.
 ResultValues GetItemValues(int32_t item, const ResultModel &model, bool bDifference);
+// The item's values at the loaded step minus those at the standard step, in the layout of
+// its list at the loaded step. A nodal item pairs entries by index. An element item pairs
+// them by element: an element of the item's group at both steps gives its current minus
+// its standard value, one that was not in the group at the standard step (or with no
+// standard step) its current value. Every entry takes part in Max and Min (0 and 0 for an
+// empty list); an item out of range gives an empty list.
+ResultValues GetItemDifference(int32_t item, const ResultModel &model);
 // An element item's values spread to one entry per element (0 for elements of other groups).
 ResultValues ExpandElementValues(int32_t group, const ResultMesh &mesh, const ResultValues &values);
 // a minus b, over the shorter of the two.

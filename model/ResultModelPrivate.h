@@ -9,8 +9,10 @@
 
 namespace mdVelornResultModel::detail {
 
-// The "no step loaded" state: no current step, item or standard step, empty values,
-// every element in state 0, no node present, no neighbours.
+// The "no step loaded" state: no current step or standard step, empty values, every
+// element in state 0, no node present, no neighbours. The current item stays.
+void ClearLoadedStep(ResultModel &model);
+// The same, with no current item either (a model just opened or refused).
 void ResetStepState(ResultModel &model);
 
 // A Double held as a Single: rounded to nearest; beyond the float range the largest

@@ -34,18 +34,42 @@ ResultValues Zeros(int32_t count)
     return r;
 }
 
-// Values of an element item's group spread over the elements in state order.
-std::vector<float> ElementValues(int32_t group, const ResultMesh &mesh, const ResultValues &values)
+// Values of an element item's group spread over the elements in the order of the states
+// they were listed with (0 for every other element).
+std::vector<float> ElementValues(int32_t group, const ResultMesh &mesh,
+                                 const std::vector<int32_t> &states, const ResultValues &values)
 {
     std::vector<float> out(static_cast<size_t>(mesh.ElementCount), 0.0f);
     size_t k = 0;
-    for (size_t e = 0; e < out.size() && e < mesh.Group.size(); ++e) {
-        if (mesh.Group[e] != group)
+    for (size_t e = 0; e < out.size() && e < states.size(); ++e) {
+        if (states[e] != group)
             continue;
         out[e] = k < values.Values.size() ? values.Values[k] : 0.0f;
         ++k;
     }
     return out;
+}
+
+// Element values averaged over every element using each node.
+ResultValues NodeAverages(const std::vector<float> &elementValue, const ResultMesh &mesh)
+{
+    ResultValues r = Zeros(mesh.NodeCount);
+    r.Max = kScanMax;
+    r.Min = kScanMin;
+    const auto &nodes = mesh.Nodes();
+    for (size_t n = 0; n < r.Values.size() && n < nodes.size(); ++n) {
+        const ResultNode &node = nodes[n];
+        if (node.AdjCount < 1)
+            continue;
+        float sum = 0;
+        for (int32_t e : mesh.AdjElements(static_cast<int32_t>(n)))
+            sum += elementValue[static_cast<size_t>(e)];
+        r.Values[n] = static_cast<float>(double(sum) / node.AdjCount);
+        Extend(r, r.Values[n]);
+    }
+    if (r.Min > r.Max)
+        r.Max = r.Min = 0;
+    return r;
 }
 
 bool IsItem(int32_t item, const ResultModel &model)
@@ -100,8 +124,13 @@ ResultValues GetDisplacementValues(int32_t component, const ResultModel &model, 
                                      : ElementToNodeValues(model.Values[i], model.Mesh, group);
     if (!bDifference)
         return current;
+    // The standard values of an element item belong to the elements by their states at
+    // the standard step.
     const ResultValues standard =
-        group < 0 ? model.BaseValues[i] : ElementToNodeValues(model.BaseValues[i], model.Mesh, group);
+        group < 0 ? model.BaseValues[i]
+                  : NodeAverages(ElementValues(group, model.Mesh, model.Mesh.BaseGroup,
+                                               model.BaseValues[i]),
+                                 model.Mesh);
     const size_t n = std::min(current.Values.size(), detail::EntryCount(standard));
     current.Max = kScanMax;
     current.Min = kScanMin;
@@ -116,20 +145,46 @@ ResultValues GetItemValues(int32_t item, const ResultModel &model, bool bDiffere
 {
     if (!IsItem(item, model))
         return ResultValues{};
+    if (bDifference)
+        return GetItemDifference(item, model);
+    return model.Values[static_cast<size_t>(item)];
+}
+
+ResultValues GetItemDifference(int32_t item, const ResultModel &model)
+{
+    if (!IsItem(item, model))
+        return ResultValues{};
     const ResultValues &current = model.Values[static_cast<size_t>(item)];
-    if (!bDifference)
-        return current;
-    // Entries beyond the standard list have no standard value: they keep the current value.
     const ResultValues &standard = model.BaseValues[static_cast<size_t>(item)];
-    ResultValues r = Zeros(static_cast<int32_t>(current.Values.size()));
+    const int32_t group = model.Items[static_cast<size_t>(item)].Group;
+    // Entries without a standard value keep the current value.
+    ResultValues r = current;
+    r.Count = static_cast<int32_t>(r.Values.size());
+    if (group < 0) {
+        const size_t n = std::min(r.Values.size(), detail::EntryCount(standard));
+        for (size_t k = 0; k < n; ++k)
+            r.Values[k] = Difference(current.Values[k], detail::Entry(standard, k));
+    } else {
+        // Entry k belongs to the k-th element in the group now, standard entry j to the
+        // j-th element in the group at the standard step.
+        const std::vector<int32_t> &now = model.Mesh.Group;
+        const std::vector<int32_t> &then = model.Mesh.BaseGroup;
+        size_t k = 0;
+        size_t j = 0;
+        for (size_t e = 0; e < now.size() && k < r.Values.size(); ++e) {
+            const bool before = e < then.size() && then[e] == group;
+            if (now[e] == group) {
+                if (before && j < standard.Values.size())
+                    r.Values[k] = Difference(current.Values[k], standard.Values[j]);
+                ++k;
+            }
+            j += before;
+        }
+    }
     r.Max = kScanMax;
     r.Min = kScanMin;
-    for (size_t k = 0; k < r.Values.size(); ++k) {
-        r.Values[k] = k < detail::EntryCount(standard)
-                          ? Difference(current.Values[k], detail::Entry(standard, k))
-                          : current.Values[k];
-        Extend(r, r.Values[k]);
-    }
+    for (float v : r.Values)
+        Extend(r, v);
     if (r.Min > r.Max)
         r.Max = r.Min = 0;
     return r;
@@ -146,7 +201,7 @@ ResultValues ExpandElementValues(int32_t group, const ResultMesh &mesh, const Re
         return r;
     }
     ResultValues r;
-    r.Values = ElementValues(group, mesh, values);
+    r.Values = ElementValues(group, mesh, mesh.Group, values);
     r.Count = static_cast<int32_t>(r.Values.size());
     r.Max = values.Max;
     r.Min = values.Min;
@@ -168,24 +223,7 @@ ResultValues SubtractValues(const ResultValues &a, const ResultValues &b)
 
 ResultValues ElementToNodeValues(const ResultValues &values, const ResultMesh &mesh, int32_t group)
 {
-    const std::vector<float> elementValue = ElementValues(group, mesh, values);
-    ResultValues r = Zeros(mesh.NodeCount);
-    r.Max = kScanMax;
-    r.Min = kScanMin;
-    const auto &nodes = mesh.Nodes();
-    for (size_t n = 0; n < r.Values.size() && n < nodes.size(); ++n) {
-        const ResultNode &node = nodes[n];
-        if (node.AdjCount < 1)
-            continue;
-        float sum = 0;
-        for (int32_t e : mesh.AdjElements(static_cast<int32_t>(n)))
-            sum += elementValue[static_cast<size_t>(e)];
-        r.Values[n] = static_cast<float>(double(sum) / node.AdjCount);
-        Extend(r, r.Values[n]);
-    }
-    if (r.Min > r.Max)
-        r.Max = r.Min = 0;
-    return r;
+    return NodeAverages(ElementValues(group, mesh, mesh.Group, values), mesh);
 }
 
 } // namespace mdVelornResultModel

@@ -289,10 +289,16 @@ bool LoadStep(int32_t step, int32_t item, ResultModel &model, bool bKeepNeighbou
 {
     if (IsResultClosed(model) || !model.File)
         return false;
-    if (step < 0 || step >= model.StepCount || item < 0) {
-        detail::ResetStepState(model);
+    // A failed load leaves no step loaded but keeps the contour item, so that the next
+    // step change (which passes the current item) loads a readable step as usual.
+    auto fail = [&] {
+        detail::ClearLoadedStep(model);
+        if (item >= 0 && item < model.ItemCount)
+            model.CurrentItem = item;
         return false;
-    }
+    };
+    if (step < 0 || step >= model.StepCount || item < 0)
+        return fail();
     if (standardStep >= 0 && standardStep < model.StepCount
         && ReadStep(standardStep, item, model)) {
         SetCurrentItem(item, model);
@@ -301,7 +307,7 @@ bool LoadStep(int32_t step, int32_t item, ResultModel &model, bool bKeepNeighbou
         ClearBaseStep(model);
     }
     if (!ReadStep(step, item, model))
-        return false;
+        return fail();
     if (!bKeepNeighbours)
         detail::UpdateElementNeighbours(model.Mesh);
     SetCurrentItem(item, model);
@@ -312,7 +318,7 @@ bool ReadStep(int32_t step, int32_t item, ResultModel &model)
 {
     if (step < 0 || item < 0 || step >= model.StepCount || !model.File
         || static_cast<size_t>(step) >= model.Steps.size()) {
-        detail::ResetStepState(model);
+        detail::ClearLoadedStep(model);
         return false;
     }
     const int64_t start = model.Steps[static_cast<size_t>(step)].FilePos;
@@ -321,7 +327,7 @@ bool ReadStep(int32_t step, int32_t item, ResultModel &model)
                             : model.File->indexEnd;
     StepStream in(*model.File, start, end);
     if (end <= start || !ParseStep(in, model)) {
-        detail::ResetStepState(model);
+        detail::ClearLoadedStep(model);
         return false;
     }
     model.CurrentStep = step;
@@ -331,6 +337,7 @@ bool ReadStep(int32_t step, int32_t item, ResultModel &model)
 void SetBaseStep(ResultModel &model)
 {
     model.Mesh.BaseValue = model.Mesh.Value;
+    model.Mesh.BaseGroup = model.Mesh.Group;
     model.BaseValues = model.Values;
     model.BaseStep = model.CurrentStep;
 }
@@ -338,6 +345,7 @@ void SetBaseStep(ResultModel &model)
 void ClearBaseStep(ResultModel &model)
 {
     model.BaseStep = -1;
+    model.Mesh.BaseGroup.clear();
     ResultValues zeros;
     zeros.Count = std::max(model.Mesh.NodeCount, 0);
     model.BaseValues.assign(static_cast<size_t>(std::max(model.ItemCount, 0)), zeros);

@@ -185,7 +185,7 @@ void DeviceContext::prepareFill()
     if (m_painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes)) {
         switch (m_state.rop2) {
         case R2_XORPEN: mode = QPainter::RasterOp_SourceXorDestination; break;
-        case R2_MERGENOTPEN: mode = QPainter::RasterOp_NotSourceOrDestination; break;
+        case R2_MERGEPENNOT: mode = QPainter::RasterOp_SourceOrNotDestination; break;
         case R2_NOT: mode = QPainter::RasterOp_NotDestination; break;
         default: break;
         }
@@ -428,7 +428,7 @@ int32_t DeviceContext::SetBkMode(int32_t mode)
 
 int32_t DeviceContext::SetROP2(int32_t rop)
 {
-    if (rop != R2_COPYPEN && rop != R2_XORPEN && rop != R2_MERGENOTPEN && rop != R2_NOT)
+    if (rop != R2_COPYPEN && rop != R2_XORPEN && rop != R2_MERGEPENNOT && rop != R2_NOT)
         return 0;
     return std::exchange(m_state.rop2, rop);
 }

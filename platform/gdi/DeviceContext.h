@@ -84,7 +84,7 @@ public:
     COLORREF GetBkColor() const { return m_state.bkColor; }
     int32_t SetBkMode(int32_t mode);
     int32_t GetBkMode() const { return m_state.bkMode; }
-    // R2_COPYPEN, R2_XORPEN, R2_MERGENOTPEN or R2_NOT; applies to lines, polygons and
+    // R2_COPYPEN, R2_XORPEN, R2_MERGEPENNOT or R2_NOT; applies to lines, polygons and
     // rectangles. Devices without raster operations (printers) always copy.
     int32_t SetROP2(int32_t rop);
     int32_t GetROP2() const { return m_state.rop2; }

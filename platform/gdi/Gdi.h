@@ -90,10 +90,10 @@ enum : int32_t {
 
 // Raster operations of SetROP2 that this layer draws with.
 enum : int32_t {
-    R2_NOT = 6,         // ~destination
-    R2_XORPEN = 7,      // destination ^ pen
-    R2_MERGENOTPEN = 12, // destination | ~pen
-    R2_COPYPEN = 13,    // pen
+    R2_NOT = 6,          // ~destination
+    R2_XORPEN = 7,       // destination ^ pen
+    R2_COPYPEN = 13,     // pen
+    R2_MERGEPENNOT = 14, // pen | ~destination
 };
 
 // Polygon fill mode of polygon regions.

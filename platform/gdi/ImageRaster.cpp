@@ -13,7 +13,7 @@ inline uint32_t combine(uint32_t pixel, uint32_t color, int32_t rop)
     const uint32_t rgb = color & 0xFFFFFFu;
     switch (rop) {
     case R2_XORPEN: return (pixel ^ rgb) | 0xFF000000u;
-    case R2_MERGENOTPEN: return pixel | ~rgb | 0xFF000000u;
+    case R2_MERGEPENNOT: return rgb | ~pixel | 0xFF000000u;
     case R2_NOT: return ~pixel | 0xFF000000u;
     default: return color;
     }

@@ -24,7 +24,7 @@ public:
     const QRect &clip() const { return m_clip; }
     // The pixels of row y.
     uint32_t *row(int32_t y) const { return reinterpret_cast<uint32_t *>(m_bits + y * m_stride); }
-    // The colour (0x00BBGGRR) and raster operation (R2_COPYPEN, R2_XORPEN, R2_MERGENOTPEN,
+    // The colour (0x00BBGGRR) and raster operation (R2_COPYPEN, R2_XORPEN, R2_MERGEPENNOT,
     // R2_NOT) of the next drawings. Drawn pixels are opaque.
     void setColor(COLORREF color, int32_t rop);
     // The opaque image pixel of a colour.

@@ -3,10 +3,12 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace vb {
 
@@ -59,6 +61,29 @@ qsizetype numberLength(QStringView s)
     return i;
 }
 
+// Whether a decimal number (as numberLength reads it) that lies beyond the range of a
+// double is too large rather than too small: its first significant digit stands at a
+// power of ten of 0 or more.
+bool aboveDoubleRange(std::string_view number)
+{
+    const size_t start = std::min(number.find_first_not_of("+-"), number.size());
+    const size_t marker = std::min(number.find_first_of("eE", start), number.size());
+    const std::string_view mantissa = number.substr(start, marker - start);
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos)
+        return false;
+    const int64_t power = first < point ? int64_t(point - first) - 1 : -int64_t(first - point);
+    int64_t exponent = 0;
+    size_t i = marker + 1;
+    const bool negative = i < number.size() && number[i] == '-';
+    for (; i < number.size(); ++i) {
+        if (number[i] >= '0' && number[i] <= '9')
+            exponent = std::min<int64_t>(exponent * 10 + (number[i] - '0'), int64_t(1) << 40);
+    }
+    return power + (negative ? -exponent : exponent) >= 0;
+}
+
 qsizetype skipBlanks(QStringView s, qsizetype i)
 {
     while (i < s.size() && isBlank(s[i]))
@@ -89,8 +114,12 @@ double Val(QAnyStringView s)
         ascii.erase(0, 1);
     double value = 0;
     const auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    // Out of range, too small or too large, reads as 0.
-    return result.ec == std::errc() ? value : 0;
+    if (result.ec == std::errc())
+        return value;
+    if (!aboveDoubleRange(ascii))
+        return 0;
+    return ascii.front() == '-' ? -std::numeric_limits<double>::infinity()
+                                : std::numeric_limits<double>::infinity();
 }
 
 bool IsNumeric(QAnyStringView s)

@@ -46,7 +46,8 @@ inline std::optional<int32_t> CLng(double x)
 std::optional<int16_t> CInt(double x);
 
 // The leading decimal number of s (blanks skipped, sign, digits, point, exponent),
-// 0 when there is none or when it lies beyond the range of a double.
+// 0 when there is none. A number too large for a double is an infinity of its sign, so
+// that no field takes it; one too small for a double is 0.
 // Always "." as the decimal point, whatever the locale.
 double Val(QAnyStringView s);
 

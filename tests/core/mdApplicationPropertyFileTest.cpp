@@ -378,6 +378,27 @@ TEST_F(PropertyFileTest, ContourRangeOutOfSingleRangeKeepsThePreviousValue)
     EXPECT_EQ(m_settings.Contour.Min, 1.0f);
 }
 
+// Each field is set by an element, then given a number beyond the range of a double by a
+// second one, which leaves it.
+TEST_F(PropertyFileTest, NumbersBeyondTheRangeOfADoubleLeaveTheFields)
+{
+    writeBody(QStringLiteral(
+        "<difference><std>3</std><std>1e400</std><vct>1</vct><vct>-1e400</vct>"
+        "<cnt>1</cnt><cnt>1E999</cnt></difference>"
+        "<displacement><fid>1</fid><fid>-1e400</fid>"
+        "<legend>True</legend><legend>-1e400</legend></displacement>"
+        "<contour><values><max>2.5</max><max>1e400</max></values>"
+        "<item>1</item><item>1e400</item></contour>"));
+    ASSERT_TRUE(mdApplication::LoadPropertyFile(m_settings, m_model));
+    EXPECT_EQ(m_settings.Difference.StandardStep, 2);
+    EXPECT_TRUE(m_settings.Difference.ApplyVector);
+    EXPECT_TRUE(m_settings.Difference.ApplyContour);
+    EXPECT_EQ(m_settings.Displacement.Fiducial, 1);
+    EXPECT_TRUE(m_settings.Displacement.Legend);
+    EXPECT_EQ(m_settings.Contour.Max, 2.5f);
+    EXPECT_EQ(m_model.CurrentItem, 1);
+}
+
 TEST_F(PropertyFileTest, ItemSets)
 {
     writeBody(QStringLiteral(

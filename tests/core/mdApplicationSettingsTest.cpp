@@ -247,7 +247,8 @@ TEST_F(SettingsRegistry, FirstStartKeepsTheDefaults)
     expectProgramSettingsEqual(s, defaults);
     EXPECT_TRUE(keyExists(kSettings));
     EXPECT_TRUE(keyExists(kGraph));
-    EXPECT_FALSE(keyExists(kLabels)); // reading creates no label keys
+    EXPECT_TRUE(keyExists(kLabels));
+    EXPECT_TRUE(subKeys(kLabels).isEmpty()); // and no label of its own
     int32_t type = 0;
     EXPECT_EQ(valueOf(kProduct, QString(), &type).toString(),
               vb::AppPath().chopped(1)); // the program folder without its "/"
@@ -446,6 +447,23 @@ TEST_F(SettingsRegistry, ValueConversions)
     setValues(kSettings, {{"Scale Mode", REG_SZ, "1e20"}, {"Margin", REG_BINARY, longs({5, 6, 7, 8, 9})}});
     EXPECT_EQ(loaded().ScaleMode, 1); // clamped before rounding
     EXPECT_EQ(loaded().Page.Margin.Bottom, 8);
+}
+
+// A number beyond the range of a double does not fit any field: the defaults stay.
+TEST_F(SettingsRegistry, NumbersBeyondTheRangeOfADoubleLeaveTheDefaults)
+{
+    AppSettings defaults;
+    mdApplication::InitAppSettings(defaults);
+    for (const char *text : {"1e400", "-1E+400", " 1e99999 "}) {
+        SCOPED_TRACE(text);
+        setValues(kSettings, {{"SS Interval", REG_SZ, text},
+                              {"Frame Size", REG_SZ, text},
+                              {"Window State", REG_SZ, text},
+                              {"SS Contour Divide", REG_SZ, text},
+                              {"Frame", REG_SZ, text},
+                              {"Auto Save", REG_SZ, text}});
+        expectProgramSettingsEqual(loaded(), defaults);
+    }
 }
 
 TEST_F(SettingsRegistry, GraphSeriesStyles)

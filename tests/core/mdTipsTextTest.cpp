@@ -50,6 +50,11 @@ TEST(mdTipsText, FontStringDefaultsAndLooseForms)
     font = ParseFontString(QStringLiteral("strikeout,italic underline"), colour);
     EXPECT_TRUE(font.Strikethrough && font.Italic && font.Underline && !font.Bold);
 
+    // A size beyond the range of a double leaves the size.
+    font = ParseFontString(QStringLiteral("Arial 12 1e400"), colour);
+    EXPECT_EQ(font.Size, 12);
+    EXPECT_EQ(font.Name, QStringLiteral("Arial"));
+
     // "10pt" is no number: it names the face; "#" ends the string.
     font = ParseFontString(QStringLiteral("10pt # 14 B"), colour);
     EXPECT_EQ(font.Name, QStringLiteral("10pt"));

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
@@ -254,4 +255,45 @@ TEST_F(MainWindowTest, RepaintAndRegistryWritesLetNoPendingEventsIn)
     EXPECT_FALSE(ran);
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran);
+}
+
+// The status bar keeps its height whatever it shows: a hint appears in panel 1 and the
+// view is neither resized nor repainted for it.
+TEST_F(MainWindowTest, AToolHintShowsWithoutResizingOrRepaintingTheView)
+{
+    createForm(writeResult(QStringLiteral("hint.qvd"), squareResult()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
+    auto *status = form->findChild<QStatusBar *>(QStringLiteral("stbStatus"));
+    auto *view = form->findChild<QWidget *>(QStringLiteral("picScreen"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(view, nullptr);
+    const int statusHeight = status->height();
+    const QSize viewSize = view->size();
+    form->paints.clear();
+
+    bar::Tool *open = tool("miFileOpen");
+    QToolBar *toolBar = form->Actbar().band(QStringLiteral("tbGeneral"))->toolBar();
+    QWidget *button = nullptr;
+    for (QAction *action : open->actions())
+        if (QWidget *widget = toolBar->widgetForAction(action))
+            button = widget;
+    ASSERT_NE(button, nullptr);
+    QTest::mouseMove(button);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel(1) == open->description(); }));
+    QTest::qWait(50); // a layout change would resize and repaint the view by now
+    EXPECT_EQ(panel(1), open->description());
+    EXPECT_EQ(status->height(), statusHeight);
+    EXPECT_EQ(view->size(), viewSize);
+    EXPECT_TRUE(form->paints.empty()) << form->paints.size() << " repaints";
+
+    // Every panel at once, with texts wider than the panels, changes nothing either.
+    form->findChild<QLabel *>(QStringLiteral("stbStatusPanel2"))
+        ->setText(QStringLiteral("-1234567.0, -1234567.0 あ"));
+    form->findChild<QLabel *>(QStringLiteral("stbStatusPanel3"))
+        ->setText(QStringLiteral("ステップ時刻 1.234568E+07"));
+    QTest::qWait(50);
+    EXPECT_EQ(status->height(), statusHeight);
+    EXPECT_EQ(view->size(), viewSize);
+    EXPECT_TRUE(form->paints.empty());
 }

@@ -298,17 +298,33 @@ TEST_F(PickTest, MarksMergeOverThePictureAndNeverEnterIt)
     const QImage image = shown();
     EXPECT_EQ(form->Picture(), before);
 
-    // Each pixel of the mark becomes the picture's pixel Or the inverse of &H4040FF.
-    auto merged = [](QRgb c) { return qRgb(qRed(c), qGreen(c) | 0xBF, qBlue(c) | 0xBF); };
+    // Each pixel of the mark becomes &H4040FF Or the inverse of the picture's pixel: over
+    // white the mark colour itself, over any other colour a changed one.
+    auto merged = [](QRgb c) {
+        return qRgb(0xFF, 0x40 | (~qGreen(c) & 0xFF), 0x40 | (~qBlue(c) & 0xFF));
+    };
+    const QRgb white = qRgb(0xFF, 0xFF, 0xFF);
+    int overWhite = 0;
+    int overBands = 0;
     for (int n : {0, 1}) {
         const QPoint p = node(n);
         for (const QPoint d : {QPoint(0, 0), QPoint(-8, -8), QPoint(7, 7), QPoint(-8, 7), QPoint(3, -5)}) {
             SCOPED_TRACE(testing::Message() << "node " << n << " offset " << d.x() << ", " << d.y());
-            EXPECT_EQ(image.pixel(p + d), merged(before.pixel(p + d)));
+            const QRgb under = before.pixel(p + d);
+            EXPECT_EQ(image.pixel(p + d), merged(under));
+            EXPECT_NE(image.pixel(p + d), under) << "the mark is visible";
+            if (under == white) {
+                EXPECT_EQ(image.pixel(p + d), qRgb(0xFF, 0x40, 0x40));
+                ++overWhite;
+            } else if (qRed(under) != qGreen(under) || qGreen(under) != qBlue(under)) {
+                ++overBands;
+            }
         }
         for (const QPoint d : {QPoint(10, 0), QPoint(0, 10), QPoint(-10, 0), QPoint(0, -10)})
             EXPECT_EQ(image.pixel(p + d), before.pixel(p + d));
     }
+    EXPECT_GT(overWhite, 0) << "some marked pixels lie over the white background";
+    EXPECT_GT(overBands, 0) << "some lie over contour bands";
     // Unpicked node 5 is bare; a picked node that is absent at this step gets no mark.
     EXPECT_EQ(image.pixel(node(5)), before.pixel(node(5)));
     clickAt(node(3));

@@ -6,10 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -80,6 +84,21 @@ TEST_F(SlideShowSettingTest, ShowsTheStoredSettings)
     EXPECT_FALSE(child<QLineEdit>(longer, QStringLiteral("txtDivide"))->isEnabled());
 }
 
+TEST_F(SlideShowSettingTest, OpensCentredOnTheScreenAtItsLaidOutSize)
+{
+    frmSlideShowSetting dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QRect screen = dialog.screen()->availableGeometry();
+    const QRect frame = dialog.frameGeometry();
+    EXPECT_EQ(dialog.size(), dialog.sizeHint().expandedTo(dialog.minimumSizeHint()));
+    // The frame is not known before the window is shown: it may shift the dialog by its
+    // own width.
+    const int slack = std::max(frame.width() - dialog.width(), frame.height() - dialog.height()) + 1;
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), slack) << frame.x();
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), slack) << frame.y();
+}
+
 TEST_F(SlideShowSettingTest, ConfirmStoresEveryControl)
 {
     frmSlideShowSetting dialog;
@@ -115,9 +134,12 @@ TEST_F(SlideShowSettingTest, DivisionCountIsAWholeNumberOfAtLeastTwo)
     const struct
     {
         const char *text;
-        int32_t value;
+        std::optional<int32_t> value;
     } cases[] = {{"1", 2},   {"0", 2},   {"-5", 2},  {"abc", 2}, {"", 2},
-                 {"7.5", 8}, {"6.5", 6}, {"12", 12}, {"30 bands", 30}};
+                 {"7.5", 8}, {"6.5", 6}, {"12", 12}, {"30 bands", 30},
+                 // Numbers that do not fit a Long do not convert.
+                 {"2147483647", INT32_MAX}, {"1e10", std::nullopt}, {"1e400", std::nullopt},
+                 {"-1e400", std::nullopt}, {"-1e10", 2}};
     for (const auto &c : cases)
         EXPECT_EQ(frmSlideShowSetting::DivideValue(QString::fromUtf8(c.text)), c.value) << c.text;
 
@@ -131,6 +153,15 @@ TEST_F(SlideShowSettingTest, DivisionCountIsAWholeNumberOfAtLeastTwo)
     EXPECT_EQ(divide->text(), QStringLiteral("6"));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.OkSelect());
+
+    // A count that does not fit is not taken: the box shows the stored count again, and
+    // confirming keeps it.
+    divide->setText(QStringLiteral("1e400"));
+    QTest::keyClick(divide, Qt::Key_Return);
+    EXPECT_EQ(divide->text(), QStringLiteral("12"));
+    divide->setText(QStringLiteral("1e10"));
+    click(dialog, 0);
+    EXPECT_EQ(gSettings.SlideShow.ContourDivide, 12);
 }
 
 TEST_F(SlideShowSettingTest, CancelChangesNothing)

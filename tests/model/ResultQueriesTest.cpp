@@ -109,6 +109,50 @@ TEST_F(ModelTest, ItemValues)
     EXPECT_EQ(empty.Min, 0.0f);
 }
 
+// Element differences pair each element with its own standard value when elements leave
+// or join the item's group between the standard step and the loaded one.
+TEST_F(ModelTest, ElementDifferencesPairValuesByElement)
+{
+    // Five separate 2-node elements (element e uses nodes 2e and 2e + 1). At the standard
+    // step elements 0 to 2 are in group 0, 3 is absent and 4 in group 1; at step 1
+    // element 1 is removed and 3 and 4 are in group 0.
+    ResultFileWriter::Result r;
+    r.items = {{QStringLiteral("element"), 0, 1}, {QStringLiteral("nodal"), -1, 0}};
+    r.nodeCount = 10;
+    for (int32_t e = 0; e < 5; ++e)
+        r.elements.push_back({2 * e + 1, 2 * e + 2});
+    const std::vector<double> nodal{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    r.steps.push_back({1.0, QString(), {0, 0, 0, -1, 1}, {{10, 20, 30}, nodal}});
+    r.steps.push_back({2.0, QString(), {0, -1, 0, 0, 0}, {{11, 33, 40, 50}, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}}});
+    const ResultModel m0 = open(r);
+    ResultModel m = m0;
+    ASSERT_TRUE(LoadStep(1, 0, m, false, 0));
+
+    const ResultValues d = GetItemDifference(0, m);
+    EXPECT_EQ(d.Values, (std::vector<float>{1, 3, 40, 50}));
+    EXPECT_EQ(d.Count, 4);
+    EXPECT_EQ(d.Max, 50.0f);
+    EXPECT_EQ(d.Min, 1.0f);
+    EXPECT_EQ(GetItemValues(0, m, true).Values, d.Values);
+    // Spread to the elements as the graphs do: the removed element shows 0.
+    EXPECT_EQ(ExpandElementValues(0, m.Mesh, d).Values, (std::vector<float>{1, 0, 3, 40, 50}));
+    // A nodal item pairs by index.
+    EXPECT_EQ(GetItemDifference(1, m).Values, (std::vector<float>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+    // The element item is the horizontal displacement: each element's standard value
+    // is spread by the standard step's states.
+    EXPECT_EQ(GetDisplacementX(m, true).Values,
+              (std::vector<float>{1, 1, -20, -20, 3, 3, 40, 40, 50, 50}));
+
+    // A copy loaded the other way round: elements that left the group give their value.
+    ResultModel back = m0;
+    ASSERT_TRUE(LoadStep(0, 0, back, false, 1));
+    EXPECT_EQ(GetItemDifference(0, back).Values, (std::vector<float>{-1, 20, -3}));
+    // Without a standard step every element gives its current value.
+    ASSERT_TRUE(LoadStep(1, 0, m, false, -1));
+    EXPECT_EQ(GetItemDifference(0, m).Values, (std::vector<float>{11, 33, 40, 50}));
+    EXPECT_EQ(GetItemDifference(2, m).Count, 0);
+}
+
 TEST_F(ModelTest, ExpandElementValues)
 {
     ResultModel m = open(OneStepResult(4, {{1, 2}, {2, 3}, {3, 4}, {4, 1}}, {0, -1, 1, 0}, {5, 7}));

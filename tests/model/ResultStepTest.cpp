@@ -51,7 +51,8 @@ TEST_F(ModelTest, LoadsStepOneAgainstStandardStepZero)
     EXPECT_EQ(m.Mesh.Min, 1E+20f);
 }
 
-// A failed load never leaves another step's data behind under "no step loaded".
+// A failed load never leaves another step's data behind under "no step loaded", and keeps
+// the contour item.
 TEST_F(ModelTest, FailedLoadsLeaveNoStepLoaded)
 {
     struct Case
@@ -66,7 +67,7 @@ TEST_F(ModelTest, FailedLoadsLeaveNoStepLoaded)
         ASSERT_TRUE(LoadStep(0, 0, m, false, 0));
         EXPECT_FALSE(LoadStep(c.step, c.item, m, false, c.standard));
         EXPECT_EQ(m.CurrentStep, -1);
-        EXPECT_EQ(m.CurrentItem, -1);
+        EXPECT_EQ(m.CurrentItem, 0);
         EXPECT_EQ(m.BaseStep, -1);
         EXPECT_EQ(m.BaseValues[0].Count, 3);
         EXPECT_EQ(m.Values[0].Count, 0);
@@ -76,6 +77,43 @@ TEST_F(ModelTest, FailedLoadsLeaveNoStepLoaded)
         EXPECT_TRUE(LoadStep(0, 0, m, false, -1));
         EXPECT_EQ(m.Mesh.Present, (std::vector<uint8_t>{1, 1, 1}));
     }
+}
+
+// A result cut short while it is open: a step beyond the cut fails, and the next load of
+// an intact step, passed the current item as the main window does, shows that item.
+TEST_F(ModelTest, AFailedStepLoadKeepsTheItemForTheNextLoad)
+{
+    ResultFileWriter::Result r;
+    r.items = {{QStringLiteral("nodal"), -1, 0}, {QStringLiteral("element"), 0, 0}};
+    r.nodeCount = 3;
+    r.elements = {{1, 2, 3}};
+    for (int s = 0; s < 3; ++s)
+        r.steps.push_back({double(s), QString(), {0}, {{1, 2, 3}, {10.0 * (s + 1)}}});
+    const QString path = write(ResultFileWriter::build(r));
+    ResultModel m;
+    ASSERT_TRUE(OpenResultFile(path, m));
+    ASSERT_TRUE(LoadStep(0, 1, m, false, -1));
+    ASSERT_TRUE(QFile::resize(path, m.Steps[2].FilePos + 20));
+
+    EXPECT_FALSE(LoadStep(2, m.CurrentItem, m, false, 0));
+    EXPECT_EQ(m.CurrentStep, -1);
+    EXPECT_EQ(m.CurrentItem, 1);
+    EXPECT_EQ(m.Mesh.Present, (std::vector<uint8_t>{0, 0, 0}));
+    ASSERT_TRUE(LoadStep(1, m.CurrentItem, m, false, 0));
+    EXPECT_EQ(m.CurrentStep, 1);
+    EXPECT_EQ(m.CurrentItem, 1);
+    EXPECT_EQ(m.BaseStep, 0);
+    EXPECT_EQ(m.Mesh.Value, (std::vector<float>{20, 20, 20}));
+    EXPECT_EQ(GetNodeValues(true, m.Mesh).Values, (std::vector<float>{10, 10, 10}));
+    // A cut standard step is no standard step; the step itself still loads.
+    ASSERT_TRUE(LoadStep(0, m.CurrentItem, m, false, 2));
+    EXPECT_EQ(m.BaseStep, -1);
+    EXPECT_EQ(m.Mesh.Value, (std::vector<float>{10, 10, 10}));
+    // The item asked for by a failed load is the one the next load gets.
+    EXPECT_FALSE(LoadStep(2, 0, m, false, -1));
+    EXPECT_EQ(m.CurrentItem, 0);
+    ASSERT_TRUE(LoadStep(1, m.CurrentItem, m, false, -1));
+    EXPECT_EQ(m.Mesh.Value, (std::vector<float>{1, 2, 3}));
 }
 
 TEST_F(ModelTest, StandardStepOutOfRangeIsNone)

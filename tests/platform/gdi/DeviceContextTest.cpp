@@ -324,12 +324,12 @@ TEST(DeviceContext, XorDrawnTwiceRestoresPicture)
     EXPECT_EQ(image, before);
 }
 
-TEST(DeviceContext, MergeNotPenOrsInverseOfPenColour)
+TEST(DeviceContext, MergePenNotOrsPenColourWithInverseOfScreen)
 {
     QImage image = blankImage(40, 40, qRgb(0x10, 0x20, 0x30));
     {
         DeviceContext dc(&image);
-        dc.SetROP2(R2_MERGENOTPEN);
+        dc.SetROP2(R2_MERGEPENNOT);
         dc.SelectObject(CreateGeometricPen(PS_SOLID, 2, 0x4040FF));
         dc.SelectObject(CreateSolidBrush(0x4040FF));
         const QPoint points[] = {{5, 5}, {30, 5}, {30, 30}, {5, 30}};
@@ -338,10 +338,11 @@ TEST(DeviceContext, MergeNotPenOrsInverseOfPenColour)
         dc.SelectObject(GetStockObject(NULL_PEN));
         dc.Rectangle(35, 35, 40, 40);
     }
-    // ~0xFF4040 = 0x00BFBF (as red, green, blue); or-ed with the old colour.
-    const QRgb merged = qRgb(0x10 | 0x00, 0x20 | 0xBF, 0x30 | 0xBF);
+    // Inside and under the outline: the pen 0xFF4040 (as red, green, blue) or-ed with the
+    // inverse of the old colour, 0xEFDFCF.
+    const QRgb merged = qRgb(0xFF | 0xEF, 0x40 | 0xDF, 0x40 | 0xCF);
     EXPECT_EQ(image.pixel(17, 17), merged);
-    EXPECT_EQ(image.pixel(5, 5), merged);
+    EXPECT_EQ(image.pixel(4, 17), merged); // under the outline alone
     EXPECT_EQ(image.pixel(36, 36), qRgb(0xEF, 0xDF, 0xCF));
     EXPECT_EQ(image.pixel(2, 2), qRgb(0x10, 0x20, 0x30));
 }

@@ -311,7 +311,7 @@ TEST(ImageRaster, RasterOperationsOnImagePixels)
         const QPoint square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
         dc.SetROP2(R2_XORPEN);
         dc.Polygon(square);
-        dc.SetROP2(R2_MERGENOTPEN);
+        dc.SetROP2(R2_MERGEPENNOT);
         const QPoint right[] = {{20, 0}, {30, 0}, {30, 10}, {20, 10}};
         dc.Polygon(right);
         dc.SetROP2(R2_NOT);
@@ -320,7 +320,7 @@ TEST(ImageRaster, RasterOperationsOnImagePixels)
         dc.LineTo(10, 20);
     }
     EXPECT_EQ(image.pixel(5, 5), qRgb(0x10 ^ 0xFF, 0x20 ^ 0x40, 0x30 ^ 0x40));
-    EXPECT_EQ(image.pixel(25, 5), qRgb(0x10, 0x20 | 0xBF, 0x30 | 0xBF));
+    EXPECT_EQ(image.pixel(25, 5), qRgb(0xFF | 0xEF, 0x40 | 0xDF, 0x40 | 0xCF));
     EXPECT_EQ(image.pixel(5, 20), qRgb(0xEF, 0xDF, 0xCF));
     EXPECT_EQ(image.pixel(10, 20), qRgb(0x10, 0x20, 0x30));
 }

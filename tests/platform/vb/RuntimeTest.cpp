@@ -70,6 +70,7 @@ TEST(Runtime, CIntHasTheSixteenBitRange)
 
 TEST(Runtime, ValReadsTheLeadingNumber)
 {
+    constexpr double inf = std::numeric_limits<double>::infinity();
     const struct
     {
         const char16_t *text;
@@ -77,12 +78,19 @@ TEST(Runtime, ValReadsTheLeadingNumber)
     } cases[] = {
         {u" 12.5abc", 12.5}, {u"abc", 0}, {u"-1e3x", -1000}, {u"", 0}, {u"\t+7", 7},
         {u".5", 0.5}, {u"5.", 5}, {u"1e", 1}, {u"1e+", 1}, {u"2E-2", 0.02}, {u"-", 0},
-        {u".", 0}, {u"-.25", -0.25}, {u"10pt", 10}, {u"1,5", 1}, {u"1e400", 0},
-        {u"1e-400", 0}, {u"１２", 0}, {u"0x1F", 0}, {u"007", 7},
+        {u".", 0}, {u"-.25", -0.25}, {u"10pt", 10}, {u"1,5", 1}, {u"１２", 0}, {u"0x1F", 0},
+        {u"007", 7},
+        // Beyond the range of a double: too large is an infinity, too small 0.
+        {u"1e400", inf}, {u" -1E+400x", -inf}, {u"+0.0001e313", inf}, {u"1e-400", 0},
+        {u"-123.4e-500", 0}, {u"0.000e999", 0}, {u"1e99999999999999999999", inf},
+        {u"10e-330", 0}, {u"1.7976931348623157e308", 1.7976931348623157e308},
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(vb::Val(QStringView(c.text)), c.expected)
             << QString::fromUtf16(c.text).toStdString();
+    const QString zeros(400, u'0');
+    EXPECT_EQ(vb::Val(u'1' + zeros), inf);
+    EXPECT_EQ(vb::Val(QStringLiteral("-0.") + zeros + u'1'), 0);
 }
 
 TEST(Runtime, ValAndFormatIgnoreTheLocale)
