@@ -31,8 +31,9 @@ struct PdfPageInfo
     int pages = 0;
     double width = 0; // points, as the page is shown (rotation applied)
     double height = 0;
+    QString version; // "1.4"
 };
-// pdfinfo's page count and first page size; nothing when pdfinfo fails.
+// pdfinfo's page count, first page size and PDF version; nothing when pdfinfo fails.
 std::optional<PdfPageInfo> readPdfInfo(const QString &file);
 
 struct PdfWord
