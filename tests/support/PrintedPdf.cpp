@@ -134,6 +134,14 @@ QImage renderPdfPage(const QString &file, int dpi)
     return runPdftoppm(file, dpi, {});
 }
 
+QImage renderPdfPage(const QString &file, const QSize &size)
+{
+    // The resolution only sets the scale that -scale-to-x and -scale-to-y then replace.
+    return runPdftoppm(file, 72,
+                       {QStringLiteral("-scale-to-x"), QString::number(size.width()), QStringLiteral("-scale-to-y"),
+                        QString::number(size.height())});
+}
+
 QImage renderPdfRegion(const QString &file, int dpi, const QRect &region)
 {
     return runPdftoppm(file, dpi,

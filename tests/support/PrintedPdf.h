@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -47,6 +48,8 @@ QList<PdfWord> readPdfWords(const QString &file);
 std::optional<PdfWord> findPdfWord(const QList<PdfWord> &words, const QString &text);
 // The first page rendered at dpi (pdftoppm); a null image when that fails.
 QImage renderPdfPage(const QString &file, int dpi);
+// The first page rendered to exactly size pixels; a null image when that fails.
+QImage renderPdfPage(const QString &file, const QSize &size);
 // The pixels of region (pixels at dpi from the page's top-left corner) of the first page,
 // rendered without anti-aliasing so that a line shows as whole pixels; a null image when
 // that fails.
