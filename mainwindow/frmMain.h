@@ -119,6 +119,9 @@ public:
     // ---- Printing -----------------------------------------------------------------------
     // Prints one page of the scene on the printer of the page settings.
     void PrintOut();
+    // The page setup dialog and the print preview ("miFilePrinter", "miFilePreview").
+    void ShowPageSetup();
+    void ShowPreview();
     // The outline frame (when the page settings ask for one) and the page labels of a
     // printed page, drawn on hDC over the scene once its clip region is removed.
     void DrawPrintDecorations(gdi::DeviceContext &hDC, drawlib::PaintTarget &target);

@@ -61,6 +61,10 @@ void frmMain::Actbar_ToolClick(bar::Tool *tool)
         }
     } else if (name == u"miFilePrint") {
         PrintOut();
+    } else if (name == u"miFilePrinter") {
+        ShowPageSetup();
+    } else if (name == u"miFilePreview") {
+        ShowPreview();
     } else if (name == u"miFileQuit") {
         close();
     } else if (name == u"miViewScaleFixed" || name == u"miViewScaleAutomatic") {

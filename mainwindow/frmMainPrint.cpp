@@ -1,11 +1,13 @@
-// The main window's printing: the print command, the outline frame and the header and
-// footer labels with their macros.
+// The main window's printing: the print command, the page setup and print preview
+// launchers, the outline frame and the header and footer labels with their macros.
 #include "mainwindow/frmMain.h"
 
 #include "core/mdApplication.h"
 #include "core/mdApplicationDraw.h"
 #include "core/mdTips.h"
 #include "core/mdTipsDraw.h"
+#include "dialogs/frmPageLayout.h"
+#include "dialogs/frmPreview.h"
 #include "model/ResultModel.h"
 #include "platform/drawlib/PrinterPage.h"
 #include "platform/gdi/DeviceContext.h"
@@ -44,14 +46,44 @@ void addMacro(clsStringArray &macros, const char *name, const std::optional<QStr
         macros.Add(QString::fromLatin1(name), true, *value);
 }
 
+// False, after telling the user, when the system has no printer installed.
+bool printerInstalled()
+{
+    if (!drawlib::PrinterPage::InstalledPrinters().isEmpty())
+        return true;
+    mdApplication::ShowMessage(QStringLiteral("利用可能なプリンタがありません。"), vb::vbCritical | vb::vbOKOnly);
+    return false;
+}
+
 } // namespace
+
+void frmMain::ShowPageSetup()
+{
+    if (!printerInstalled())
+        return;
+    frmPageLayout dialog(this);
+    dialog.setDocPlotter(cDocument.get());
+    mdApplication::ShowDialogModal(dialog);
+}
+
+void frmMain::ShowPreview()
+{
+    if (!printerInstalled())
+        return;
+    {
+        frmPreview preview(this);
+        preview.setMainWindow(this);
+        preview.setDocPlotter(cDocument.get());
+        preview.FirstStep();
+        mdApplication::ShowDialogModal(preview);
+    }
+    picScreen_Resize();
+}
 
 void frmMain::PrintOut()
 {
-    if (drawlib::PrinterPage::InstalledPrinters().isEmpty()) {
-        mdApplication::ShowMessage(QStringLiteral("利用可能なプリンタがありません。"), vb::vbCritical | vb::vbOKOnly);
+    if (!printerInstalled())
         return;
-    }
     const PageSettings &settings = gSettings.Page;
     const QString cannotOpen = QStringLiteral("プリンタを開くことができません。\r\n") + settings.Printer;
     const auto page = cDocument->CreatePrinterPage(settings.Printer, settings.Orientation, settings.PaperSize);

@@ -14,7 +14,7 @@ namespace {
 // (graphs, settings dialogs, print preview and page setup, add-ins, help search, about box):
 // they stay in the menus, disabled.
 const QStringList kUnavailableTools{
-    QStringLiteral("miFilePreview"), QStringLiteral("miFilePrinter"), QStringLiteral("miFileProperty"),
+    QStringLiteral("miFileProperty"),
     QStringLiteral("miToolsDistribution"), QStringLiteral("miToolsHistory"),
     QStringLiteral("miToolsOption"), QStringLiteral("miAddinManager"), QStringLiteral("miHelpKeyword"),
     QStringLiteral("miHelpSearch"), QStringLiteral("miHelpVersion"),

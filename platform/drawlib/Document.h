@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <memory>
 
+class QImage;
+class QWidget;
+
 namespace gdi {
 class DeviceContext;
 }
@@ -18,6 +21,7 @@ class DeviceContext;
 namespace drawlib {
 
 class clsModel;
+class PreviewTarget;
 class PrinterPage;
 
 class Document : public DocumentEvents
@@ -55,16 +59,30 @@ public:
     // Paper::Code); null when the printer cannot be queried.
     std::unique_ptr<PrinterPage> CreatePrinterPage(const QString &printer, int32_t orientation,
                                                    int32_t paperCode) const;
-    // Prints the page through the printer's queue as one job: paints it through
-    // clsModel::Printing, with the window of clsModel::Bounds mapped onto the area inside
-    // the margins, asking for further pages while the callback sets bHasMorePages. The
-    // callback's nPages is firstPage for the first page and counts up from there; each
-    // page's context comes with transparent text background and is restored after. False,
-    // with the reason in PrinterPage::ErrorText, when there is no callback, the printer
-    // cannot be opened or the job cannot be handed to the queue; nothing is printed then.
+    // Prints the page through the printer's queue as one job of one page (PrintOnePage):
+    // paints it through clsModel::Printing, with the window of clsModel::Bounds mapped onto
+    // the area inside the margins; the callback's nPages is firstPage and its
+    // bHasMorePages is not asked. The context comes with transparent text background and
+    // is restored afterwards. False, with the reason in PrinterPage::ErrorText, when there
+    // is no callback, the printer cannot be opened or the queue does not take the job;
+    // nothing is printed then.
     bool PrintPage(PrinterPage &page, int32_t firstPage);
 
+    // A preview surface over picture, sized to window's client area.
+    std::unique_ptr<PreviewTarget> CreatePreviewTarget(const QWidget &window, QImage &picture) const;
+    // Renders the page into the target as printing would paint it, scaled to fit the
+    // target: the sheet on a grey backdrop, and on it the printable area painted through
+    // clsModel::Printing (page 0) into an image at the preview's scale, whose resolution is
+    // the printer's times that scale (so fonts and pen widths in millimetres and points
+    // keep their size on the sheet). False, leaving the picture as it was, without a
+    // callback or when the page reports no size or the target has no room.
+    bool PrintPreview(PreviewTarget &target, const PrinterPage &page);
+
 private:
+    // Paints page pageNumber through clsModel::Printing on dc (measured at dc), with the
+    // window of clsModel::Bounds mapped onto area.
+    void paintPage(gdi::DeviceContext &dc, const drawlib::Viewport &area, int32_t pageNumber);
+
     QString m_title;
     int32_t m_scaleMode = 0;
     bool m_eventMode = false;

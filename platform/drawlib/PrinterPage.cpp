@@ -95,12 +95,16 @@ drawlib::PaperSize PrinterPage::SizeMm() const
     return {nearest(sheet.width()), nearest(sheet.height())};
 }
 
+QRect PrinterPage::printableRect() const
+{
+    return m_printer->pageLayout().paintRectPixels(m_printer->resolution());
+}
+
 drawlib::Viewport PrinterPage::printArea() const
 {
-    const QPageLayout layout = m_printer->pageLayout();
     const int resolution = m_printer->resolution();
-    const QRect sheet = layout.fullRectPixels(resolution);
-    const QRect printable = layout.paintRectPixels(resolution);
+    const QRect sheet = m_printer->pageLayout().fullRectPixels(resolution);
+    const QRect printable = printableRect();
     const auto toDevice = [resolution](double mm) { return nearest(mm * resolution / 25.4); };
     // Margins are measured from the sheet's edges; painting starts at the printable area.
     const auto clampX = [&](int32_t x) { return std::clamp(x - printable.left(), 0, printable.width()); };

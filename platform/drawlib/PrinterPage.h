@@ -7,6 +7,7 @@
 #include "platform/drawlib/ViewWindow.h"
 #include "platform/drawlib/Viewport.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +60,9 @@ public:
     // The printer set up for this page. Painting on it starts at the top-left corner of
     // the printable area, in device units.
     QPrinter &printer() const { return *m_printer; }
+    // The part of the sheet the printer can print on, in device units from the sheet's
+    // top-left corner; painting on the printer starts at its top-left corner.
+    QRect printableRect() const;
     // The area inside the margins in the printer's painting coordinates, kept within the
     // printable area.
     drawlib::Viewport printArea() const;

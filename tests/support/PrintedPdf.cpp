@@ -93,6 +93,7 @@ std::optional<PdfPageInfo> readPdfInfo(const QString &file)
     PdfPageInfo info;
     const QString text = QString::fromUtf8(*output);
     info.pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text).captured(1).toInt();
+    info.version = QRegularExpression(QStringLiteral("PDF version:\\s+([0-9.]+)")).match(text).captured(1);
     const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(text);
     info.width = size.captured(1).toDouble();
     info.height = size.captured(2).toDouble();
@@ -131,6 +132,14 @@ std::optional<PdfWord> findPdfWord(const QList<PdfWord> &words, const QString &t
 QImage renderPdfPage(const QString &file, int dpi)
 {
     return runPdftoppm(file, dpi, {});
+}
+
+QImage renderPdfPage(const QString &file, const QSize &size)
+{
+    // The resolution only sets the scale that -scale-to-x and -scale-to-y then replace.
+    return runPdftoppm(file, 72,
+                       {QStringLiteral("-scale-to-x"), QString::number(size.width()), QStringLiteral("-scale-to-y"),
+                        QString::number(size.height())});
 }
 
 QImage renderPdfRegion(const QString &file, int dpi, const QRect &region)

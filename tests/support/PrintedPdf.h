@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -31,8 +32,9 @@ struct PdfPageInfo
     int pages = 0;
     double width = 0; // points, as the page is shown (rotation applied)
     double height = 0;
+    QString version; // "1.4"
 };
-// pdfinfo's page count and first page size; nothing when pdfinfo fails.
+// pdfinfo's page count, first page size and PDF version; nothing when pdfinfo fails.
 std::optional<PdfPageInfo> readPdfInfo(const QString &file);
 
 struct PdfWord
@@ -46,6 +48,8 @@ QList<PdfWord> readPdfWords(const QString &file);
 std::optional<PdfWord> findPdfWord(const QList<PdfWord> &words, const QString &text);
 // The first page rendered at dpi (pdftoppm); a null image when that fails.
 QImage renderPdfPage(const QString &file, int dpi);
+// The first page rendered to exactly size pixels; a null image when that fails.
+QImage renderPdfPage(const QString &file, const QSize &size);
 // The pixels of region (pixels at dpi from the page's top-left corner) of the first page,
 // rendered without anti-aliasing so that a line shows as whole pixels; a null image when
 // that fails.

@@ -253,17 +253,17 @@ TEST_F(PrintPageTest, PapersWithoutAStandardCodeAreLeftOut)
     EXPECT_EQ(page->PaperSize(), 9);
 }
 
-TEST_F(PrintPageTest, AsksForPagesWhileTheModelHasMore)
+TEST_F(PrintPageTest, PrintsOnePageWhateverTheModelAnswers)
 {
     const auto page = document.CreatePrinterPage(PdfQueue, 1, 9);
     ASSERT_TRUE(page);
     model.pagesWanted = 3;
     const QString pdf = print(*page, 5);
     ASSERT_FALSE(pdf.isEmpty());
-    EXPECT_EQ(model.pageNumbers, (std::vector<int32_t>{5, 6, 7}));
+    EXPECT_EQ(model.pageNumbers, std::vector<int32_t>{5});
     const auto info = readPdfInfo(pdf);
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->pages, 3);
+    EXPECT_EQ(info->pages, 1);
 }
 
 TEST_F(PrintPageTest, MarginsWiderThanTheSheetLeaveAnEmptyArea)

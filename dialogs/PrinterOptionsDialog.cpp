@@ -1,0 +1,63 @@
+// The printer options dialog, built from the queue's option list.
+#include "dialogs/PrinterOptionsDialog.h"
+
+#include "core/mdTips.h"
+#include "dialogs/SettingButtons.h"
+#include "platform/vb/MsgBox.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+PrinterOptionsDialog::PrinterOptionsDialog(const QString &printer, QWidget *parent)
+    : QDialog(parent), m_printer(printer), m_options(drawlib::PrinterOptions::Offered(printer))
+{
+    setObjectName(QStringLiteral("PrinterOptionsDialog"));
+    setWindowTitle(printer + QStringLiteral(" のプロパティ"));
+    const QMap<QString, QString> stored = drawlib::PrinterOptions::Stored(printer);
+
+    auto *list = new QWidget;
+    auto *form = new QFormLayout(list);
+    for (const drawlib::PrinterOption &option : m_options) {
+        auto *box = new QComboBox(list);
+        box->setObjectName(QStringLiteral("cmbOption_") + option.Keyword);
+        for (const drawlib::PrinterOption::Choice &choice : option.Choices)
+            box->addItem(choice.Text.isEmpty() ? choice.Keyword : choice.Text, choice.Keyword);
+        const int current = box->findData(stored.value(option.Keyword, option.DefaultChoice));
+        box->setCurrentIndex(current >= 0 ? current : box->findData(option.DefaultChoice));
+        form->addRow(option.Text + QLatin1Char(':'), box);
+        m_boxes.append(box);
+    }
+    if (m_options.isEmpty())
+        form->addRow(new QLabel(QStringLiteral("このプリンタには設定できる項目がありません。"), list));
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidget(list);
+    scroll->setWidgetResizable(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(scroll);
+    layout->addLayout(SettingButtons(this, [this](int index) { Command1_Click(index); }));
+    resize(420, 360);
+    mdTips::CenterForm(*this);
+}
+
+void PrinterOptionsDialog::Command1_Click(int index)
+{
+    if (index != 0) {
+        reject();
+        return;
+    }
+    QMap<QString, QString> choices;
+    for (qsizetype i = 0; i < m_options.size(); ++i) {
+        const QString choice = m_boxes[i]->currentData().toString();
+        if (!choice.isEmpty() && choice != m_options[i].DefaultChoice)
+            choices.insert(m_options[i].Keyword, choice);
+    }
+    if (!drawlib::PrinterOptions::Store(m_printer, choices)) {
+        vb::MsgBox(QStringLiteral("プリンタの設定を保存することができません。"), vb::vbCritical);
+        return;
+    }
+    accept();
+}
