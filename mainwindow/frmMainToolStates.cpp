@@ -14,11 +14,11 @@ namespace {
 // (graphs, settings dialogs, print preview and page setup, add-ins, help search, about box):
 // they stay in the menus, disabled.
 const QStringList kUnavailableTools{
-    QStringLiteral("miFilePreview"), QStringLiteral("miFilePrinter"), QStringLiteral("miFileProperty"),
+    QStringLiteral("miFilePreview"), QStringLiteral("miFilePrinter"),
     QStringLiteral("miDrawDiff"), QStringLiteral("miDrawContourValue"), QStringLiteral("miDrawSetting"),
     QStringLiteral("miToolsDistribution"), QStringLiteral("miToolsHistory"),
-    QStringLiteral("miToolsOption"), QStringLiteral("miAddinManager"), QStringLiteral("miHelpKeyword"),
-    QStringLiteral("miHelpSearch"), QStringLiteral("miHelpVersion"),
+    QStringLiteral("miAddinManager"), QStringLiteral("miHelpKeyword"),
+    QStringLiteral("miHelpSearch"),
 };
 
 constexpr int kRecentMenuEntries = 9;
