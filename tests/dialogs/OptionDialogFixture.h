@@ -7,6 +7,8 @@
 #include "dialogs/frmOptionSetting.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -66,6 +68,22 @@ protected:
             ASSERT_NE(modal, nullptr);
             act(*modal);
         });
+    }
+
+    // Rows of a sample picture that hold any pixel other than white.
+    static int inkRows(const QLabel &sample)
+    {
+        const QImage image = sample.pixmap().toImage();
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) != Qt::white) {
+                    ++rows;
+                    break;
+                }
+            }
+        }
+        return rows;
     }
 
     clsHashTable table;

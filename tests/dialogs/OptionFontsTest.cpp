@@ -117,23 +117,10 @@ TEST_F(OptionDialogTest, SizeAndStylesReachTheFontAndTheSample)
 {
     auto *size = child<QComboBox>("cmbFontSize");
     auto *sample = child<QLabel>("picFont");
-    const auto inkRows = [sample] {
-        const QImage image = sample->pixmap().toImage();
-        int rows = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                if (image.pixelColor(x, y) != Qt::white) {
-                    ++rows;
-                    break;
-                }
-            }
-        }
-        return rows;
-    };
-    const int small = inkRows();
+    const int small = inkRows(*sample);
     EXPECT_GT(small, 5);
     size->setCurrentIndex(size->findText(QStringLiteral("28")));
-    EXPECT_GT(inkRows(), 2 * small);
+    EXPECT_GT(inkRows(*sample), 2 * small);
     child<QCheckBox>("chkFont_0")->setChecked(true);
     child<QCheckBox>("chkFont_3")->setChecked(true);
     click("Command1_0");

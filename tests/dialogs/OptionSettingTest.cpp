@@ -30,22 +30,6 @@ QStringList hiveKeys(const AppSettings &settings)
     return keys;
 }
 
-// Rows of the sample that hold any pixel other than white.
-int lineThickness(const QLabel &sample)
-{
-    const QImage image = sample.pixmap().toImage();
-    int rows = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) != Qt::white) {
-                ++rows;
-                break;
-            }
-        }
-    }
-    return rows;
-}
-
 TEST_F(OptionDialogTest, ShowsTheStoredSettings)
 {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("オプション設定"));
@@ -104,18 +88,36 @@ TEST_F(OptionDialogTest, WidthIsStoredAsShownWhenTheBoxIsLeft)
     EXPECT_EQ(gSettings.Option.Lines[0].Width, 2147483647);
 }
 
+TEST_F(OptionDialogTest, EnterInAnyBoxNeitherClosesTheDialogNorAddsToAList)
+{
+    dialog->show();
+    auto *format = child<QComboBox>("cmbRealFormat");
+    auto *size = child<QComboBox>("cmbFontSize");
+    // A check box has no use for Enter: it goes to the dialog, which has no default button.
+    for (QWidget *box : std::initializer_list<QWidget *>{format, child<QLineEdit>("txtHelpDir"), size,
+                                                         child<QCheckBox>("Check1_0")}) {
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("12"));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible()) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(format->count(), 9);
+    EXPECT_EQ(size->count(), 17);
+    EXPECT_EQ(dialog->result(), 0);
+}
+
 TEST_F(OptionDialogTest, TypingRedrawsTheSampleButStoresOnlyOnLeaving)
 {
     auto *box = child<QLineEdit>("txtLineSize");
     auto *sample = child<QLabel>("picLine");
     // 2.5 mm at 96 dots per inch.
-    EXPECT_EQ(lineThickness(*sample), 9);
+    EXPECT_EQ(inkRows(*sample), 9);
     box->setText(QStringLiteral("0.1"));
-    EXPECT_EQ(lineThickness(*sample), 1); // never thinner than one pixel
+    EXPECT_EQ(inkRows(*sample), 1); // never thinner than one pixel
     box->setText(QStringLiteral("0"));
-    EXPECT_EQ(lineThickness(*sample), 1);
+    EXPECT_EQ(inkRows(*sample), 1);
     box->setText(QStringLiteral("99999999"));
-    EXPECT_EQ(lineThickness(*sample), sample->height()); // fills it, without a failure
+    EXPECT_EQ(inkRows(*sample), sample->height()); // fills it, without a failure
     click("Command1_0");
     EXPECT_EQ(gSettings.Option.Lines[0].Width, 25);
 }
