@@ -83,6 +83,10 @@ public:
     void Actbar_BandOpen(bar::Band *band);
     void Actbar_BandClose(bar::Band *band);
     bool HelpFileExists();
+    // The options dialog; confirmed options repaint the view.
+    void ShowOptions();
+    // The properties of the open result.
+    void ShowProperties();
 
     // Dialog launchers: each opens its dialog modally and takes a confirmed result over.
     void ShowDrawSettings();

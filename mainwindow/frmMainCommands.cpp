@@ -4,6 +4,9 @@
 #include "core/mdApplication.h"
 #include "core/mdApplicationPropertyFile.h"
 #include "core/mdTips.h"
+#include "dialogs/frmAbout.h"
+#include "dialogs/frmOptionSetting.h"
+#include "dialogs/frmProperties.h"
 #include "mainwindow/ScreenView.h"
 #include "model/ResultModel.h"
 #include "platform/bar/ActiveBar.h"
@@ -65,6 +68,8 @@ void frmMain::Actbar_ToolClick(bar::Tool *tool)
         ShowPageSetup();
     } else if (name == u"miFilePreview") {
         ShowPreview();
+    } else if (name == u"miFileProperty") {
+        ShowProperties();
     } else if (name == u"miFileQuit") {
         close();
     } else if (name == u"miViewScaleFixed" || name == u"miViewScaleAutomatic") {
@@ -127,6 +132,8 @@ void frmMain::Actbar_ToolClick(bar::Tool *tool)
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->clear();
         clipboard->setImage(Picture());
+    } else if (name == u"miToolsOption") {
+        ShowOptions();
     } else if (name == u"miHelpIndex") {
         if (HelpFileExists()) {
             const QStringList found = QDir(gSettings.Help).entryList(
@@ -134,6 +141,9 @@ void frmMain::Actbar_ToolClick(bar::Tool *tool)
             if (!found.isEmpty())
                 QDesktopServices::openUrl(QUrl::fromLocalFile(gSettings.Help + found.first()));
         }
+    } else if (name == u"miHelpVersion") {
+        frmAbout about(this);
+        mdApplication::ShowDialogModal(about);
     } else if (name == u"miToolsSlideShow") {
         ToggleSlideShow();
     } else if (name == u"miSlideStop") {
@@ -207,4 +217,18 @@ bool frmMain::HelpFileExists()
     mdApplication::ShowMessage(QStringLiteral("ヘルプドキュメントが見つかりません。"),
                                vb::vbCritical);
     return false;
+}
+
+void frmMain::ShowOptions()
+{
+    frmOptionSetting dialog(this);
+    mdApplication::ShowDialogModal(dialog);
+    if (dialog.OkSelect())
+        repaint();
+}
+
+void frmMain::ShowProperties()
+{
+    frmProperties dialog(gResultModel, this);
+    mdApplication::ShowDialogModal(dialog);
 }

@@ -10,14 +10,14 @@
 
 namespace {
 
-// Tools whose commands lead to windows or services this program does not offer yet
-// (graphs, settings dialogs, print preview and page setup, add-ins, help search, about box):
-// they stay in the menus, disabled.
+// Tools whose commands lead to windows this program does not offer yet (graphs, the add-in
+// manager, help search): they stay in the menus, disabled.
 const QStringList kUnavailableTools{
-    QStringLiteral("miFileProperty"),
-    QStringLiteral("miToolsDistribution"), QStringLiteral("miToolsHistory"),
-    QStringLiteral("miToolsOption"), QStringLiteral("miAddinManager"), QStringLiteral("miHelpKeyword"),
-    QStringLiteral("miHelpSearch"), QStringLiteral("miHelpVersion"),
+    QStringLiteral("miToolsDistribution"),
+    QStringLiteral("miToolsHistory"),
+    QStringLiteral("miAddinManager"),
+    QStringLiteral("miHelpKeyword"),
+    QStringLiteral("miHelpSearch"),
 };
 
 constexpr int kRecentMenuEntries = 9;
