@@ -83,6 +83,8 @@ public:
     void Actbar_BandOpen(bar::Band *band);
     void Actbar_BandClose(bar::Band *band);
     bool HelpFileExists();
+    // The add-in manager dialog, then the add-in menu built again; nothing while an add-in runs.
+    void ShowAddinManager();
 
     // Tool states and run-time menus.
     void UpdateToolStates(bool bOpened);
@@ -188,6 +190,9 @@ private:
     // Enables a tool whose command is available in this program; the others stay disabled.
     void EnableTool(const QString &name, bool enabled);
     void LoadCurrentStep(int32_t step, int32_t item);
+    // Runs add-in index (from 1) on the open result and the picks; a step or item the
+    // module chose is then applied as if chosen in the bar's combos.
+    void RunAddinTool(int32_t index);
 
     bar::ActiveBar *m_bar = nullptr;
     ScreenView *picScreen = nullptr;
