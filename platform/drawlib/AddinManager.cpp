@@ -133,10 +133,12 @@ bool AddinManager::install(const ModuleFile &file)
 {
     if (m_recordsKey.isEmpty() || IsRunning() || file.CannotInstall())
         return false;
-    // The file as it is now, which may have changed since it was found.
-    const QString path = QFileInfo(file.FileName()).canonicalFilePath();
+    // The file as it is now, which may have changed since it was found. A file is the same
+    // module under any of its names.
+    const QString path = file.FileName();
+    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
     const std::optional<ModuleDescription> description = AddinModule::ReadDescriptor(path);
-    if (path.isEmpty() || isInstalled(path) || !description
+    if (canonicalPath.isEmpty() || isInstalled(canonicalPath) || !description
         || !AddinModule::IsSharedObjectForThisMachine(path))
         return false;
     QString error;

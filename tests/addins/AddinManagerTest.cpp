@@ -93,8 +93,11 @@ TEST_F(AddinTest, InstalledModulesAreLoadedKeptInOrderAndNeverInstalledTwice)
     ASSERT_TRUE(files.Item(1)->Install());
     EXPECT_EQ(installedNames(*gAddinManager), (QStringList{QStringLiteral("Second"), QStringLiteral("First")}));
 
-    // An installed file is not offered again and cannot be installed a second time.
+    // An installed file is not offered again, also under another name, and cannot be
+    // installed a second time.
+    ASSERT_TRUE(QFile::link(second, folder() + QStringLiteral("link.so")));
     EXPECT_EQ(gAddinManager->FindModules(folder(), true).Count(), 0);
+    QFile::remove(folder() + QStringLiteral("link.so"));
     EXPECT_FALSE(files.Item(1)->Install());
     EXPECT_EQ(gAddinManager->Addins().Count(), 2);
 

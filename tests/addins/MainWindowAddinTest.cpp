@@ -186,7 +186,7 @@ TEST_F(MainWindowAddinTest, WhileAnAddinRunsNothingCloses)
     EXPECT_FALSE(gAddinManager);
 }
 
-TEST_F(MainWindowAddinTest, StartUpFailsWhenTheManagerCannotBeInitialised)
+TEST_F(MainWindowAddinTest, StartUpNeedsTheManagerAndReadsTheTools)
 {
     mdAddIn::TermAddinManager();
     const QString name = QCoreApplication::applicationName();
@@ -201,6 +201,14 @@ TEST_F(MainWindowAddinTest, StartUpFailsWhenTheManagerCannotBeInitialised)
     EXPECT_FALSE(gMainForm);
 
     // With a usable title the manager and the tools are ready.
+    {
+        clsRegEdit reg;
+        ASSERT_TRUE(reg.OpenRegKey(HKEY_CURRENT_USER,
+                                   QStringLiteral("Software\\Project Quarn\\velorn\\1.0\\Tools\\t")));
+        reg.SetRegValue(QStringLiteral("module"), REG_SZ, QStringLiteral("/bin/sh"));
+        reg.CloseRegKey();
+    }
     EXPECT_TRUE(mdApplication::InitApplication());
     EXPECT_TRUE(gAddinManager);
+    EXPECT_EQ(mdAddIn::GetToolCount(), 1);
 }
