@@ -83,8 +83,6 @@ public:
     void Actbar_BandOpen(bar::Band *band);
     void Actbar_BandClose(bar::Band *band);
     bool HelpFileExists();
-    // The add-in manager dialog, then the add-in menu built again; nothing while an add-in runs.
-    void ShowAddinManager();
 
     // Tool states and run-time menus.
     void UpdateToolStates(bool bOpened);
@@ -93,6 +91,8 @@ public:
     void BuildRecentMenu();
     void BuildToolsMenu();
     void BuildAddInMenu();
+    // The add-in manager dialog, then the add-in menu built again; nothing while an add-in runs.
+    void ShowAddinManager();
 
     // ---- Scene ------------------------------------------------------------------------
     // Paints the whole picture of the open result onto target's device context.
