@@ -2,6 +2,7 @@
 // closing and the release of the result file.
 #include "mainwindow/frmMain.h"
 
+#include "addins/mdAddIn.h"
 #include "core/mdApplication.h"
 #include "core/mdApplicationPropertyFile.h"
 #include "core/mdApplicationSettings.h"
@@ -114,6 +115,7 @@ void frmMain::createControls()
     for (size_t panel = 0; panel < m_panels.size(); ++panel) {
         auto *label = new QLabel(status);
         label->setObjectName(QStringLiteral("stbStatusPanel%1").arg(panel + 1));
+        label->setTextFormat(Qt::PlainText); // hints of add-ins and tools among them
         label->setMinimumWidth(panel == 0 ? 200 : 90);
         // Japanese text comes from a taller fallback face. Each panel is as high as a line
         // of Latin and Japanese text from the start, so no text changes the status bar's
@@ -255,6 +257,11 @@ bool frmMain::Form_KeyDown(int key, Qt::KeyboardModifiers shift)
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
+    // A running add-in module keeps the window, and everything it may use, alive.
+    if (mdAddIn::IsAddinRunning()) {
+        event->ignore();
+        return;
+    }
     // The first close during a slide show only ends the show.
     if (bSlideShow) {
         Actbar_ToolClick(m_bar->tool(QStringLiteral("miSlideStop")));
@@ -280,6 +287,7 @@ void frmMain::closeEvent(QCloseEvent *event)
             // A registry write that fails leaves the stored settings as they were.
         }
         SaveRecentFiles();
+        mdAddIn::TermAddinManager();
         // Releasing the movie writer stores its compressor choice.
         cAviWriter.reset();
     }

@@ -100,6 +100,8 @@ public:
     void BuildRecentMenu();
     void BuildToolsMenu();
     void BuildAddInMenu();
+    // The add-in manager dialog, then the add-in menu built again; nothing while an add-in runs.
+    void ShowAddinManager();
 
     // ---- Scene ------------------------------------------------------------------------
     // Paints the whole picture of the open result onto target's device context.
@@ -200,6 +202,9 @@ private:
     // Enables a tool whose command is available in this program; the others stay disabled.
     void EnableTool(const QString &name, bool enabled);
     void LoadCurrentStep(int32_t step, int32_t item);
+    // Runs add-in index (from 1) on the open result and the picks; a step or item the
+    // module chose is then applied as if chosen in the bar's combos.
+    void RunAddinTool(int32_t index);
 
     bar::ActiveBar *m_bar = nullptr;
     ScreenView *picScreen = nullptr;

@@ -1,6 +1,7 @@
 // The command dispatcher: every tool click, combo change and band event of the bar.
 #include "mainwindow/frmMain.h"
 
+#include "addins/mdAddIn.h"
 #include "core/mdApplication.h"
 #include "core/mdApplicationPropertyFile.h"
 #include "core/mdTips.h"
@@ -158,11 +159,17 @@ void frmMain::Actbar_ToolClick(bar::Tool *tool)
         ShowSlideShowSetting();
     } else if (name == u"miSlideExport") {
         ExportSlideShow();
+    } else if (name == u"miAddinManager") {
+        ShowAddinManager();
     } else if (name.startsWith(u"recent-")) {
         bool ok = false;
         const int32_t index = name.mid(7).toInt(&ok);
         if (ok && index >= 0 && index < cRecentFiles.Count())
             OpenResult(cRecentFiles.Item(index));
+    } else if (name.startsWith(u"addin-")) {
+        RunAddinTool(id - 110000);
+    } else if (name.startsWith(u"tool-")) {
+        mdAddIn::RunTool(id - 120000);
     }
 }
 

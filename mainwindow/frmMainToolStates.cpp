@@ -2,26 +2,31 @@
 // run-time entries of the File, Tools and Add-in menus.
 #include "mainwindow/frmMain.h"
 
+#include "addins/mdAddIn.h"
 #include "core/mdTips.h"
 #include "model/ResultModel.h"
 #include "platform/bar/ActiveBar.h"
+#include "platform/drawlib/AddinManager.h"
 
 #include <algorithm>
 
 namespace {
 
-// Tools whose commands lead to windows this program does not offer yet (graphs, the add-in
-// manager, help search): they stay in the menus, disabled.
+// Tools whose commands lead to windows this program does not offer yet (graphs, help
+// search): they stay in the menus, disabled.
 const QStringList kUnavailableTools{
     QStringLiteral("miToolsDistribution"),
     QStringLiteral("miToolsHistory"),
-    QStringLiteral("miAddinManager"),
     QStringLiteral("miHelpKeyword"),
     QStringLiteral("miHelpSearch"),
 };
 
 constexpr int kRecentMenuEntries = 9;
 constexpr int32_t kRecentIdBase = 100000;
+constexpr int32_t kAddinIdBase = 110000;
+constexpr int32_t kToolIdBase = 120000;
+// The colour shown transparent in add-in and tool images.
+constexpr int32_t kWhite = 0xFFFFFF;
 
 // Removes the band's tools whose names begin with prefix, last position first.
 void removeByPrefix(bar::Band &band, const QString &prefix)
@@ -153,16 +158,45 @@ void frmMain::BuildRecentMenu()
 
 void frmMain::BuildToolsMenu()
 {
-    // No external tools are offered: only entries of an earlier build are removed.
-    if (bar::Band *band = m_bar->band(QStringLiteral("pbTools")))
-        removeByPrefix(*band, QStringLiteral("tool-"));
+    bar::Band *band = m_bar->band(QStringLiteral("pbTools"));
+    if (!band)
+        return;
+    removeByPrefix(*band, QStringLiteral("tool-"));
+    for (int32_t i = 0; i < mdAddIn::GetToolCount(); ++i) {
+        const ToolInfo info = mdAddIn::GetTool(i);
+        bar::Tool *tool = band->add(kToolIdBase + i, QStringLiteral("tool-") + QString::number(i), i == 0);
+        if (!tool)
+            continue;
+        tool->setCaption(info.Name);
+        tool->setDescription(info.Description);
+        tool->setEnabled(!info.Missing);
+        if (!info.Icon.isNull())
+            tool->setImage(info.Icon, kWhite);
+        tool->setVisible(true);
+    }
 }
 
 void frmMain::BuildAddInMenu()
 {
-    // No add-ins are offered: the band keeps only its first tool, the add-in manager.
-    if (bar::Band *band = m_bar->band(QStringLiteral("pbAddIn"))) {
-        for (int position = band->count() - 1; position >= 1; --position)
-            band->remove(position);
+    // The band keeps only its first tool, the add-in manager.
+    bar::Band *band = m_bar->band(QStringLiteral("pbAddIn"));
+    if (!band)
+        return;
+    for (int position = band->count() - 1; position >= 1; --position)
+        band->remove(position);
+    if (!gAddinManager)
+        return;
+    const drawlib::AddinList &addins = gAddinManager->Addins();
+    for (int32_t n = 1; n <= addins.Count(); ++n) {
+        const std::shared_ptr<drawlib::Addin> addin = addins.Item(n);
+        bar::Tool *tool = band->add(kAddinIdBase + n, QStringLiteral("addin-") + QString::number(n), n == 1);
+        if (!tool)
+            continue;
+        // A module's name is shown as it is: "&" marks no access key.
+        tool->setCaption(QString(addin->Name()).replace(u'&', QStringLiteral("&&")));
+        tool->setDescription(addin->Description());
+        if (!addin->Icon().isNull())
+            tool->setImage(addin->Icon(), kWhite);
+        tool->setVisible(true);
     }
 }

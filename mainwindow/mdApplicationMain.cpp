@@ -1,6 +1,7 @@
 // Start-up and shut-down of the program around its main window.
 #include "mainwindow/mdApplicationMain.h"
 
+#include "addins/mdAddIn.h"
 #include "core/AppSettings.h"
 #include "core/mdApplicationSettings.h"
 #include "mainwindow/frmMain.h"
@@ -32,6 +33,13 @@ bool InitApplication()
     try {
         // Loading the geometry library is all this call is for.
         static_cast<void>(pelsk::GetDllVersion());
+        std::optional<vb::Error> error;
+        if (!mdAddIn::InitAddinManager(&error)) {
+            if (error)
+                throw *error;
+            return false;
+        }
+        mdAddIn::LoadTools();
         LoadSettings(gSettings);
         return true;
     } catch (const vb::Error &error) {
@@ -59,8 +67,11 @@ int Main(const QString &strCommandLine)
         // The window closes without storing anything: the settings were never loaded.
         gMainForm->close();
         delete gMainForm;
+        mdAddIn::TermAddinManager();
         return 1;
     }
+    if (gSettings.AutoInstall)
+        mdAddIn::AutoInstallAddins(mdAddIn::AddinFolder());
     gMainForm->FirstStep(strCommandLine);
     gMainForm->show();
     const int code = QApplication::exec();

@@ -12,7 +12,8 @@ namespace mdApplication {
 // event loop until the window closes. Answers the process's exit code.
 int Main(const QString &strCommandLine);
 
-// The geometry library and the settings; False when any of them fails.
+// The geometry library, the add-in manager, the external tools and the settings; False
+// when any of them fails.
 bool InitApplication();
 
 // The main window of the run (null before Main creates it and after it ends).

@@ -56,6 +56,8 @@ int showBox(const MsgBoxRequest &request)
 {
     QMessageBox box(iconOf(request.buttons), request.title, request.prompt,
                     QMessageBox::NoButton, QApplication::activeWindow());
+    // Prompts carry names and texts of files and modules: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     const std::vector<ButtonDef> defs = buttonsOf(request.buttons);
     std::vector<std::pair<QPushButton *, int>> buttons;
     for (const ButtonDef &def : defs) {

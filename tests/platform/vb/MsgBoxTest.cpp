@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -82,9 +83,15 @@ TEST(MsgBox, IconTitleTextAndDefaultButton)
                   EXPECT_EQ(box->defaultButton()->text(), "いいえ");
               },
               "はい");
-    answerBox("x", vb::vbCritical, "題", [](QMessageBox *box) {
+    // Prompts are plain text: markup in a name is shown as written.
+    answerBox("<b>x</b> &amp;", vb::vbCritical, "題", [](QMessageBox *box) {
         EXPECT_EQ(box->icon(), QMessageBox::Critical);
         EXPECT_EQ(box->windowTitle(), "題");
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(label->text(), "<b>x</b> &amp;");
     }, "OK");
     answerBox("x", vb::vbExclamation | vb::vbDefaultButton3, "t", [](QMessageBox *box) {
         EXPECT_EQ(box->icon(), QMessageBox::Warning);

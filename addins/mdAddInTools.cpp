@@ -1,0 +1,147 @@
+// External tools: read once from the settings hive, started directly (never through a
+// shell) with their argument template split first and each argument's macros expanded once.
+#include "addins/mdAddIn.h"
+
+#include "core/SettingRegistry.h"
+#include "core/clsStringArray.h"
+#include "core/mdTips.h"
+#include "model/ResultModel.h"
+#include "platform/vb/MsgBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <vector>
+
+namespace mdAddIn {
+
+namespace {
+
+std::vector<ToolInfo> gToolList;
+
+QString toolsKey()
+{
+    return settingRegistry::productKey() + QStringLiteral("\\Tools");
+}
+
+// The file started is the file checked: an absolute path of a regular file, without the
+// wildcards a file search would have matched against other names.
+bool isStartable(const QString &module)
+{
+    return QDir::isAbsolutePath(module) && !module.contains(u'*') && !module.contains(u'?')
+           && QFileInfo(module).isFile();
+}
+
+} // namespace
+
+void LoadTools()
+{
+    gToolList.clear();
+    try {
+        QStringList names;
+        {
+            clsRegEdit reg;
+            if (!settingRegistry::openExisting(reg, toolsKey()))
+                return;
+            QString name;
+            for (int32_t i = 0; reg.EnumRegSubKey(i, name); ++i)
+                names.append(name);
+            reg.CloseRegKey();
+        }
+        for (const QString &name : names) {
+            ToolInfo tool;
+            if (ReadTool(toolsKey() + u'\\' + name, tool))
+                gToolList.push_back(tool);
+        }
+    } catch (const std::exception &) {
+        // A hive that cannot be read leaves the tools read so far; start-up goes on.
+    }
+}
+
+bool ReadTool(const QString &keyPath, ToolInfo &tool)
+{
+    tool = ToolInfo{};
+    clsRegEdit reg;
+    if (settingRegistry::openExisting(reg, keyPath)) {
+        settingRegistry::forEachValue(reg, [&](const settingRegistry::Entry &e) {
+            if (e.name == u"module")
+                settingRegistry::readText(e, tool.Module);
+            else if (e.name == u"name")
+                settingRegistry::readText(e, tool.Name);
+            else if (e.name == u"description")
+                settingRegistry::readText(e, tool.Description);
+            else if (e.name == u"icon")
+                settingRegistry::readWholeNumber(e, tool.IconIndex);
+            else if (e.name == u"args")
+                settingRegistry::readText(e, tool.Args);
+            else if (e.name == u"wait")
+                settingRegistry::readBoolean(e, tool.Wait);
+        });
+        reg.CloseRegKey();
+    }
+    tool.Missing = !isStartable(tool.Module);
+    return !tool.Missing;
+}
+
+clsStringArray BuildToolMacros()
+{
+    const QString path = gResultModel.Path;
+    QString folder, baseName, extension;
+    clsStringArray macros;
+    macros.Add(QStringLiteral("%f"), true, path);
+    macros.Add(QStringLiteral("%p"), true, mdTips::SplitFileName(path, 0, folder, baseName, extension));
+    macros.Add(QStringLiteral("%a"), true, vb::AppPath());
+    macros.Add(QStringLiteral("%r"), true, settingRegistry::productKey());
+    macros.Add(QStringLiteral("%t"), true, toolsKey());
+    return macros;
+}
+
+QStringList ToolArguments(const QString &strTemplate, const clsStringArray &cMacros)
+{
+    QStringList arguments = QProcess::splitCommand(strTemplate);
+    for (QString &argument : arguments) {
+        QString expanded;
+        qsizetype at = 0;
+        while (at < argument.size()) {
+            bool replaced = false;
+            for (int32_t i = 0; i < cMacros.Count() && !replaced; ++i) {
+                const QString name = cMacros.Item(i);
+                if (!name.isEmpty() && QStringView(argument).sliced(at).startsWith(name)) {
+                    expanded += cMacros.PrivateData(i);
+                    at += name.size();
+                    replaced = true;
+                }
+            }
+            if (!replaced)
+                expanded += argument[at++];
+        }
+        argument = expanded;
+    }
+    return arguments;
+}
+
+void RunTool(int32_t index)
+{
+    if (index < 0 || index >= GetToolCount())
+        return;
+    const ToolInfo tool = gToolList[size_t(index)];
+    if (tool.Missing || !isStartable(tool.Module)
+        || !QProcess::startDetached(tool.Module, ToolArguments(tool.Args, BuildToolMacros())))
+        vb::MsgBox(QStringLiteral("このモジュールを実行することはできません。"), vb::vbCritical,
+                   vb::AppTitle());
+}
+
+int32_t GetToolCount()
+{
+    return int32_t(gToolList.size());
+}
+
+ToolInfo GetTool(int32_t index)
+{
+    if (index < 0 || index >= GetToolCount())
+        throw vb::Error(9, QStringLiteral("インデックスが有効範囲にありません。"));
+    return gToolList[size_t(index)];
+}
+
+} // namespace mdAddIn

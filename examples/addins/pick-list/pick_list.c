@@ -1,0 +1,56 @@
+/* An example add-in module: writes the current step, item and picked objects of the open
+ * result as a CSV file beside it (<result>.picks.csv), one row per picked object. */
+#include "velorn_addin.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static void report(char *error_text, size_t error_size, const char *what, const char *path)
+{
+    snprintf(error_text, error_size, "%s: %s", what, path);
+}
+
+int velorn_addin_run(struct velorn_addin_args *args, char *error_text, size_t error_size)
+{
+    if (args->path[0] == '\0') {
+        snprintf(error_text, error_size, "No result is open.");
+        return 1;
+    }
+    const size_t length = strlen(args->path);
+    char *target = malloc(length + sizeof ".picks.csv");
+    char *temporary = malloc(length + sizeof ".picks.csv.tmp");
+    if (!target || !temporary) {
+        free(target);
+        free(temporary);
+        snprintf(error_text, error_size, "Out of memory.");
+        return 1;
+    }
+    sprintf(target, "%s.picks.csv", args->path);
+    sprintf(temporary, "%s.tmp", target);
+
+    int failed = 0;
+    FILE *out = fopen(temporary, "w");
+    if (!out) {
+        report(error_text, error_size, "Cannot write", temporary);
+        failed = 1;
+    } else {
+        fprintf(out, "step,item,kind,object\n");
+        const int32_t rows = args->pick_count > 0 ? args->pick_count : 1;
+        for (int32_t i = 0; i < rows; ++i) {
+            fprintf(out, "%d,%d,%d,", (int)*args->step, (int)*args->item, (int)args->pick_kind);
+            if (args->pick_count > 0)
+                fprintf(out, "%d", (int)args->picks[i]);
+            fputc('\n', out);
+        }
+        /* Written whole or not at all: the old file stays until the new one is complete. */
+        if (fclose(out) != 0 || rename(temporary, target) != 0) {
+            report(error_text, error_size, "Cannot write", target);
+            remove(temporary);
+            failed = 1;
+        }
+    }
+    free(target);
+    free(temporary);
+    return failed;
+}

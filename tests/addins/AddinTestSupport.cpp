@@ -1,0 +1,108 @@
+// The recording module's folders and records, and the add-in fixture.
+#include "tests/addins/AddinTestSupport.h"
+
+#include "addins/mdAddIn.h"
+#include "platform/vb/MsgBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace addinTest {
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+} // namespace
+
+QByteArray descriptor(const QString &name, const QString &provider, const QString &extra)
+{
+    QJsonObject object{{QStringLiteral("name"), name},
+                       {QStringLiteral("description"), name + QStringLiteral(" の説明")},
+                       {QStringLiteral("version"), QStringLiteral("1.2")}};
+    if (!provider.isEmpty())
+        object.insert(QStringLiteral("provider"), provider);
+    QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    if (!extra.isEmpty())
+        json.insert(json.size() - 1, "," + extra.toUtf8());
+    return json;
+}
+
+QString addModule(const QString &folder, const QString &base, const QByteArray &descriptorJson)
+{
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(base + QStringLiteral(".so"));
+    QFile::remove(path);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(VELORN_RECORDING_MODULE), path));
+    if (!descriptorJson.isEmpty())
+        writeFile(QDir(folder).filePath(base + QStringLiteral(".addin")), descriptorJson);
+    return QFileInfo(path).canonicalFilePath();
+}
+
+void setMode(const QString &modulePath, const QString &mode)
+{
+    writeFile(modulePath + QStringLiteral(".mode"), mode.toUtf8());
+}
+
+bool wasLoaded(const QString &modulePath)
+{
+    return QFileInfo::exists(modulePath + QStringLiteral(".loaded"));
+}
+
+QList<QMap<QString, QString>> runsOf(const QString &modulePath)
+{
+    QList<QMap<QString, QString>> runs;
+    const QList<QByteArray> lines = readFile(modulePath + QStringLiteral(".runs")).split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.isEmpty())
+            continue;
+        QMap<QString, QString> run;
+        for (const QByteArray &field : line.split(' ')) {
+            const qsizetype eq = field.indexOf('=');
+            run.insert(QString::fromLatin1(field.left(eq)), QString::fromLatin1(field.mid(eq + 1)));
+        }
+        runs.append(run);
+    }
+    return runs;
+}
+
+} // namespace addinTest
+
+void AddinTest::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    vb::setMsgBoxHandler([this](const vb::MsgBoxRequest &request) {
+        boxes.append({request.prompt, request.buttons});
+        if (answers.empty())
+            return vb::vbYes;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    });
+    ASSERT_TRUE(mdAddIn::InitAddinManager());
+}
+
+void AddinTest::TearDown()
+{
+    mdAddIn::TermAddinManager();
+    vb::setMsgBoxHandler(nullptr);
+}
+
+QString AddinTest::addModule(const QString &base, const QString &name, const QString &provider)
+{
+    return addinTest::addModule(folder(), base, addinTest::descriptor(name, provider));
+}

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# End-to-end run of the real program with an add-in module: velorn starts under a virtual
+# X display with the example module in its add-in folder, offers it, installs it after Yes,
+# shows it in the アドイン menu and runs it from there; the module writes its CSV file beside
+# the result. A SIGTERM then closes the program, which keeps the add-in in the hive.
+# Usage: velorn_addin_end_to_end.sh <velorn executable> <pick-list module> <example result>
+# Exits 77 (skipped) when xvfb-run, xdotool or xwininfo is missing.
+set -euo pipefail
+
+velorn=$1
+module=$2
+example=$3
+
+if [ "${4:-}" != "--inside" ]; then
+  for tool in xvfb-run xdotool xwininfo; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "skipped: $tool is not installed"
+      exit 77
+    fi
+  done
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  export HOME=$work XDG_CONFIG_HOME=$work/.config VELORN_REGISTRY=$work/user.reg WORK=$work
+  export QT_QPA_PLATFORM=xcb
+  # The add-in folder is the folder "addin" beside the program: a copy of the program.
+  mkdir -p "$work/prog/addin" "$work/data"
+  cp "$velorn" "$work/prog/velorn"
+  cp "$module" "${module%.so}.addin" "$work/prog/addin/"
+  cp "$example" "$work/data/result.qvd"
+  xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$work/prog/velorn" "$module" "$work/data/result.qvd" --inside
+  if ! grep -q 'Add-ins' "$VELORN_REGISTRY" || ! grep -qF "pick-list.so" "$VELORN_REGISTRY"; then
+    echo "the settings hive does not hold the installed add-in:"
+    cat "$VELORN_REGISTRY" 2>/dev/null || echo "(no hive written)"
+    exit 1
+  fi
+  echo "passed"
+  exit 0
+fi
+
+# Inside the virtual display.
+result=$3
+"$velorn" "$result" &
+pid=$!
+
+# The id of the first window whose name matches the pattern, once it is shown.
+wait_window() {
+  for _ in $(seq 1 100); do
+    local id
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "velorn ended early" >&2
+      return 1
+    fi
+    sleep 0.2
+  done
+  echo "no window named $1 appeared" >&2
+  return 1
+}
+
+# Presses keys in the window, which gets the input focus first.
+press() {
+  local id=$1
+  shift
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  sleep 0.3
+  xdotool key --clearmodifiers "$@"
+}
+
+fail() {
+  echo "$1"
+  xwininfo -root -tree | grep -E '"velorn' || true
+  kill "$pid" 2>/dev/null || true
+  exit 1
+}
+
+# The installation question (Yes is the default button), then the outcome box.
+question=$(wait_window '^velorn$') || fail "no installation question"
+press "$question" Return
+for _ in $(seq 1 50); do
+  xdotool search --onlyvisible --name '^velorn$' 2>/dev/null | grep -qx "$question" || break
+  sleep 0.1
+done
+outcome=$(wait_window '^velorn$') || fail "no installation outcome"
+press "$outcome" Return
+
+# The add-in menu (アドイン(&A)): the manager, then the installed module.
+main=$(wait_window '^velorn - ') || fail "no main window"
+sleep 1
+press "$main" alt+a
+sleep 0.5
+press "$main" Down Return
+csv="$result.picks.csv"
+for _ in $(seq 1 50); do
+  [ -f "$csv" ] && break
+  sleep 0.2
+done
+[ -f "$csv" ] || fail "the add-in did not run: no $csv"
+head -n 1 "$csv" | grep -qx 'step,item,kind,object' || fail "unexpected CSV: $(cat "$csv")"
+sed -n 2p "$csv" | grep -Eqx '[0-9]+,[0-9]+,0,' || fail "unexpected CSV row: $(cat "$csv")"
+echo "the add-in wrote: $(tr '\n' ' ' < "$csv")"
+
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "velorn ended with status $status after SIGTERM"
+  exit 1
+fi
