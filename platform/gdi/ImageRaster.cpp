@@ -2,6 +2,7 @@
 #include "platform/gdi/ImageRaster.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace gdi {
 
@@ -60,6 +61,90 @@ void ImageRaster::fillPolygons(std::span<const QPoint> points, std::span<const i
 {
     m_scan.fill(points, counts, m_clip,
                 [this](int32_t y, int32_t from, int32_t to) { span(y, from, to); });
+}
+
+namespace {
+
+// Pixels i (0 <= i < width) of row j of the ellipse inscribed in a width x height box
+// whose centres lie inside it or on it: [from, to).
+std::pair<int32_t, int32_t> ellipseSpan(const QSize &size, int32_t j)
+{
+    if (j < 0 || j >= size.height())
+        return {0, 0};
+    const double rx = size.width() / 2.0;
+    const double ry = size.height() / 2.0;
+    const double y = (j + 0.5 - ry) / ry;
+    const double half = rx * std::sqrt(std::max(0.0, 1.0 - y * y));
+    const auto from = int32_t(std::ceil(rx - half - 0.5));
+    const auto to = int32_t(std::floor(rx + half - 0.5)) + 1;
+    return from < to ? std::pair(from, to) : std::pair(0, 0);
+}
+
+// The biggest ellipse whose rows are kept between calls.
+constexpr int32_t kKeptEllipseHeight = 1024;
+
+} // namespace
+
+const ImageRaster::EllipseRow &ImageRaster::ellipseRow(const QSize &size, int32_t j)
+{
+    const auto compute = [&size](int32_t row) {
+        const auto [from, to] = ellipseSpan(size, row);
+        const auto [aboveFrom, aboveTo] = ellipseSpan(size, row - 1);
+        const auto [belowFrom, belowTo] = ellipseSpan(size, row + 1);
+        EllipseRow r{from, to, std::max({from + 1, aboveFrom, belowFrom}), std::min({to - 1, aboveTo, belowTo})};
+        if (r.insideFrom >= r.insideTo)
+            r.insideFrom = r.insideTo = from;
+        return r;
+    };
+    if (size.height() > kKeptEllipseHeight) {
+        m_rowScratch = compute(j);
+        return m_rowScratch;
+    }
+    if (size != m_ellipseSize) {
+        m_ellipseSize = size;
+        m_ellipseRows.resize(size_t(size.height()));
+        for (int32_t row = 0; row < size.height(); ++row)
+            m_ellipseRows[size_t(row)] = compute(row);
+    }
+    return m_ellipseRows[size_t(j)];
+}
+
+// Calls spans(y, left, row) for each row of the ellipse in box that lies in the clip.
+template <class Spans> void ImageRaster::ellipseRows(const QRect &box, Spans &&spans)
+{
+    const QRect rows = box & m_clip;
+    if (rows.isEmpty())
+        return;
+    for (int32_t y = rows.top(); y <= rows.bottom(); ++y)
+        spans(y, box.left(), ellipseRow(box.size(), y - box.top()));
+}
+
+void ImageRaster::fillEllipseInside(const QRect &box)
+{
+    ellipseRows(box, [this](int32_t y, int32_t left, const EllipseRow &row) {
+        const int32_t from = std::max(left + row.insideFrom, m_clip.left());
+        const int32_t to = std::min(left + row.insideTo, m_clip.right() + 1);
+        if (from < to)
+            span(y, from, to);
+    });
+}
+
+void ImageRaster::outlineEllipse(const QRect &box)
+{
+    ellipseRows(box, [this](int32_t y, int32_t left, const EllipseRow &row) {
+        const auto clipped = [&](int32_t from, int32_t to) {
+            from = std::max(left + from, m_clip.left());
+            to = std::min(left + to, m_clip.right() + 1);
+            if (from < to)
+                span(y, from, to);
+        };
+        if (row.insideFrom == row.insideTo) {
+            clipped(row.from, row.to);
+            return;
+        }
+        clipped(row.from, row.insideFrom);
+        clipped(row.insideTo, row.to);
+    });
 }
 
 } // namespace gdi
