@@ -1,0 +1,23 @@
+// Pixel checks of drawn images: colours at points and the comparison with small control
+// images, which writes the actual and the difference image beside the build on failure.
+#pragma once
+
+#include "platform/gdi/Gdi.h"
+
+#include <QImage>
+#include <QString>
+
+namespace testsupport {
+
+gdi::COLORREF pixel(const QImage &image, int x, int y);
+// True when some pixel within radius of (x, y) has the colour.
+bool near(const QImage &image, int x, int y, gdi::COLORREF color, int radius = 1);
+
+// Compares image with the control image <dataDir>/<name>.png: every channel of every
+// pixel within tolerance. On failure writes <name>.actual.png and <name>.diff.png (the
+// differing pixels in red) into outputDir and fails the test. A missing control image
+// is written as <name>.actual.png and fails too.
+void ExpectMatchesControl(const QImage &image, const QString &dataDir, const QString &outputDir,
+                          const QString &name, int tolerance = 8);
+
+} // namespace testsupport
