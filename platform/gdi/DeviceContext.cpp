@@ -443,12 +443,20 @@ void DeviceContext::DrawEdge(const RECT &rect, int32_t edge, int32_t flags)
     m_painter.restore();
 }
 
+// Pictures replace what lies beneath them (SRCCOPY) where the device composes; printers
+// and PDF pages draw them over it.
+void DeviceContext::copyComposition()
+{
+    const bool composes = m_painter.paintEngine()->hasFeature(QPaintEngine::PorterDuff);
+    m_painter.setCompositionMode(composes ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
+}
+
 void DeviceContext::drawImage(const QRect &target, const QImage &source, const QRect &sourceRect)
 {
     if (!isValid() || source.isNull() || target.isEmpty() || sourceRect.isEmpty())
         return;
     m_painter.save();
-    m_painter.setCompositionMode(QPainter::CompositionMode_Source);
+    copyComposition();
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     m_painter.drawImage(target, source, sourceRect);
     m_painter.restore();
@@ -471,7 +479,7 @@ void DeviceContext::TileBlt(int32_t x, int32_t y, int32_t width, int32_t height,
     if (!isValid() || source.isNull() || width <= 0 || height <= 0)
         return;
     m_painter.save();
-    m_painter.setCompositionMode(QPainter::CompositionMode_Source);
+    copyComposition();
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(QBrush(source));
     m_painter.setBrushOrigin(x, y);

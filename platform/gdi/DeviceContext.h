@@ -154,6 +154,7 @@ private:
     void applyClip();
     void fillWithBrush(const QRect &rect, const QBrush &brush);
     void edgeRing(const QRect &box, int32_t flags, COLORREF topLeft, COLORREF bottomRight);
+    void copyComposition();
     void drawImage(const QRect &target, const QImage &source, const QRect &sourceRect);
     const QPen &qPen();
     const QBrush &qBrush();

@@ -38,27 +38,6 @@ void fixedAxes(clsPlot &plot, int width, int height)
     plot.setOutline(false);
 }
 
-QRect inkBox(const QImage &image, const QRect &area, const std::function<bool(QRgb)> &ink)
-{
-    const QRect within = area.isNull() ? image.rect() : area & image.rect();
-    QRect box;
-    for (int y = within.top(); y <= within.bottom(); ++y)
-        for (int x = within.left(); x <= within.right(); ++x)
-            if (ink(image.pixel(x, y)))
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
-int countPixels(const QImage &image, QRgb colour, const QRect &area)
-{
-    const QRect within = area.isNull() ? image.rect() : area & image.rect();
-    int count = 0;
-    for (int y = within.top(); y <= within.bottom(); ++y)
-        for (int x = within.left(); x <= within.right(); ++x)
-            count += image.pixel(x, y) == colour;
-    return count;
-}
-
 QRgb rgbOf(gdi::COLORREF colour)
 {
     return gdi::toQColor(colour).rgb();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graph/clsPlot.h"
+#include "tests/support/ImageCompare.h"
 
 #include <QImage>
 #include <QRect>
@@ -27,11 +28,8 @@ QImage render(clsPlot &plot, const std::function<void(gdi::DeviceContext &)> &pr
 // (6, 6, 100, 100), value x at device x 6 + 10 x and value y at device y 106 - 10 y.
 void fixedAxes(clsPlot &plot, int width = 112, int height = 112);
 
-// The smallest rectangle of pixels in area for which ink(pixel) holds; every pixel that
-// is not white by default.
-QRect inkBox(const QImage &image, const QRect &area = QRect(),
-             const std::function<bool(QRgb)> &ink = [](QRgb p) { return p != kWhite; });
-int countPixels(const QImage &image, QRgb colour, const QRect &area = QRect());
+using testsupport::countPixels;
+using testsupport::inkBox;
 QRgb rgbOf(gdi::COLORREF colour);
 
 } // namespace plottest

@@ -89,7 +89,8 @@ TEST(clsPlotAxes, ArrowAxesEndInAnArrowheadOfAMillimetre)
 {
     // 4 pixels a millimetre: the layout margin is 6 (9 points at 102 dpi are 13 pixels),
     // so a 612-pixel-wide rectangle leaves a 600-pixel-wide data area (6, 6) to (606, 94)
-    // and an arrowhead 20 long and 8 wide.
+    // and an arrowhead 20 long and 8 wide. At 3.85 pixels a millimetre the arrowhead is
+    // the same (3.85 rounds to 4), not 15 long from a whole number of millimetres.
     struct Case
     {
         int32_t axis;
@@ -97,9 +98,11 @@ TEST(clsPlotAxes, ArrowAxesEndInAnArrowheadOfAMillimetre)
         QPoint tip;
         QList<QPoint> inside;
         QList<QPoint> outside;
+        int dotsPerMetre = 4000;
     };
     const Case cases[] = {
         {0, false, {605, 94}, {{587, 97}, {587, 91}, {585, 94}, {10, 94}}, {{590, 98}, {585, 96}, {607, 94}}},
+        {0, false, {605, 94}, {{587, 97}, {587, 91}}, {{590, 98}, {585, 96}}, 3850},
         {0, true, {6, 94}, {{25, 97}, {25, 91}, {300, 94}}, {{28, 97}, {5, 94}}},
         {1, false, {6, 6}, {{9, 25}, {3, 25}, {6, 50}}, {{12, 25}, {6, 5}, {8, 10}}},
         {1, true, {6, 93}, {{9, 75}, {3, 75}, {6, 50}}, {{12, 75}, {8, 90}}},
@@ -112,7 +115,7 @@ TEST(clsPlotAxes, ArrowAxesEndInAnArrowheadOfAMillimetre)
         plot.setScaleReverse(c.axis, c.reverse);
         plot.DataAdd(1, 0, 0);
         plot.setDataLineStyle(1, 5);
-        const QImage image = render(plot, {}, 4000);
+        const QImage image = render(plot, {}, c.dotsPerMetre);
         EXPECT_EQ(plotArea(plot), QRect(6, 6, 600, 88)) << "no room is taken for an arrow axis";
         EXPECT_EQ(image.pixel(c.tip), kBlack) << c.axis << c.reverse;
         for (const QPoint &p : c.inside)

@@ -23,6 +23,27 @@ bool near(const QImage &image, int x, int y, gdi::COLORREF color, int radius)
     return false;
 }
 
+QRect inkBox(const QImage &image, const QRect &area, const std::function<bool(QRgb)> &ink)
+{
+    const QRect within = area.isNull() ? image.rect() : area & image.rect();
+    QRect box;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (ink(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+int countPixels(const QImage &image, QRgb colour, const QRect &area)
+{
+    const QRect within = area.isNull() ? image.rect() : area & image.rect();
+    int count = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            count += image.pixel(x, y) == colour;
+    return count;
+}
+
 void ExpectMatchesControl(const QImage &image, const QString &dataDir, const QString &outputDir,
                           const QString &name, int tolerance)
 {

@@ -1,6 +1,7 @@
 // Device context figures: ellipses, three-dimensional edges, picture copies and the end
 // caps and joins of geometric pens.
 #include "platform/gdi/DeviceContext.h"
+#include "tests/support/ImageCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <functional>
 
 using namespace gdi;
+using testsupport::inkBox;
 
 namespace {
 
@@ -25,16 +27,6 @@ QImage draw(const std::function<void(DeviceContext &)> &paint, int width = 40, i
         paint(dc);
     }
     return image.convertToFormat(QImage::Format_RGB32);
-}
-
-QRect inkBox(const QImage &image)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != kWhite)
-                box |= QRect(x, y, 1, 1);
-    return box;
 }
 
 QRgb rgbOf(COLORREF color)
