@@ -12,6 +12,7 @@
 
 #include "core/StdFont.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/vb/Runtime.h"
 
 #include <QImage>
 #include <QObject>
@@ -359,9 +360,20 @@ private:
     // Number of major intervals of an axis's drawing range, 0 where they do not count or
     // would outnumber the pixels of an axis length long.
     int64_t majorIntervals(const PlotScale &axis, int64_t length) const;
-    // Device coordinates of axis values; nothing where they do not convert.
-    std::optional<int32_t> deviceX(double value) const;
-    std::optional<int32_t> deviceY(double value) const;
+    // Device coordinates of axis values; nothing where they do not convert. Inline: the
+    // series call them for every point.
+    std::optional<int32_t> deviceX(double value) const
+    {
+        if (!m_transform.ValidX)
+            return std::nullopt;
+        return vb::CLng((value - m_transform.ValueX) * m_transform.ScaleX + m_transform.OriginX);
+    }
+    std::optional<int32_t> deviceY(double value) const
+    {
+        if (!m_transform.ValidY)
+            return std::nullopt;
+        return vb::CLng((value - m_transform.ValueY) * m_transform.ScaleY + m_transform.OriginY);
+    }
 
     int32_t m_orientation = 0;
     QPaintDevice *m_drawDevice = nullptr;

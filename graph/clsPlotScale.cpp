@@ -172,20 +172,6 @@ int64_t clsPlot::majorIntervals(const PlotScale &axis, int64_t length) const
 
 // ---- Transform ---------------------------------------------------------------------
 
-std::optional<int32_t> clsPlot::deviceX(double value) const
-{
-    if (!m_transform.ValidX)
-        return std::nullopt;
-    return plot::R((value - m_transform.ValueX) * m_transform.ScaleX + m_transform.OriginX);
-}
-
-std::optional<int32_t> clsPlot::deviceY(double value) const
-{
-    if (!m_transform.ValidY)
-        return std::nullopt;
-    return plot::R((value - m_transform.ValueY) * m_transform.ScaleY + m_transform.OriginY);
-}
-
 void clsPlot::ConvertPoint(float fx, float fy, int32_t &nx, int32_t &ny) const
 {
     if (const std::optional<int32_t> x = deviceX(fx))

@@ -385,14 +385,13 @@ void DeviceContext::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bo
     const QRect box = normalizedRect(left, top, right, bottom);
     const bool nullPen = m_state.pen->style() == PS_NULL;
     if (ImageRaster *raster = this->raster(true)) {
-        if (m_state.brush->kind() == Brush::Kind::Solid) {
-            raster->setColor(m_state.brush->color(), m_state.rop2);
-            raster->fillEllipseInside(box);
-        }
-        if (!nullPen) {
-            raster->setColor(m_state.pen->color(), m_state.rop2);
-            raster->outlineEllipse(box);
-        }
+        std::optional<COLORREF> fill;
+        if (m_state.brush->kind() == Brush::Kind::Solid)
+            fill = m_state.brush->color();
+        std::optional<COLORREF> outline;
+        if (!nullPen)
+            outline = m_state.pen->color();
+        raster->ellipse(box, fill, outline, m_state.rop2);
         return;
     }
     prepareBrush();

@@ -85,66 +85,67 @@ constexpr int32_t kKeptEllipseHeight = 1024;
 
 } // namespace
 
-const ImageRaster::EllipseRow &ImageRaster::ellipseRow(const QSize &size, int32_t j)
+ImageRaster::EllipseRow ImageRaster::ellipseRow(const QSize &size, int32_t j)
 {
-    const auto compute = [&size](int32_t row) {
-        const auto [from, to] = ellipseSpan(size, row);
-        const auto [aboveFrom, aboveTo] = ellipseSpan(size, row - 1);
-        const auto [belowFrom, belowTo] = ellipseSpan(size, row + 1);
-        EllipseRow r{from, to, std::max({from + 1, aboveFrom, belowFrom}), std::min({to - 1, aboveTo, belowTo})};
-        if (r.insideFrom >= r.insideTo)
-            r.insideFrom = r.insideTo = from;
-        return r;
-    };
-    if (size.height() > kKeptEllipseHeight) {
-        m_rowScratch = compute(j);
-        return m_rowScratch;
-    }
+    const auto [from, to] = ellipseSpan(size, j);
+    const auto [aboveFrom, aboveTo] = ellipseSpan(size, j - 1);
+    const auto [belowFrom, belowTo] = ellipseSpan(size, j + 1);
+    EllipseRow row{from, to, std::max({from + 1, aboveFrom, belowFrom}), std::min({to - 1, aboveTo, belowTo})};
+    if (row.insideFrom >= row.insideTo)
+        row.insideFrom = row.insideTo = from; // all outline
+    return row;
+}
+
+const ImageRaster::EllipseRow *ImageRaster::keptEllipseRows(const QSize &size)
+{
+    if (size.height() > kKeptEllipseHeight)
+        return nullptr;
     if (size != m_ellipseSize) {
         m_ellipseSize = size;
         m_ellipseRows.resize(size_t(size.height()));
-        for (int32_t row = 0; row < size.height(); ++row)
-            m_ellipseRows[size_t(row)] = compute(row);
+        for (int32_t j = 0; j < size.height(); ++j)
+            m_ellipseRows[size_t(j)] = ellipseRow(size, j);
     }
-    return m_ellipseRows[size_t(j)];
+    return m_ellipseRows.data();
 }
 
-// Calls spans(y, left, row) for each row of the ellipse in box that lies in the clip.
-template <class Spans> void ImageRaster::ellipseRows(const QRect &box, Spans &&spans)
+void ImageRaster::ellipse(const QRect &box, std::optional<COLORREF> fill, std::optional<COLORREF> outline, int32_t rop)
 {
     const QRect rows = box & m_clip;
-    if (rows.isEmpty())
+    if (rows.isEmpty() || (!fill && !outline))
         return;
-    for (int32_t y = rows.top(); y <= rows.bottom(); ++y)
-        spans(y, box.left(), ellipseRow(box.size(), y - box.top()));
-}
-
-void ImageRaster::fillEllipseInside(const QRect &box)
-{
-    ellipseRows(box, [this](int32_t y, int32_t left, const EllipseRow &row) {
-        const int32_t from = std::max(left + row.insideFrom, m_clip.left());
-        const int32_t to = std::min(left + row.insideTo, m_clip.right() + 1);
-        if (from < to)
-            span(y, from, to);
-    });
-}
-
-void ImageRaster::outlineEllipse(const QRect &box)
-{
-    ellipseRows(box, [this](int32_t y, int32_t left, const EllipseRow &row) {
-        const auto clipped = [&](int32_t from, int32_t to) {
-            from = std::max(left + from, m_clip.left());
-            to = std::min(left + to, m_clip.right() + 1);
-            if (from < to)
-                span(y, from, to);
-        };
-        if (row.insideFrom == row.insideTo) {
-            clipped(row.from, row.to);
+    const EllipseRow *kept = keptEllipseRows(box.size());
+    const uint32_t fillPixel = fill ? pixelOf(*fill) : 0;
+    const uint32_t outlinePixel = outline ? pixelOf(*outline) : 0;
+    m_rop = rop;
+    const int32_t left = box.left();
+    const auto paint = [&](int32_t y, int32_t from, int32_t to, uint32_t pixel) {
+        from = std::max(left + from, m_clip.left());
+        to = std::min(left + to, m_clip.right() + 1);
+        if (from >= to)
+            return;
+        if (rop == R2_COPYPEN) { // markers: a few pixels a row, many times over
+            std::fill(row(y) + from, row(y) + to, pixel);
             return;
         }
-        clipped(row.from, row.insideFrom);
-        clipped(row.insideTo, row.to);
-    });
+        m_color = pixel;
+        span(y, from, to);
+    };
+    for (int32_t y = rows.top(); y <= rows.bottom(); ++y) {
+        const int32_t j = y - box.top();
+        const EllipseRow row = kept ? kept[j] : ellipseRow(box.size(), j);
+        const bool hollow = row.insideFrom == row.insideTo;
+        if (fill && !hollow)
+            paint(y, row.insideFrom, row.insideTo, fillPixel);
+        if (!outline)
+            continue;
+        if (hollow) {
+            paint(y, row.from, row.to, outlinePixel);
+        } else {
+            paint(y, row.from, row.insideFrom, outlinePixel);
+            paint(y, row.insideTo, row.to, outlinePixel);
+        }
+    }
 }
 
 } // namespace gdi

@@ -10,6 +10,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -38,8 +39,9 @@ public:
     void fillPolygons(std::span<const QPoint> points, std::span<const int32_t> counts);
     // The ellipse inscribed in box: its pixels are those whose centres lie inside it; the
     // outline is the pixels of it with a side neighbour outside, the inside the others.
-    void fillEllipseInside(const QRect &box);
-    void outlineEllipse(const QRect &box);
+    // The inside takes fill's colour and the outline outline's, each when given, with
+    // the raster operation rop.
+    void ellipse(const QRect &box, std::optional<COLORREF> fill, std::optional<COLORREF> outline, int32_t rop);
 
 private:
     void span(int32_t y, int32_t from, int32_t to);
@@ -49,8 +51,9 @@ private:
         int32_t from = 0, to = 0;             // all its pixels
         int32_t insideFrom = 0, insideTo = 0; // those off the outline
     };
-    const EllipseRow &ellipseRow(const QSize &size, int32_t j);
-    template <class Spans> void ellipseRows(const QRect &box, Spans &&spans);
+    static EllipseRow ellipseRow(const QSize &size, int32_t j);
+    // The rows of an ellipse of that size, kept for the next one; null for tall ones.
+    const EllipseRow *keptEllipseRows(const QSize &size);
 
     uchar *m_bits;
     qsizetype m_stride;
@@ -61,7 +64,6 @@ private:
     // The rows of the last ellipse size (markers repeat one size many times).
     QSize m_ellipseSize;
     std::vector<EllipseRow> m_ellipseRows;
-    EllipseRow m_rowScratch;
 };
 
 } // namespace gdi
