@@ -109,5 +109,5 @@ void clsHashTable::SetValue(const QString &sIndex, const QVariant &vvalue)
 void clsHashTable::checkIndex(int32_t n) const
 {
     if (n < 0 || n >= Count())
-        throw vb::Error(9, QStringLiteral("インデックスが有効範囲にありません。"));
+        vb::RaiseSubscriptOutOfRange();
 }

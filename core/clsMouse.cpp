@@ -20,7 +20,7 @@ void clsMouse::Clear()
 int32_t clsMouse::Item(int32_t index) const
 {
     if (index < 0 || index >= Count())
-        throw vb::Error(9, QStringLiteral("インデックスが有効範囲にありません。"));
+        vb::RaiseSubscriptOutOfRange();
     return m_items.at(index);
 }
 

@@ -102,5 +102,5 @@ void clsStringArray::Sort(int32_t nMode)
 void clsStringArray::checkIndex(int32_t index) const
 {
     if (index < 0 || index >= Count())
-        throw vb::Error(9, QStringLiteral("インデックスが有効範囲にありません。"));
+        vb::RaiseSubscriptOutOfRange();
 }

@@ -16,7 +16,7 @@ clsXMLNode &clsXMLNodeCollection::Add(std::unique_ptr<clsXMLNode> xmlNode)
 clsXMLNode &clsXMLNodeCollection::Item(int32_t Index)
 {
     if (Index < 0 || Index >= Length())
-        throw vb::Error(9, QStringLiteral("インデックスが有効範囲にありません。"));
+        vb::RaiseSubscriptOutOfRange();
     return *m_nodes[static_cast<size_t>(Index)];
 }
 

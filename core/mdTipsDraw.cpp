@@ -86,10 +86,15 @@ void DrawTextAt(gdi::DeviceContext &hDC, int32_t x, int32_t y, const QString &te
 
 int32_t PointToPixel(gdi::DeviceContext &hDC, float points)
 {
+    return PointToPixel(hDC.GetDeviceCaps(gdi::LOGPIXELSY), points);
+}
+
+int32_t PointToPixel(int32_t pixelsPerInch, float points)
+{
     const std::optional<int32_t> whole = vb::CLng(points);
     if (!whole)
         return 0;
-    return gdi::MulDiv(*whole, hDC.GetDeviceCaps(gdi::LOGPIXELSY), 72);
+    return gdi::MulDiv(*whole, pixelsPerInch, 72);
 }
 
 void SetTopMost(QWidget &window, bool release)

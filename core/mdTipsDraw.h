@@ -43,6 +43,9 @@ void DrawTextAt(gdi::DeviceContext &hDC, int32_t x, int32_t y, const QString &te
 // Pixels of a size in points: the whole number of points (halves to even) times the
 // vertical pixels per inch, over 72, rounded (MulDiv). 0 for a size that is no number.
 int32_t PointToPixel(gdi::DeviceContext &hDC, float points);
+// The same at a vertical resolution of pixelsPerInch (a reference device's, kept after
+// its context is gone).
+int32_t PointToPixel(int32_t pixelsPerInch, float points);
 
 // Puts the window into the top-most band (release false) or out of it (release true),
 // keeping its place and size, and shows it without activating it.

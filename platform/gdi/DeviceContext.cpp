@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QPolygon>
 
+#include <climits>
+#include <cstdlib>
 #include <utility>
 
 namespace gdi {
@@ -137,8 +139,15 @@ QPen DeviceContext::toQPen(const Pen &pen)
         result.setJoinStyle(Qt::MiterJoin);
     } else {
         result.setWidth(pen.width());
-        result.setCapStyle(dashes.isEmpty() ? Qt::RoundCap : Qt::FlatCap);
-        result.setJoinStyle(Qt::RoundJoin);
+        Qt::PenCapStyle cap = Qt::RoundCap;
+        if (!dashes.isEmpty() || pen.endCap() == PS_ENDCAP_FLAT)
+            cap = Qt::FlatCap;
+        else if (pen.endCap() == PS_ENDCAP_SQUARE)
+            cap = Qt::SquareCap;
+        result.setCapStyle(cap);
+        result.setJoinStyle(pen.join() == PS_JOIN_BEVEL  ? Qt::BevelJoin
+                            : pen.join() == PS_JOIN_MITER ? Qt::MiterJoin
+                                                          : Qt::RoundJoin);
     }
     if (!dashes.isEmpty())
         result.setDashPattern(dashes);
@@ -362,6 +371,119 @@ void DeviceContext::FillRect(const RECT &rect, const HBRUSH &brush)
     fillWithBrush(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top), qBrush());
     m_state.brush = selected;
     m_state.rop2 = rop;
+}
+
+void DeviceContext::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    if (!isValid())
+        return;
+    // Boxes wider than the coordinate range hold no drawable ellipse.
+    const int64_t width = std::llabs(int64_t(right) - left);
+    const int64_t height = std::llabs(int64_t(bottom) - top);
+    if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX)
+        return;
+    const QRect box = normalizedRect(left, top, right, bottom);
+    const bool nullPen = m_state.pen->style() == PS_NULL;
+    if (ImageRaster *raster = this->raster(true)) {
+        std::optional<COLORREF> fill;
+        if (m_state.brush->kind() == Brush::Kind::Solid)
+            fill = m_state.brush->color();
+        std::optional<COLORREF> outline;
+        if (!nullPen)
+            outline = m_state.pen->color();
+        raster->ellipse(box, fill, outline, m_state.rop2);
+        return;
+    }
+    prepareBrush();
+    // The outline runs through the centres of the box's outer pixels.
+    const QRectF centres = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
+    m_painter.drawEllipse(nullPen ? centres.adjusted(0.5, 0.5, -0.5, -0.5) : centres);
+}
+
+// One border of DrawEdge: the flagged sides of box, top and left in one colour, then
+// bottom and right in the other.
+void DeviceContext::edgeRing(const QRect &box, int32_t flags, COLORREF topLeft, COLORREF bottomRight)
+{
+    const QColor light = toQColor(topLeft);
+    const QColor dark = toQColor(bottomRight);
+    if (flags & BF_TOP)
+        m_painter.fillRect(QRect(box.left(), box.top(), box.width(), 1), light);
+    if (flags & BF_LEFT)
+        m_painter.fillRect(QRect(box.left(), box.top(), 1, box.height()), light);
+    if (flags & BF_BOTTOM)
+        m_painter.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), dark);
+    if (flags & BF_RIGHT)
+        m_painter.fillRect(QRect(box.right(), box.top(), 1, box.height()), dark);
+}
+
+void DeviceContext::DrawEdge(const RECT &rect, int32_t edge, int32_t flags)
+{
+    if (!isValid() || rect.Right <= rect.Left || rect.Bottom <= rect.Top)
+        return;
+    m_painter.save();
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QRect box(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+    const auto deflate = [&box, flags] {
+        box.adjust(flags & BF_LEFT ? 1 : 0, flags & BF_TOP ? 1 : 0, flags & BF_RIGHT ? -1 : 0,
+                   flags & BF_BOTTOM ? -1 : 0);
+    };
+    if (edge & BDR_RAISEDOUTER)
+        edgeRing(box, flags, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+    else if (edge & BDR_SUNKENOUTER)
+        edgeRing(box, flags, GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DHILIGHT));
+    if (edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER))
+        deflate();
+    if (!box.isEmpty()) {
+        if (edge & BDR_RAISEDINNER)
+            edgeRing(box, flags, GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_3DSHADOW));
+        else if (edge & BDR_SUNKENINNER)
+            edgeRing(box, flags, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+    }
+    m_painter.restore();
+}
+
+// Pictures replace what lies beneath them (SRCCOPY) where the device composes; printers
+// and PDF pages draw them over it.
+void DeviceContext::copyComposition()
+{
+    const bool composes = m_painter.paintEngine()->hasFeature(QPaintEngine::PorterDuff);
+    m_painter.setCompositionMode(composes ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
+}
+
+void DeviceContext::drawImage(const QRect &target, const QImage &source, const QRect &sourceRect)
+{
+    if (!isValid() || source.isNull() || target.isEmpty() || sourceRect.isEmpty())
+        return;
+    m_painter.save();
+    copyComposition();
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_painter.drawImage(target, source, sourceRect);
+    m_painter.restore();
+}
+
+void DeviceContext::BitBlt(
+    int32_t x, int32_t y, int32_t width, int32_t height, const QImage &source, int32_t sx, int32_t sy)
+{
+    drawImage(QRect(x, y, width, height), source, QRect(sx, sy, width, height));
+}
+
+void DeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const QImage &source,
+                               int32_t sx, int32_t sy, int32_t sw, int32_t sh)
+{
+    drawImage(QRect(x, y, width, height), source, QRect(sx, sy, sw, sh));
+}
+
+void DeviceContext::TileBlt(int32_t x, int32_t y, int32_t width, int32_t height, const QImage &source)
+{
+    if (!isValid() || source.isNull() || width <= 0 || height <= 0)
+        return;
+    m_painter.save();
+    copyComposition();
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(QBrush(source));
+    m_painter.setBrushOrigin(x, y);
+    m_painter.drawRect(QRect(x, y, width, height));
+    m_painter.restore();
 }
 
 void DeviceContext::TextOut(int32_t x, int32_t y, const QString &text)

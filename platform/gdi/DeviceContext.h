@@ -26,6 +26,7 @@
 #include <span>
 #include <vector>
 
+class QImage;
 class QPaintDevice;
 
 namespace gdi {
@@ -69,6 +70,25 @@ public:
     // Fills the pixels of rect (right and bottom excluded) with brush, whatever pen or
     // raster operation is selected.
     void FillRect(const RECT &rect, const HBRUSH &brush);
+    // The ellipse inscribed in the rectangle from (left, top) up to, not including,
+    // (right, bottom), outlined with the pen and filled with the brush; with a null pen
+    // the outline's pixels are left out. The corners may come in any order.
+    void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // A three-dimensional frame along the given sides (BF_*) of rect, inside it: the
+    // outer and inner border of edge (BDR_*, EDGE_RAISED, EDGE_SUNKEN), one pixel each,
+    // in the system's three-dimensional colours; top and left first, then bottom and
+    // right over the corners they share.
+    void DrawEdge(const RECT &rect, int32_t edge, int32_t flags);
+
+    // Copies of a picture's pixels (SRCCOPY), inside the clip. BitBlt: the width x height
+    // pixels at (sx, sy) of source to (x, y). StretchBlt: the sw x sh pixels at (sx, sy)
+    // scaled onto the width x height rectangle at (x, y), nearest pixels. TileBlt: the
+    // rectangle filled with whole copies of source side by side, the first at (x, y), in
+    // one drawing (as a row-by-row loop of BitBlt calls would leave it).
+    void BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, const QImage &source, int32_t sx, int32_t sy);
+    void StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const QImage &source,
+                    int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+    void TileBlt(int32_t x, int32_t y, int32_t width, int32_t height, const QImage &source);
 
     // Text at the reference point (x, y), placed by the text alignment, in the text
     // colour, on the background colour when the background mode is OPAQUE.
@@ -133,6 +153,9 @@ private:
     void prepareFill();
     void applyClip();
     void fillWithBrush(const QRect &rect, const QBrush &brush);
+    void edgeRing(const QRect &box, int32_t flags, COLORREF topLeft, COLORREF bottomRight);
+    void copyComposition();
+    void drawImage(const QRect &target, const QImage &source, const QRect &sourceRect);
     const QPen &qPen();
     const QBrush &qBrush();
     static QPen toQPen(const Pen &pen);

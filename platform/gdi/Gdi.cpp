@@ -45,6 +45,16 @@ COLORREF GetSysColor(int32_t index)
         return fromQColor(palette.color(QPalette::Active, QPalette::Base));
     case COLOR_WINDOWTEXT:
         return fromQColor(palette.color(QPalette::Active, QPalette::Text));
+    case COLOR_3DFACE:
+        return fromQColor(palette.color(QPalette::Active, QPalette::Button));
+    case COLOR_3DSHADOW:
+        return fromQColor(palette.color(QPalette::Active, QPalette::Dark));
+    case COLOR_3DHILIGHT:
+        return fromQColor(palette.color(QPalette::Active, QPalette::Light));
+    case COLOR_3DDKSHADOW:
+        return fromQColor(palette.color(QPalette::Active, QPalette::Shadow));
+    case COLOR_3DLIGHT:
+        return fromQColor(palette.color(QPalette::Active, QPalette::Midlight));
     default:
         return 0;
     }

@@ -34,7 +34,7 @@ struct RECT
 // -1 when c is 0 or the result does not fit 32 bits.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c);
 
-// Pen styles; PS_GEOMETRIC is or-ed in by geometric pens.
+// Pen styles; PS_GEOMETRIC is or-ed in by geometric pens, with their end cap and join.
 enum : int32_t {
     PS_SOLID = 0,
     PS_DASH = 1,
@@ -44,6 +44,14 @@ enum : int32_t {
     PS_NULL = 5,
     PS_INSIDEFRAME = 6,
     PS_STYLE_MASK = 0x0F,
+    PS_ENDCAP_ROUND = 0x0000,
+    PS_ENDCAP_SQUARE = 0x0100,
+    PS_ENDCAP_FLAT = 0x0200,
+    PS_ENDCAP_MASK = 0x0F00,
+    PS_JOIN_ROUND = 0x0000,
+    PS_JOIN_BEVEL = 0x1000,
+    PS_JOIN_MITER = 0x2000,
+    PS_JOIN_MASK = 0xF000,
     PS_GEOMETRIC = 0x00010000,
 };
 
@@ -116,9 +124,35 @@ enum : int32_t {
 enum : int32_t {
     COLOR_WINDOW = 5,
     COLOR_WINDOWTEXT = 8,
+    COLOR_3DFACE = 15,
+    COLOR_3DSHADOW = 16,
+    COLOR_3DHILIGHT = 20,
+    COLOR_3DDKSHADOW = 21,
+    COLOR_3DLIGHT = 22,
 };
 
-// The colour of a system colour index, from the application's palette.
+// Edges of DrawEdge: the outer and inner border of a raised or sunken frame.
+enum : int32_t {
+    BDR_RAISEDOUTER = 0x1,
+    BDR_SUNKENOUTER = 0x2,
+    BDR_RAISEDINNER = 0x4,
+    BDR_SUNKENINNER = 0x8,
+    EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER,
+    EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER,
+};
+
+// Sides of DrawEdge.
+enum : int32_t {
+    BF_LEFT = 0x1,
+    BF_TOP = 0x2,
+    BF_RIGHT = 0x4,
+    BF_BOTTOM = 0x8,
+    BF_RECT = BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM,
+};
+
+// The colour of a system colour index, from the application's palette: the window and
+// its text, and the face, highlight, light, shadow and dark shadow of three-dimensional
+// frames; 0 for other indexes.
 COLORREF GetSysColor(int32_t index);
 // Width of the primary screen in pixels (GetSystemMetrics(SM_CXSCREEN)); 0 without one.
 int32_t screenWidth();

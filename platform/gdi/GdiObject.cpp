@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -11,6 +12,10 @@ namespace gdi {
 namespace {
 
 constexpr int32_t kDefaultCellHeight = 16;
+// The largest cell or character height drawn: about 69 cm on a 300 dpi page. Larger
+// requests (a ten-million-point font) are drawn at this height; the font engine's own
+// metrics overflow a little above twice this size.
+constexpr int64_t kMaxFontHeight = 8192;
 
 int cellHeightAt(QFont font, int pixelSize)
 {
@@ -19,16 +24,17 @@ int cellHeightAt(QFont font, int pixelSize)
 }
 
 // The pixel size (em) whose cell height comes nearest to cell, preferring smaller.
-int pixelSizeForCell(const QFont &font, int cell)
+int pixelSizeForCell(const QFont &font, int64_t cell)
 {
-    constexpr int reference = 256;
-    const int referenceCell = cellHeightAt(font, reference);
-    int best = referenceCell > 0 ? qMax(1, (cell * reference + referenceCell / 2) / referenceCell) : cell;
-    int bestError = std::abs(cellHeightAt(font, best) - cell);
+    constexpr int64_t reference = 256;
+    const int64_t referenceCell = cellHeightAt(font, int(reference));
+    const int64_t scaled = referenceCell > 0 ? (cell * reference + referenceCell / 2) / referenceCell : cell;
+    int best = int(std::clamp<int64_t>(scaled, 1, kMaxFontHeight));
+    int64_t bestError = std::llabs(cellHeightAt(font, best) - cell);
     for (int candidate : {best - 1, best + 1}) {
-        if (candidate < 1)
+        if (candidate < 1 || candidate > kMaxFontHeight)
             continue;
-        const int error = std::abs(cellHeightAt(font, candidate) - cell);
+        const int64_t error = std::llabs(cellHeightAt(font, candidate) - cell);
         if (error < bestError || (error == bestError && candidate < best)) {
             best = candidate;
             bestError = error;
@@ -48,10 +54,12 @@ Font::Font(const LogFont &logFont) : m_logFont(logFont)
     m_qFont.setItalic(logFont.italic);
     m_qFont.setUnderline(logFont.underline);
     m_qFont.setStrikeOut(logFont.strikeOut);
-    if (logFont.height < 0)
-        m_qFont.setPixelSize(-logFont.height);
+    // In 64 bits: the height may be any 32-bit value, INT32_MIN included.
+    const int64_t height = logFont.height;
+    if (height < 0)
+        m_qFont.setPixelSize(int(std::min(-height, kMaxFontHeight)));
     else
-        m_qFont.setPixelSize(pixelSizeForCell(m_qFont, logFont.height > 0 ? logFont.height : kDefaultCellHeight));
+        m_qFont.setPixelSize(pixelSizeForCell(m_qFont, height > 0 ? std::min(height, kMaxFontHeight) : kDefaultCellHeight));
 }
 
 HPEN CreatePen(int32_t style, int32_t width, COLORREF color)
@@ -63,7 +71,8 @@ HPEN CreateGeometricPen(int32_t style, int32_t width, COLORREF color)
 {
     if (width < 1)
         return nullptr;
-    return std::make_shared<const Pen>((style & PS_STYLE_MASK) | PS_GEOMETRIC, width, color);
+    return std::make_shared<const Pen>(
+        (style & (PS_STYLE_MASK | PS_ENDCAP_MASK | PS_JOIN_MASK)) | PS_GEOMETRIC, width, color);
 }
 
 HBRUSH CreateSolidBrush(COLORREF color)

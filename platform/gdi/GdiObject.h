@@ -19,8 +19,9 @@ public:
     virtual Type type() const = 0;
 };
 
-// A pen: style (PS_* with PS_GEOMETRIC for geometric pens), width, colour.
-// Cosmetic pens wider than 1 draw solid whatever their style, as GDI's CreatePen does.
+// A pen: style (PS_* with PS_GEOMETRIC, an end cap and a join for geometric pens), width,
+// colour. Cosmetic pens wider than 1 draw solid whatever their style, as GDI's CreatePen
+// does.
 class Pen final : public GdiObject
 {
 public:
@@ -28,6 +29,8 @@ public:
     Type type() const override { return Type::Pen; }
     int32_t style() const { return m_style & PS_STYLE_MASK; }
     bool isGeometric() const { return (m_style & PS_GEOMETRIC) != 0; }
+    int32_t endCap() const { return m_style & PS_ENDCAP_MASK; }
+    int32_t join() const { return m_style & PS_JOIN_MASK; }
     int32_t width() const { return m_width; }
     COLORREF color() const { return m_color; }
 
@@ -68,7 +71,8 @@ struct LogFont
 };
 
 // A font: the logical font and the Qt font that draws it, sized so that its cell
-// (ascent + descent) or its character height is the requested number of device units.
+// (ascent + descent) or its character height is the requested number of device units,
+// at most 8192.
 class Font final : public GdiObject
 {
 public:
@@ -89,8 +93,10 @@ using HFONT = std::shared_ptr<const Font>;
 
 // CreatePen: a cosmetic pen (width 0 or 1 is one device unit wide).
 HPEN CreatePen(int32_t style, int32_t width, COLORREF color);
-// ExtCreatePen with PS_GEOMETRIC and a solid brush: a styled pen of any width with round
-// ends and joins. Returns null for a width below 1 (GDI refuses it).
+// ExtCreatePen with PS_GEOMETRIC and a solid brush: a styled pen of any width, its end
+// caps and joins from the style's PS_ENDCAP_* and PS_JOIN_* bits (round when none is
+// given). Dashes of styled pens end flat, so that their gaps stay open. Returns null for
+// a width below 1 (GDI refuses it).
 HPEN CreateGeometricPen(int32_t style, int32_t width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
 // A hatched brush; null for a hatch outside HS_HORIZONTAL..HS_DIAGCROSS.

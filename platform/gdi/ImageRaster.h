@@ -7,9 +7,12 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace gdi {
 
@@ -34,9 +37,23 @@ public:
     void line(QPoint from, QPoint to);
     // Polygons of counts[i] points each, filled together by alternate fill.
     void fillPolygons(std::span<const QPoint> points, std::span<const int32_t> counts);
+    // The ellipse inscribed in box: its pixels are those whose centres lie inside it; the
+    // outline is the pixels of it with a side neighbour outside, the inside the others.
+    // The inside takes fill's colour and the outline outline's, each when given, with
+    // the raster operation rop.
+    void ellipse(const QRect &box, std::optional<COLORREF> fill, std::optional<COLORREF> outline, int32_t rop);
 
 private:
     void span(int32_t y, int32_t from, int32_t to);
+    // Spans of the ellipse's row j (0 at the box's top), relative to the box's left.
+    struct EllipseRow
+    {
+        int32_t from = 0, to = 0;             // all its pixels
+        int32_t insideFrom = 0, insideTo = 0; // those off the outline
+    };
+    static EllipseRow ellipseRow(const QSize &size, int32_t j);
+    // The rows of an ellipse of that size, kept for the next one; null for tall ones.
+    const EllipseRow *keptEllipseRows(const QSize &size);
 
     uchar *m_bits;
     qsizetype m_stride;
@@ -44,6 +61,9 @@ private:
     uint32_t m_color = 0xFF000000;
     int32_t m_rop = R2_COPYPEN;
     raster::PolygonScan m_scan;
+    // The rows of the last ellipse size (markers repeat one size many times).
+    QSize m_ellipseSize;
+    std::vector<EllipseRow> m_ellipseRows;
 };
 
 } // namespace gdi

@@ -19,6 +19,11 @@ Error::Error(int32_t number, const QString &description)
 {
 }
 
+void RaiseSubscriptOutOfRange()
+{
+    throw Error(9, QStringLiteral("インデックスが有効範囲にありません。"));
+}
+
 namespace {
 
 bool isBlank(QChar c)

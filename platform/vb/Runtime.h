@@ -25,6 +25,9 @@ private:
     QString m_description;
 };
 
+// Raises error 9, "subscript out of range": an index outside a list or an array.
+[[noreturn]] void RaiseSubscriptOutOfRange();
+
 // Nearest whole number, halves to the even neighbour; nullopt for NaN or out of range.
 // Inline: the painters call it in their inner loops.
 inline std::optional<int32_t> CLng(double x)

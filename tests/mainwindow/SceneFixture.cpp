@@ -4,8 +4,6 @@
 #include "platform/drawlib/PaintTarget.h"
 #include "platform/gdi/DeviceContext.h"
 
-#include <QDir>
-
 std::unique_ptr<frmMain> SceneTest::s_form;
 
 namespace {
@@ -109,56 +107,8 @@ void PlainSettings()
     s.Difference.StandardStep = -1;
 }
 
-gdi::COLORREF pixel(const QImage& image, int x, int y)
-{
-    return gdi::fromQColor(image.pixelColor(x, y));
-}
-
-bool near(const QImage& image, int x, int y, gdi::COLORREF color, int radius)
-{
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx)
-            if (image.rect().contains(x + dx, y + dy) && pixel(image, x + dx, y + dy) == color)
-                return true;
-    return false;
-}
-
 void ExpectMatchesControl(const QImage& image, const QString& name, int tolerance)
 {
-    const QString outDir = QStringLiteral(VELORN_SCENE_OUTPUT_DIR);
-    QDir().mkpath(outDir);
-    const QString actualPath = outDir + QLatin1Char('/') + name + QStringLiteral(".actual.png");
-    const QImage control(QStringLiteral(VELORN_SCENE_DATA_DIR "/") + name + QStringLiteral(".png"));
-    if (control.isNull()) {
-        image.save(actualPath);
-        ADD_FAILURE() << "no control image " << name.toStdString() << "; wrote " << actualPath.toStdString();
-        return;
-    }
-    const QImage actual = image.convertToFormat(QImage::Format_RGB32);
-    const QImage expected = control.convertToFormat(QImage::Format_RGB32);
-    if (actual.size() != expected.size()) {
-        image.save(actualPath);
-        ADD_FAILURE() << name.toStdString() << ": size differs from the control image";
-        return;
-    }
-    QImage diff(actual.size(), QImage::Format_RGB32);
-    diff.fill(Qt::white);
-    int wrong = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            const QColor a = actual.pixelColor(x, y);
-            const QColor e = expected.pixelColor(x, y);
-            if (std::abs(a.red() - e.red()) > tolerance || std::abs(a.green() - e.green()) > tolerance
-                || std::abs(a.blue() - e.blue()) > tolerance) {
-                diff.setPixelColor(x, y, Qt::red);
-                ++wrong;
-            }
-        }
-    }
-    if (wrong > 0) {
-        image.save(actualPath);
-        diff.save(outDir + QLatin1Char('/') + name + QStringLiteral(".diff.png"));
-        ADD_FAILURE() << name.toStdString() << ": " << wrong << " pixels differ; see "
-                      << actualPath.toStdString();
-    }
+    testsupport::ExpectMatchesControl(image, QStringLiteral(VELORN_SCENE_DATA_DIR),
+                                      QStringLiteral(VELORN_SCENE_OUTPUT_DIR), name, tolerance);
 }

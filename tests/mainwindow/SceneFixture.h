@@ -5,6 +5,7 @@
 #include "core/AppSettings.h"
 #include "mainwindow/frmMain.h"
 #include "model/ResultModel.h"
+#include "tests/support/ImageCompare.h"
 #include "tests/support/ResultFileWriter.h"
 
 #include <QImage>
@@ -52,12 +53,9 @@ private:
 // the mesh in black, no displacement, vectors, values or legends.
 void PlainSettings();
 
-gdi::COLORREF pixel(const QImage& image, int x, int y);
-// True when some pixel within radius of (x, y) has the colour.
-bool near(const QImage& image, int x, int y, gdi::COLORREF color, int radius = 1);
+using testsupport::near;
+using testsupport::pixel;
 
-// Compares image with the control image tests/data/scene/<name>.png: every channel of
-// every pixel within tolerance. On failure writes <name>.actual.png and <name>.diff.png
-// into the build folder and fails. A missing control image is written as
-// <name>.actual.png and fails too.
+// Compares image with the control image tests/data/scene/<name>.png (see
+// testsupport::ExpectMatchesControl); failures write their images into the build folder.
 void ExpectMatchesControl(const QImage& image, const QString& name, int tolerance = 8);

@@ -137,3 +137,21 @@ TEST(Text, EscapementTurnsTextCounterClockwise)
     EXPECT_LE(ink.bottom(), 100);
     EXPECT_GE(ink.left(), 60);
 }
+
+// A ten-million-point font asks for a cell of millions of pixels: the height is clamped
+// in 64-bit arithmetic, never overflowed, and the text still draws.
+TEST(Text, HugeHeightsAreClampedNotOverflowed)
+{
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(kWhite);
+    DeviceContext dc(&image);
+    for (int32_t height : {13333333, INT32_MAX, -13333333, INT32_MIN}) {
+        dc.SelectObject(testFont(height));
+        const QSize extent = dc.GetTextExtentPoint32(QStringLiteral("A"));
+        EXPECT_GE(extent.height(), 8000) << height;
+        EXPECT_LE(extent.height(), 8192 * 3 / 2) << height;
+        dc.TextOut(0, 0, QStringLiteral("A"));
+    }
+    dc.SelectObject(testFont(16));
+    EXPECT_NEAR(dc.GetTextExtentPoint32(QStringLiteral("A")).height(), 16, 1);
+}

@@ -91,6 +91,8 @@ TEST(mdTipsDraw, PointToPixel)
     QImage printer = imageAt(600, 10, 10);
     DeviceContext printerDc(&printer);
     EXPECT_EQ(mdTips::PointToPixel(printerDc, 9.0f), 75);
+    EXPECT_EQ(mdTips::PointToPixel(600, 9.0f), 75);
+    EXPECT_EQ(mdTips::PointToPixel(0, 9.0f), 0);
 }
 
 TEST(mdTipsDraw, SelectFontBuildsLogicalFont)
