@@ -114,6 +114,9 @@ enum : int32_t {
 enum : int32_t {
     COLOR_WINDOW = 5,
     COLOR_WINDOWTEXT = 8,
+    COLOR_HIGHLIGHT = 13,
+    COLOR_HIGHLIGHTTEXT = 14,
+    COLOR_BTNFACE = 15,
 };
 
 // The colour of a system colour index, from the application's palette.
