@@ -82,7 +82,11 @@ public:
     void Actbar_ComboChange(bar::Tool *tool);
     void Actbar_BandOpen(bar::Band *band);
     void Actbar_BandClose(bar::Band *band);
+    // True when the help folder holds an index document ("index.htm*" in any letter
+    // case); otherwise says so.
     bool HelpFileExists();
+    // The help index (style 0) or search (style 1) dialog over the help folder.
+    void ShowHelpSearch(int32_t style);
 
     // Tool states and run-time menus.
     void UpdateToolStates(bool bOpened);

@@ -4,6 +4,8 @@
 #include "core/mdApplication.h"
 #include "core/mdApplicationPropertyFile.h"
 #include "core/mdTips.h"
+#include "help/HelpFolder.h"
+#include "help/frmKeyword.h"
 #include "mainwindow/ScreenView.h"
 #include "model/ResultModel.h"
 #include "platform/bar/ActiveBar.h"
@@ -11,7 +13,6 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QDir>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QUrl>
@@ -118,12 +119,12 @@ void frmMain::Actbar_ToolClick(bar::Tool *tool)
         clipboard->clear();
         clipboard->setImage(Picture());
     } else if (name == u"miHelpIndex") {
-        if (HelpFileExists()) {
-            const QStringList found = QDir(gSettings.Help).entryList(
-                {QStringLiteral("index.htm*")}, QDir::Files, QDir::Name);
-            if (!found.isEmpty())
-                QDesktopServices::openUrl(QUrl::fromLocalFile(gSettings.Help + found.first()));
-        }
+        if (HelpFileExists())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFolder::FindIndexDocument(gSettings.Help)));
+    } else if (name == u"miHelpKeyword") {
+        ShowHelpSearch(0);
+    } else if (name == u"miHelpSearch") {
+        ShowHelpSearch(1);
     } else if (name == u"miToolsSlideShow") {
         ToggleSlideShow();
     } else if (name == u"miSlideStop") {
@@ -192,9 +193,19 @@ void frmMain::Actbar_BandClose(bar::Band *band)
 
 bool frmMain::HelpFileExists()
 {
-    if (!gSettings.Help.isEmpty() && mdTips::FileExists(gSettings.Help + QStringLiteral("index.htm*")))
+    if (!gSettings.Help.isEmpty() && !HelpFolder::FindIndexDocument(gSettings.Help).isEmpty())
         return true;
     mdApplication::ShowMessage(QStringLiteral("ヘルプドキュメントが見つかりません。"),
                                vb::vbCritical);
     return false;
+}
+
+void frmMain::ShowHelpSearch(int32_t style)
+{
+    if (!HelpFileExists())
+        return;
+    frmKeyword dialog(this);
+    dialog.setHelpDir(gSettings.Help);
+    dialog.setStyle(style);
+    mdApplication::ShowDialogModal(dialog);
 }

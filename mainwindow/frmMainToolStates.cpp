@@ -17,8 +17,8 @@ const QStringList kUnavailableTools{
     QStringLiteral("miFilePreview"), QStringLiteral("miFilePrinter"), QStringLiteral("miFileProperty"),
     QStringLiteral("miDrawDiff"), QStringLiteral("miDrawContourValue"), QStringLiteral("miDrawSetting"),
     QStringLiteral("miToolsDistribution"), QStringLiteral("miToolsHistory"),
-    QStringLiteral("miToolsOption"), QStringLiteral("miAddinManager"), QStringLiteral("miHelpKeyword"),
-    QStringLiteral("miHelpSearch"), QStringLiteral("miHelpVersion"),
+    QStringLiteral("miToolsOption"), QStringLiteral("miAddinManager"),
+    QStringLiteral("miHelpVersion"),
 };
 
 constexpr int kRecentMenuEntries = 9;
