@@ -4,6 +4,7 @@
 #include "help/frmKeyword.h"
 #include "platform/vb/MsgBox.h"
 #include "tests/help/HelpTree.h"
+#include "tests/support/UrlRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +26,6 @@ namespace {
 
 const QString kNoDocument = QStringLiteral("ヘルプドキュメントが参照できません。");
 
-// Receives the file URLs the dialog opens, in place of the desktop.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 class KeywordTest : public ::testing::Test
 {
 protected:
@@ -52,7 +41,6 @@ protected:
     {
         dialog.reset();
         vb::setMsgBoxHandler(nullptr);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     }
 
     // Creates the dialog as the main window does, then shows it.
@@ -221,7 +209,6 @@ TEST_F(KeywordTest, SearchListsDocumentsWithTheWordOutsideMarkup)
 TEST_F(KeywordTest, OpeningTopicsAndClosingAfterADoubleClickInIndexMode)
 {
     UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
     open(0);
     type(QStringLiteral("con"));
     button(0)->click();
@@ -301,5 +288,3 @@ TEST_F(KeywordTest, DesktopOpenerReceivesTheDocument)
     EXPECT_EQ(QUrl::fromEncoded(arguments.first()).toLocalFile(), tree.path(name));
     EXPECT_TRUE(messages.isEmpty());
 }
-
-#include "frmKeywordTest.moc"

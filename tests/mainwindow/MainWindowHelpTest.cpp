@@ -5,6 +5,7 @@
 #include "help/ListPanel.h"
 #include "help/frmKeyword.h"
 #include "platform/bar/ActiveBar.h"
+#include "tests/support/UrlRecorder.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -14,17 +15,6 @@
 #include <QUrl>
 
 namespace {
-
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 struct SeenDialog
 {
@@ -39,12 +29,6 @@ struct SeenDialog
 class MainWindowHelpTest : public MainWindowTest
 {
 protected:
-    void TearDown() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        MainWindowTest::TearDown();
-    }
-
     void writeHelp(const QString &name, const QByteArray &bytes)
     {
         ASSERT_TRUE(QDir().mkpath(help));
@@ -81,7 +65,6 @@ TEST_F(MainWindowHelpTest, IndexDocumentInAnyLetterCaseButNoScript)
 {
     createForm();
     UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
     gSettings.Help = help;
     writeHelp(QStringLiteral("index.htm.sh"), "<title>not help</title>");
     click("miHelpIndex");
@@ -118,5 +101,3 @@ TEST_F(MainWindowHelpTest, KeywordAndSearchOpenTheDialogInTheirModes)
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
-
-#include "MainWindowHelpTest.moc"
