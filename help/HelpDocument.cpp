@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,14 +130,23 @@ bool beginsWithCrLf(QStringView text, qsizetype at)
     return at + 1 < text.size() && text[at] == u'\r' && text[at + 1] == u'\n';
 }
 
+// The upper case of every UTF-16 unit, one unit each (surrogates stay as they are).
+const std::array<char16_t, 0x10000> &upperTable()
+{
+    static const auto table = [] {
+        auto units = std::make_unique<std::array<char16_t, 0x10000>>();
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            const char32_t upper = QChar::isSurrogate(c) ? c : QChar::toUpper(c);
+            (*units)[c] = upper <= 0xFFFF ? char16_t(upper) : char16_t(c);
+        }
+        return units;
+    }();
+    return *table;
+}
+
 char16_t upperUnit(char16_t c)
 {
-    if (c < 0x80)
-        return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
-    if (QChar::isSurrogate(c))
-        return c;
-    const char32_t upper = QChar::toUpper(char32_t(c));
-    return upper <= 0xFFFF ? char16_t(upper) : c;
+    return upperTable()[c];
 }
 
 // The first position >= from where the upper-cased text holds needle; needle is in upper
@@ -201,6 +212,18 @@ qsizetype indexOfFolded(QByteArrayView bytes, QByteArrayView needle)
     return -1;
 }
 
+// True when the byte pair first, second occurs in bytes (first is rare: a quick scan).
+bool containsPair(QByteArrayView bytes, char first, char second)
+{
+    const char *at = bytes.data();
+    const char *end = at + bytes.size();
+    while ((at = static_cast<const char *>(std::memchr(at, first, size_t(end - at)))) != nullptr) {
+        if (++at < end && *at == second)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QByteArray ReadBytes(const QString &path)
@@ -262,10 +285,11 @@ QStringView TrimBlanks(QStringView text)
 
 QString UpperUnits(QStringView text)
 {
+    const auto &upper = upperTable();
     QString out(text.size(), Qt::Uninitialized);
     QChar *data = out.data();
     for (qsizetype i = 0; i < text.size(); ++i)
-        data[i] = QChar(upperUnit(text[i].unicode()));
+        data[i] = QChar(upper[text[i].unicode()]);
     return out;
 }
 
@@ -377,29 +401,35 @@ bool FileContainsWord(QStringView word, QStringView text)
 {
     if (word.isEmpty())
         return false;
+    // Every match of the upper-cased word in the upper-cased text, in order: it counts when
+    // the last ">" since the previous match (or the start) stands after the last "<" up
+    // to its first character. One pass, comparing upper-cased units as it goes.
+    const auto &upper = upperTable();
     const QString w = UpperUnits(word);
-    const QString t = UpperUnits(text);
-    // The last ">" and "<" seen so far; every character is looked at once.
-    qsizetype scanned = 0;
+    const qsizetype n = w.size();
+    qsizetype base = 0;
     qsizetype lastGreater = -1;
     qsizetype lastLess = -1;
-    for (qsizetype base = 0;;) {
-        const qsizetype match = t.indexOf(w, base);
-        if (match < 0)
-            return false;
-        for (; scanned <= match; ++scanned) {
-            if (t[scanned] == u'>')
-                lastGreater = scanned;
-            else if (t[scanned] == u'<')
-                lastLess = scanned;
-        }
-        // Only marks within the text that remains count (from base on).
+    for (qsizetype i = 0; i + n <= text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'>')
+            lastGreater = i;
+        else if (c == u'<')
+            lastLess = i;
+        if (upper[c] != w[0].unicode())
+            continue;
+        qsizetype k = 1;
+        while (k < n && upper[text[i + k].unicode()] == w[k].unicode())
+            ++k;
+        if (k < n)
+            continue;
         const qsizetype a = lastGreater >= base ? lastGreater : -1;
         const qsizetype b = lastLess >= base ? lastLess : -1;
         if (a > b)
             return true;
-        base = match + 1;
+        base = i + 1;
     }
+    return false;
 }
 
 bool MayContainWord(QStringView word, QByteArrayView bytes)
@@ -418,12 +448,12 @@ bool MayContainWord(QStringView word, QByteArrayView bytes)
     if (encoding.kind == Encoding::Other)
         return true;
     const QByteArrayView body = bytes.sliced(encoding.skip);
-    // "ı" and "ſ" upper-case to "I" and "S"; CP932 holds neither.
-    if (encoding.kind == Encoding::Utf8
-        && ((needle.contains('I') && body.contains(QByteArrayView("\xC4\xB1")))
-            || (needle.contains('S') && body.contains(QByteArrayView("\xC5\xBF")))))
+    if (indexOfFolded(body, needle) >= 0)
         return true;
-    return indexOfFolded(body, needle) >= 0;
+    // "ı" and "ſ" upper-case to "I" and "S"; CP932 holds neither.
+    return encoding.kind == Encoding::Utf8
+           && ((needle.contains('I') && containsPair(body, '\xC4', '\xB1'))
+               || (needle.contains('S') && containsPair(body, '\xC5', '\xBF')));
 }
 
 } // namespace HelpDocument
