@@ -332,6 +332,9 @@ bool ListPanel::eventFilter(QObject *watched, QEvent *event)
         picList_MouseDown(static_cast<QMouseEvent *>(event));
         return true;
     case QEvent::MouseButtonDblClick:
+        // The second press of a double-click raises DblClick in place of MouseDown, and
+        // its release no Click.
+        m_doubleClicked = true;
         emit DblClick();
         return true;
     case QEvent::MouseMove:
@@ -344,7 +347,10 @@ bool ListPanel::eventFilter(QObject *watched, QEvent *event)
             raiseMouse(&ListPanel::MouseMove, mouse, x, y);
         } else {
             raiseMouse(&ListPanel::MouseUp, mouse, x, y);
-            if (mouse->button() == Qt::LeftButton && picList->rect().contains(mouse->position().toPoint()))
+            const bool click = mouse->button() == Qt::LeftButton && !m_doubleClicked
+                               && picList->rect().contains(mouse->position().toPoint());
+            m_doubleClicked = false;
+            if (click)
                 emit Click();
         }
         return true;

@@ -155,6 +155,7 @@ private:
     std::vector<ListPanelItem> m_items;
     int32_t m_listIndex = -1;
     bool m_hasFocus = false;
+    bool m_doubleClicked = false; // until the release that ends a double-click
     int32_t m_appearance = 1;
     int32_t m_borderStyle = 1;
     int32_t m_backColor = 0xFFFFFF;

@@ -157,6 +157,16 @@ TEST_F(ListPanelTest, EventsOfProgramKeysAndMouse)
     EXPECT_EQ(panel.ListIndex(), -1);
     EXPECT_EQ(selected, (std::vector<int32_t>{0, 1, 1}));
 
+    // A click, then a double-click as a mouse reports it: its second release is no click.
+    QSignalSpy clicks(&panel, &ListPanel::Click);
+    QSignalSpy doubleClicks(&panel, &ListPanel::DblClick);
+    QTest::mouseClick(panel.Surface(), Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseDClick(panel.Surface(), Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseRelease(panel.Surface(), Qt::LeftButton, {}, QPoint(20, 5));
+    EXPECT_EQ(clicks.size(), 1);
+    EXPECT_EQ(doubleClicks.size(), 1);
+    selected.clear();
+
     // A MouseDown handler that moves the point moves what is hit.
     QObject::connect(&panel, &ListPanel::MouseDown, [](int16_t button, int16_t, float &, float &y) {
         EXPECT_EQ(button, 1);
