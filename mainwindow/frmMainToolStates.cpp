@@ -11,7 +11,7 @@
 namespace {
 
 // Tools whose commands lead to windows or services this program does not offer yet
-// (graphs, settings dialogs, print preview and page setup, add-ins, help search, about box):
+// (graphs, settings dialogs, print preview and page setup, add-ins, about box):
 // they stay in the menus, disabled.
 const QStringList kUnavailableTools{
     QStringLiteral("miFilePreview"), QStringLiteral("miFilePrinter"), QStringLiteral("miFileProperty"),
