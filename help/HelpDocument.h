@@ -2,7 +2,8 @@
 // excerpt, character references and the word test. Free of widgets.
 //
 // The routines do not parse HTML: everything from a "<" to the next ">" is markup. They
-// scan forward once, so their time grows linearly with the document.
+// scan forward once, so their time grows linearly with the document (and the excerpt's
+// with its limit).
 #pragma once
 
 #include <QByteArray>
