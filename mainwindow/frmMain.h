@@ -82,11 +82,15 @@ public:
     void Actbar_ComboChange(bar::Tool *tool);
     void Actbar_BandOpen(bar::Band *band);
     void Actbar_BandClose(bar::Band *band);
+    // True when the help folder holds an index document ("index.htm*" in any letter
+    // case); otherwise says so.
     bool HelpFileExists();
     // The options dialog; confirmed options repaint the view.
     void ShowOptions();
     // The properties of the open result.
     void ShowProperties();
+    // The help index (style 0) or search (style 1) dialog over the help folder.
+    void ShowHelpSearch(int32_t style);
 
     // Dialog launchers: each opens its dialog modally and takes a confirmed result over.
     void ShowDrawSettings();

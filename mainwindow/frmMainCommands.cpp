@@ -8,6 +8,8 @@
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmOptionSetting.h"
 #include "dialogs/frmProperties.h"
+#include "help/HelpFolder.h"
+#include "help/frmKeyword.h"
 #include "mainwindow/ScreenView.h"
 #include "model/ResultModel.h"
 #include "platform/bar/ActiveBar.h"
@@ -15,7 +17,6 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QDir>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QUrl>
@@ -136,12 +137,12 @@ void frmMain::Actbar_ToolClick(bar::Tool *tool)
     } else if (name == u"miToolsOption") {
         ShowOptions();
     } else if (name == u"miHelpIndex") {
-        if (HelpFileExists()) {
-            const QStringList found = QDir(gSettings.Help).entryList(
-                {QStringLiteral("index.htm*")}, QDir::Files, QDir::Name);
-            if (!found.isEmpty())
-                QDesktopServices::openUrl(QUrl::fromLocalFile(gSettings.Help + found.first()));
-        }
+        if (HelpFileExists())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFolder::FindIndexDocument(gSettings.Help)));
+    } else if (name == u"miHelpKeyword") {
+        ShowHelpSearch(0);
+    } else if (name == u"miHelpSearch") {
+        ShowHelpSearch(1);
     } else if (name == u"miHelpVersion") {
         frmAbout about(this);
         mdApplication::ShowDialogModal(about);
@@ -219,7 +220,7 @@ void frmMain::Actbar_BandClose(bar::Band *band)
 
 bool frmMain::HelpFileExists()
 {
-    if (!gSettings.Help.isEmpty() && mdTips::FileExists(gSettings.Help + QStringLiteral("index.htm*")))
+    if (!gSettings.Help.isEmpty() && !HelpFolder::FindIndexDocument(gSettings.Help).isEmpty())
         return true;
     mdApplication::ShowMessage(QStringLiteral("ヘルプドキュメントが見つかりません。"),
                                vb::vbCritical);
@@ -237,5 +238,15 @@ void frmMain::ShowOptions()
 void frmMain::ShowProperties()
 {
     frmProperties dialog(gResultModel, this);
+    mdApplication::ShowDialogModal(dialog);
+}
+
+void frmMain::ShowHelpSearch(int32_t style)
+{
+    if (!HelpFileExists())
+        return;
+    frmKeyword dialog(this);
+    dialog.setHelpDir(gSettings.Help);
+    dialog.setStyle(style);
     mdApplication::ShowDialogModal(dialog);
 }

@@ -12,13 +12,11 @@
 
 namespace {
 
-// Tools whose commands lead to windows this program does not offer yet (graphs, help
-// search): they stay in the menus, disabled.
+// Tools whose commands lead to windows this program does not offer yet (graphs): they stay
+// in the menus, disabled.
 const QStringList kUnavailableTools{
     QStringLiteral("miToolsDistribution"),
     QStringLiteral("miToolsHistory"),
-    QStringLiteral("miHelpKeyword"),
-    QStringLiteral("miHelpSearch"),
 };
 
 constexpr int kRecentMenuEntries = 9;

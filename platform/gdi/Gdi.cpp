@@ -45,6 +45,10 @@ COLORREF GetSysColor(int32_t index)
         return fromQColor(palette.color(QPalette::Active, QPalette::Base));
     case COLOR_WINDOWTEXT:
         return fromQColor(palette.color(QPalette::Active, QPalette::Text));
+    case COLOR_HIGHLIGHT:
+        return fromQColor(palette.color(QPalette::Active, QPalette::Highlight));
+    case COLOR_HIGHLIGHTTEXT:
+        return fromQColor(palette.color(QPalette::Active, QPalette::HighlightedText));
     case COLOR_3DFACE:
         return fromQColor(palette.color(QPalette::Active, QPalette::Button));
     case COLOR_3DSHADOW:

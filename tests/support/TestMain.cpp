@@ -25,7 +25,9 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", path + "/.config");
     qputenv("TMPDIR", path);
     qputenv("VELORN_REGISTRY", path + "/user.reg");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Off-screen, unless a run under a display asks for its platform.
+    const QByteArray platform = qgetenv("VELORN_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     qputenv("LC_ALL", "C.UTF-8");
 
     TestApplication app(argc, argv);

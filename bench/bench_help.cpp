@@ -1,0 +1,116 @@
+// Speed of the help dialog on a generated folder of 5,000 documents: building the index,
+// searching a word next to grep -rilF of the same word over the same folder, and a
+// repaint of the 5,000-topic list.
+#include "bench/LargeHelpTree.h"
+#include "core/FontSubstitutions.h"
+#include "help/ListPanel.h"
+#include "help/frmKeyword.h"
+#include "platform/vb/MsgBox.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+const QString &TreePath()
+{
+    static const QString path = [] {
+        const QString folder = LargeHelpTree::ensure(QStringLiteral(VELORN_BENCH_DATA_DIR));
+        if (folder.isEmpty()) {
+            std::fprintf(stderr, "cannot write the help tree in %s\n", VELORN_BENCH_DATA_DIR);
+            std::exit(1);
+        }
+        return folder;
+    }();
+    return path;
+}
+
+ListPanel &List(frmKeyword &dialog)
+{
+    return *dialog.findChild<ListPanel *>(QStringLiteral("lpList"));
+}
+
+std::unique_ptr<frmKeyword> Dialog(int32_t style)
+{
+    auto dialog = std::make_unique<frmKeyword>();
+    dialog->setHelpDir(TreePath());
+    dialog->setStyle(style);
+    dialog->show();
+    return dialog;
+}
+
+// The index: every document read, titled and excerpted, then sorted and painted once.
+void BM_BuildIndex(benchmark::State &state)
+{
+    auto dialog = Dialog(1);
+    for (auto _ : state)
+        dialog->ShowAllTopics();
+    state.counters["topics"] = List(*dialog).ListCount();
+}
+BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The search of a word; the ASCII word is checked on the bytes first, the Japanese one
+// needs every document decoded.
+void BM_SearchWord(benchmark::State &state, const char *word)
+{
+    auto dialog = Dialog(1);
+    dialog->findChild<QLineEdit *>(QStringLiteral("txtWord"))->setText(QString::fromUtf8(word));
+    for (auto _ : state)
+        dialog->DoSearch();
+    state.counters["hits"] = List(*dialog).ListCount();
+}
+BENCHMARK_CAPTURE(BM_SearchWord, ascii, LargeHelpTree::kWord)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_SearchWord, japanese, "等高線")->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// grep over the same folder, the same word, in the same run.
+void BM_GrepWord(benchmark::State &state)
+{
+    int files = 0;
+    for (auto _ : state) {
+        QProcess grep;
+        grep.start(QStringLiteral("grep"), {QStringLiteral("-rilF"), QString::fromLatin1(LargeHelpTree::kWord), TreePath()});
+        if (!grep.waitForFinished(60000)) {
+            state.SkipWithError("grep did not finish");
+            return;
+        }
+        files = int(grep.readAllStandardOutput().count('\n'));
+    }
+    state.counters["files"] = files;
+}
+BENCHMARK(BM_GrepWord)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// One repaint of the index list with the selection in its middle.
+void BM_RepaintList(benchmark::State &state)
+{
+    auto dialog = Dialog(0);
+    ListPanel &list = List(*dialog);
+    list.setListIndex(list.ListCount() / 2);
+    for (auto _ : state)
+        list.Refresh();
+    state.counters["topics"] = list.ListCount();
+}
+BENCHMARK(BM_RepaintList)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SubstituteFonts();
+    // A search without hits would ask; nobody is there to answer.
+    vb::setMsgBoxHandler([](const vb::MsgBoxRequest &) { return vb::vbOK; });
+    benchmark::Initialize(&argc, argv);
+    TreePath(); // written once, outside the timings
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

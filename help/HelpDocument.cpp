@@ -1,0 +1,460 @@
+// Reading, decoding and scanning help documents.
+#include "help/HelpDocument.h"
+
+#include "platform/text/Cp932.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace HelpDocument {
+
+namespace {
+
+constexpr QChar kBlank = u' ';
+
+enum class Encoding { Utf8, Ansi, Other };
+
+struct DocumentEncoding
+{
+    Encoding kind = Encoding::Ansi;
+    QByteArray name;    // the declared charset, for Encoding::Other
+    qsizetype skip = 0; // bytes of a byte-order mark
+};
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+char asciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c;
+}
+
+bool isCharsetNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+           || c == '_' || c == '.' || c == ':';
+}
+
+// The charset named by the first "charset=NAME" in head (any case, blanks and quotes
+// allowed around "="); empty when there is none.
+QByteArray declaredCharset(QByteArrayView head)
+{
+    static constexpr QByteArrayView kKey("charset");
+    for (qsizetype at = 0; at + kKey.size() <= head.size(); ++at) {
+        qsizetype k = 0;
+        while (k < kKey.size() && asciiLower(head[at + k]) == kKey[k])
+            ++k;
+        if (k < kKey.size())
+            continue;
+        qsizetype i = at + kKey.size();
+        while (i < head.size() && head[i] == ' ')
+            ++i;
+        if (i >= head.size() || head[i] != '=')
+            continue;
+        ++i;
+        while (i < head.size() && (head[i] == ' ' || head[i] == '"' || head[i] == '\''))
+            ++i;
+        const qsizetype start = i;
+        while (i < head.size() && isCharsetNameChar(head[i]))
+            ++i;
+        if (i > start)
+            return head.sliced(start, i - start).toByteArray().toLower();
+    }
+    return {};
+}
+
+DocumentEncoding encodingOf(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return {Encoding::Utf8, {}, 3};
+    const QByteArray name = declaredCharset(bytes.first(std::min<qsizetype>(bytes.size(), 1024)));
+    if (name.isEmpty())
+        return {};
+    if (name == "utf-8" || name == "utf8")
+        return {Encoding::Utf8, {}, 0};
+    // The Shift_JIS family is the program's own code page, decoded by its one codec.
+    static const QByteArrayView kAnsiNames[] = {"shift_jis", "shift-jis", "sjis", "x-sjis",
+                                                "windows-31j", "cp932", "ms932", "ms_kanji",
+                                                "csshiftjis", "cswindows31j"};
+    for (QByteArrayView ansi : kAnsiNames) {
+        if (name == ansi)
+            return {};
+    }
+    if (QStringDecoder(name.constData()).isValid())
+        return {Encoding::Other, name, 0};
+    return {};
+}
+
+// Finds the next position at or after a growing start where a predicate holds. The scan
+// start never moves back, so a found position (or the lack of one) stays valid while it
+// lies ahead of the start: every character is looked at once in all.
+template<class Found>
+class ForwardFind
+{
+public:
+    ForwardFind(QStringView text, Found found) : m_text(text), m_found(found) {}
+
+    // The first position >= from that satisfies the predicate, or -1.
+    qsizetype from(qsizetype from)
+    {
+        if (m_next == -1 || m_next >= from)
+            return m_next;
+        m_next = m_found(m_text, from);
+        return m_next;
+    }
+
+private:
+    QStringView m_text;
+    Found m_found;
+    qsizetype m_next = -2; // -2: not looked yet; -1: none ahead
+};
+
+template<class Found>
+ForwardFind<Found> finder(QStringView text, Found found)
+{
+    return ForwardFind<Found>(text, found);
+}
+
+bool beginsWithCrLf(QStringView text, qsizetype at)
+{
+    return at + 1 < text.size() && text[at] == u'\r' && text[at + 1] == u'\n';
+}
+
+// The upper case of every UTF-16 unit, one unit each (surrogates stay as they are).
+const std::array<char16_t, 0x10000> &upperTable()
+{
+    static const auto table = [] {
+        auto units = std::make_unique<std::array<char16_t, 0x10000>>();
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            const char32_t upper = QChar::isSurrogate(c) ? c : QChar::toUpper(c);
+            (*units)[c] = upper <= 0xFFFF ? char16_t(upper) : char16_t(c);
+        }
+        return units;
+    }();
+    return *table;
+}
+
+char16_t upperUnit(char16_t c)
+{
+    return upperTable()[c];
+}
+
+// The first position >= from where the upper-cased text holds needle; needle is in upper
+// case and begins with "<", a character no other one upper-cases to.
+qsizetype indexOfTag(QStringView text, QStringView needle, qsizetype from)
+{
+    for (qsizetype i = text.indexOf(needle.front(), from); i >= 0;
+         i = text.indexOf(needle.front(), i + 1)) {
+        if (i + needle.size() > text.size())
+            return -1;
+        qsizetype k = 1;
+        while (k < needle.size() && upperUnit(text[i + k].unicode()) == needle[k].unicode())
+            ++k;
+        if (k == needle.size())
+            return i;
+    }
+    return -1;
+}
+
+// Line breaks, tabs and ideographic spaces as blanks, blank runs as one blank, trimmed.
+QString normalizeBlanks(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text[i];
+        if (beginsWithCrLf(text, i)) {
+            c = kBlank;
+            ++i;
+        } else if (c == u'\t' || c == u'\u3000') {
+            c = kBlank;
+        }
+        if (c == kBlank && !out.isEmpty() && out.back() == kBlank)
+            continue;
+        out += c;
+    }
+    return TrimBlanks(out).toString();
+}
+
+// Where the upper-case printable ASCII needle occurs in bytes, letters in any case; -1.
+qsizetype indexOfFolded(QByteArrayView bytes, QByteArrayView needle)
+{
+    const qsizetype n = needle.size();
+    if (n == 0)
+        return 0;
+    std::array<qsizetype, 256> shift;
+    shift.fill(n);
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        shift[uchar(needle[i])] = n - 1 - i;
+        shift[uchar(asciiLower(needle[i]))] = n - 1 - i;
+    }
+    for (qsizetype at = 0; at + n <= bytes.size();) {
+        const char last = bytes[at + n - 1];
+        if (asciiUpper(last) == needle[n - 1]) {
+            qsizetype k = n - 2;
+            while (k >= 0 && asciiUpper(bytes[at + k]) == needle[k])
+                --k;
+            if (k < 0)
+                return at;
+        }
+        at += shift[uchar(last)];
+    }
+    return -1;
+}
+
+// True when the byte pair first, second occurs in bytes (first is rare: a quick scan).
+bool containsPair(QByteArrayView bytes, char first, char second)
+{
+    const char *at = bytes.data();
+    const char *end = at + bytes.size();
+    while ((at = static_cast<const char *>(std::memchr(at, first, size_t(end - at)))) != nullptr) {
+        if (++at < end && *at == second)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QByteArray ReadBytes(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QByteArray bytes;
+    struct stat info = {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        const qsizetype wanted = std::min<qsizetype>(qsizetype(info.st_size), kMaxDocumentBytes);
+        bytes.resize(wanted);
+        qsizetype got = 0;
+        while (got < wanted) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(wanted - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(got);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+QString Decode(QByteArrayView bytes)
+{
+    const DocumentEncoding encoding = encodingOf(bytes);
+    const QByteArrayView body = bytes.sliced(encoding.skip);
+    switch (encoding.kind) {
+    case Encoding::Utf8:
+        return QString::fromUtf8(body);
+    case Encoding::Other:
+        return QStringDecoder(encoding.name.constData()).decode(body);
+    case Encoding::Ansi:
+        break;
+    }
+    return text::fromAnsi(body);
+}
+
+QString ReadDocument(const QString &path)
+{
+    return Decode(ReadBytes(path));
+}
+
+QStringView TrimBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == kBlank)
+        ++begin;
+    while (end > begin && text[end - 1] == kBlank)
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+QString UpperUnits(QStringView text)
+{
+    const auto &upper = upperTable();
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *data = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        data[i] = QChar(upper[text[i].unicode()]);
+    return out;
+}
+
+QString GetTitle(QStringView text)
+{
+    const qsizetype open = indexOfTag(text, u"<TITLE>", 0);
+    if (open >= 0) {
+        const qsizetype start = open + 7;
+        const qsizetype close = indexOfTag(text, u"</TITLE>", start);
+        if (close < 0)
+            return {};
+        return TrimBlanks(text.sliced(start, close - start)).toString();
+    }
+
+    // No title tag: the last run before a "<" that is not blank only. A run is kept as a
+    // pair of positions and cut out once at the end.
+    auto lessThan = finder(text, [](QStringView t, qsizetype from) { return t.indexOf(u'<', from); });
+    auto greaterThan = finder(text, [](QStringView t, qsizetype from) { return t.indexOf(u'>', from); });
+    auto nonBlank = finder(text, [](QStringView t, qsizetype from) {
+        for (qsizetype i = from; i < t.size(); ++i) {
+            if (t[i] != kBlank)
+                return i;
+        }
+        return qsizetype(-1);
+    });
+    qsizetype titleBegin = -1;
+    qsizetype titleEnd = -1;
+    qsizetype runEndFor = -1; // the "<" whose run end was last found, and that end
+    qsizetype runEnd = -1;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype lt = lessThan.from(pos);
+        if (lt > pos) {
+            const qsizetype first = nonBlank.from(pos);
+            if (first >= 0 && first < lt) {
+                if (runEndFor != lt) {
+                    runEnd = lt;
+                    while (text[runEnd - 1] == kBlank)
+                        --runEnd;
+                    runEndFor = lt;
+                }
+                titleBegin = first;
+                titleEnd = runEnd;
+            }
+        }
+        const qsizetype gt = greaterThan.from(pos);
+        if (gt < 0)
+            break;
+        pos = gt + 1;
+        if (beginsWithCrLf(text, pos))
+            pos += 2;
+    }
+    return titleBegin < 0 ? QString() : text.sliced(titleBegin, titleEnd - titleBegin).toString();
+}
+
+QString GetExcerpt(QStringView text, int32_t limit)
+{
+    auto lessThan = finder(text, [](QStringView t, qsizetype from) { return t.indexOf(u'<', from); });
+    auto greaterThan = finder(text, [](QStringView t, qsizetype from) { return t.indexOf(u'>', from); });
+    QString gathered;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype lt = lessThan.from(pos);
+        if (lt < 0) {
+            gathered += text.sliced(pos);
+            break;
+        }
+        if (lt > pos && !beginsWithCrLf(text, pos)) {
+            gathered += text.sliced(pos, lt - pos);
+            if (gathered.size() > limit)
+                break;
+        }
+        const qsizetype gt = greaterThan.from(pos);
+        if (gt < 0)
+            break;
+        pos = gt + 1;
+    }
+    QString excerpt = QStringLiteral("<抜粋>\r\n") + StripEntities(normalizeBlanks(gathered));
+    if (excerpt.size() > kMaxExcerptChars) {
+        qsizetype cut = kMaxExcerptChars;
+        if (excerpt[cut - 1].isHighSurrogate())
+            --cut;
+        excerpt.truncate(cut);
+    }
+    return excerpt;
+}
+
+QString StripEntities(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype amp = text.indexOf(u'&', pos);
+        if (amp < 0)
+            break;
+        const qsizetype semicolon = text.indexOf(u';', amp + 1);
+        if (semicolon < 0)
+            break;
+        out += text.sliced(pos, amp - pos);
+        out += kBlank;
+        pos = semicolon + 1;
+    }
+    out += text.sliced(pos);
+    return out;
+}
+
+bool FileContainsWord(QStringView word, QStringView text)
+{
+    if (word.isEmpty())
+        return false;
+    // Every match of the upper-cased word in the upper-cased text, in order: it counts when
+    // the last ">" since the previous match (or the start) stands after the last "<" up
+    // to its first character. One pass, comparing upper-cased units as it goes.
+    const auto &upper = upperTable();
+    const QString w = UpperUnits(word);
+    const qsizetype n = w.size();
+    qsizetype base = 0;
+    qsizetype lastGreater = -1;
+    qsizetype lastLess = -1;
+    for (qsizetype i = 0; i + n <= text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'>')
+            lastGreater = i;
+        else if (c == u'<')
+            lastLess = i;
+        if (upper[c] != w[0].unicode())
+            continue;
+        qsizetype k = 1;
+        while (k < n && upper[text[i + k].unicode()] == w[k].unicode())
+            ++k;
+        if (k < n)
+            continue;
+        const qsizetype a = lastGreater >= base ? lastGreater : -1;
+        const qsizetype b = lastLess >= base ? lastLess : -1;
+        if (a > b)
+            return true;
+        base = i + 1;
+    }
+    return false;
+}
+
+bool MayContainWord(QStringView word, QByteArrayView bytes)
+{
+    if (word.isEmpty())
+        return false;
+    const QString upper = UpperUnits(word);
+    QByteArray needle;
+    for (QChar c : upper) {
+        // Only printable ASCII decodes from the same byte in UTF-8 and CP932 alike.
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return true;
+        needle += char(c.unicode());
+    }
+    const DocumentEncoding encoding = encodingOf(bytes);
+    if (encoding.kind == Encoding::Other)
+        return true;
+    const QByteArrayView body = bytes.sliced(encoding.skip);
+    if (indexOfFolded(body, needle) >= 0)
+        return true;
+    // "ı" and "ſ" upper-case to "I" and "S"; CP932 holds neither.
+    return encoding.kind == Encoding::Utf8
+           && ((needle.contains('I') && containsPair(body, '\xC4', '\xB1'))
+               || (needle.contains('S') && containsPair(body, '\xC5', '\xBF')));
+}
+
+} // namespace HelpDocument

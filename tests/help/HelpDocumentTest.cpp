@@ -1,0 +1,251 @@
+// Help document text: titles, excerpts, character references, the word test, decoding and
+// reading, over small documents written as bytes.
+#include "help/HelpDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace HelpDocument;
+
+namespace {
+
+// "日本語" in CP932 and in UTF-8, and "ア" in CP932 (its second byte is "A").
+const QByteArray kNihongoAnsi = QByteArray::fromHex("93fa967b8cea");
+const QByteArray kNihongoUtf8 = QStringLiteral("日本語").toUtf8();
+const QByteArray kKatakanaA = QByteArray::fromHex("8341");
+
+std::string show(const QString &s)
+{
+    return s.toStdString();
+}
+
+} // namespace
+
+TEST(HelpDocument, Titles)
+{
+    struct Case
+    {
+        const char *text;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"<html><head><TiTlE>  Tag Title  </tItLe></head><p>body</p>", "Tag Title"},
+        {"<title>never closed<p>body</p>", ""},
+        {"<p>First paragraph</p><p>Second paragraph</p>", "Second paragraph"},
+        {"<p>The paragraph</p>plain text without a tag after it", "The paragraph"},
+        {"no markup at all", ""},
+        {"", ""},
+        // A CR LF right after a tag is dropped; runs of blanks only do not count.
+        {"<p>kept</p>\r\n<p>   </p>", "kept"},
+        // Blanks are trimmed, tabs and a lone line feed are not.
+        {"<p>kept</p>\t<br>", "\t"},
+        {"<p>kept</p>\n<br>", "\n"},
+        // Upper-casing for the tag search keeps every position: "ß" stays one unit.
+        {"<p>ßßßßßß</p><TITLE>Straße</TITLE>", "Straße"},
+        // Every ">" starts a new run, even without a "<" before it.
+        {"a>b>c<x>", "c"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(show(GetTitle(QString::fromUtf8(c.text))), c.title);
+    }
+}
+
+TEST(HelpDocument, Excerpts)
+{
+    struct Case
+    {
+        const char *text;
+        int limit;
+        const char *excerpt; // after "<抜粋>" and CR LF
+    };
+    const Case cases[] = {
+        // The run between <body> and <p> begins with CR LF and is skipped; two blanks collapse.
+        {"<body>\r\n<p>two  words</p></body>", 128, "two words"},
+        // The last run has no "<": it is taken whole, its CR LF becomes a blank.
+        {"<p>para</p>\r\nfinal line", 128, "para final line"},
+        // A run that begins with CR LF is skipped whole, even with text after the break.
+        {"<b>x</b>\r\nskipped<p>y</p>", 128, "xy"},
+        // An unclosed tag ends the scan; what was gathered stays.
+        {"<p>kept</p><b unclosed", 128, "kept"},
+        // Tabs and ideographic spaces are blanks; references become one blank each,
+        // after blanks were collapsed.
+        {"<p>あ\u3000\u3000い\t\tう</p>", 128, "あ い う"},
+        {"<p>a&amp;b &lt;&gt; c</p>", 128, "a b    c"},
+        // The limit is tested after whole runs only.
+        {"<p>abc</p><p>def</p><p>ghi</p>", 5, "abcdef"},
+        {"", 128, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(show(GetExcerpt(QString::fromUtf8(c.text), c.limit)),
+                  std::string("<抜粋>\r\n") + c.excerpt);
+    }
+}
+
+TEST(HelpDocument, ExcerptsOfLongParagraphsAreKeptShort)
+{
+    const QString paragraph = QStringLiteral("<p>") + QString(100000, u'x') + QStringLiteral("</p>");
+    const QString excerpt = GetExcerpt(paragraph, 128);
+    EXPECT_EQ(excerpt.size(), kMaxExcerptChars);
+    EXPECT_TRUE(excerpt.startsWith(QStringLiteral("<抜粋>\r\nxxx")));
+    // A cut never splits a character outside the basic plane: here the cut would fall
+    // between the two halves of the first emoji (the prefix "<抜粋>" CR LF is 6 units).
+    const QString emoji = QStringLiteral("<p>") + QString(kMaxExcerptChars - 7, u'y') + QStringLiteral("😀😀</p>");
+    const QString cut = GetExcerpt(emoji, 128);
+    EXPECT_EQ(cut.size(), kMaxExcerptChars - 1);
+    EXPECT_FALSE(cut.back().isHighSurrogate());
+}
+
+TEST(HelpDocument, StripEntities)
+{
+    struct Case
+    {
+        const char *text;
+        const char *stripped;
+    };
+    const Case cases[] = {
+        {"a;b&c;d", "a;b d"},        // a ";" before the first "&" stays
+        {"x & y", "x & y"},          // no ";" after the "&"
+        {"&a;&b;", "  "},            // two references, two blanks
+        {"&&x; z", "  z"},           // from the first "&" to the next ";"
+        {"&#12354;&#x3042;", "  "},  // numeric ones too, never decoded
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(show(StripEntities(QString::fromUtf8(c.text))), c.stripped) << c.text;
+}
+
+TEST(HelpDocument, WordsCountOnlyOutsideMarkup)
+{
+    struct Case
+    {
+        const char *word;
+        const char *text;
+        bool found;
+    };
+    const Case cases[] = {
+        {"word", "<a title=\"word\">x</a>", false},       // only inside a tag
+        {"WoRd", "<p>some wOrD here</p>", true},          // any letter case
+        {"word", "word before any tag<p>x</p>", false},   // no ">" before it
+        {"word", "<a href=word>word</a>", true},          // inside a tag, then after it
+        {"word", "<p>x</p><b word>", false},
+        {"", "<p>x</p>", false},                          // an empty word, at once
+        {"ß", "<p>ẞ ß</p>", true},
+        {"ſ", "<p>S</p>", true},                          // "ſ" upper-cases to "S"
+        {"日本", "<h1>日本語</h1>", true},
+        {"<p", "<p>x</p>", false},
+        {">x", "<p>x</p>", true},                         // the match's first character counts
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " in " + c.text);
+        EXPECT_EQ(FileContainsWord(QString::fromUtf8(c.word), QString::fromUtf8(c.text)), c.found);
+    }
+}
+
+// The quick test on bytes may only say no where the word test says no.
+TEST(HelpDocument, QuickTestOnBytesNeverMissesAWord)
+{
+    struct Case
+    {
+        const char *word;
+        QByteArray bytes;
+        bool mayContain;
+    };
+    const Case cases[] = {
+        {"hello", "<p>HeLLo there</p>", true},
+        {"absent", "<p>hello</p>", false},
+        {"", "<p>hello</p>", false},
+        // "ア" is 0x83 0x41 in CP932: a byte "A" that decodes to no "A".
+        {"a", "<p>" + kKatakanaA + "</p>", true},
+        {"sample", "<meta charset=utf-8><p>\xC5\xBF" "ample</p>", true},
+        {"it", "<meta charset=utf-8><p>\xC4\xB1t</p>", true},
+        {"日本語", "<p>" + kNihongoAnsi + "</p>", true},
+        {"xyz", "<meta charset=euc-jp><p>abc</p>", true},
+        {"xyz", "\xEF\xBB\xBF<p>abc</p>", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " in " + c.bytes.toStdString());
+        const QString word = QString::fromUtf8(c.word);
+        EXPECT_EQ(MayContainWord(word, c.bytes), c.mayContain);
+        if (FileContainsWord(word, Decode(c.bytes))) {
+            EXPECT_TRUE(MayContainWord(word, c.bytes));
+        }
+    }
+    EXPECT_FALSE(FileContainsWord(QStringLiteral("a"), Decode("<p>" + kKatakanaA + "</p>")));
+    EXPECT_TRUE(FileContainsWord(QStringLiteral("sample"), Decode("<meta charset=utf-8><p>\xC5\xBF" "ample</p>")));
+}
+
+TEST(HelpDocument, DecodingByMarkDeclarationOrCodePage)
+{
+    const QByteArray padding(1100, ' ');
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        bool decoded; // the title reads "日本語"
+    };
+    const Case cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF<title>" + kNihongoUtf8 + "</title>", true},
+        {"html5 meta", "<meta charset=\"UTF-8\"><title>" + kNihongoUtf8 + "</title>", true},
+        {"http-equiv", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\"><title>"
+                           + kNihongoAnsi + "</title>",
+         true},
+        {"no declaration", "<title>" + kNihongoAnsi + "</title>", true},
+        {"no declaration, UTF-8", "<title>" + kNihongoUtf8 + "</title>", false},
+        {"declaration after the first kilobyte", padding + "<meta charset=utf-8><title>" + kNihongoUtf8 + "</title>", false},
+        {"unknown charset", "<meta charset=x-bogus><title>" + kNihongoAnsi + "</title>", true},
+        {"another charset", "<meta charset='euc-jp'><title>" + QByteArray::fromHex("c6fccbdcb8ec") + "</title>", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GetTitle(Decode(c.bytes)) == QStringLiteral("日本語"), c.decoded);
+    }
+    EXPECT_FALSE(Decode("\xEF\xBB\xBFx").startsWith(QChar(0xFEFF)));
+}
+
+TEST(HelpDocument, ReadsRegularFilesOnlyAndAtMostTheLimit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("pipe.htm"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_TRUE(ReadBytes(fifo).isEmpty()) << "a FIFO is no document, and reading it must not block";
+    EXPECT_TRUE(ReadBytes(dir.path()).isEmpty());
+    EXPECT_TRUE(ReadBytes(dir.filePath(QStringLiteral("missing.htm"))).isEmpty());
+
+    // A sparse file beyond the limit: only its head is read.
+    QFile huge(dir.filePath(QStringLiteral("huge.htm")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write("<title>Huge</title>");
+    ASSERT_TRUE(huge.resize(kMaxDocumentBytes + (qint64(1) << 20)));
+    huge.close();
+    const QByteArray bytes = ReadBytes(huge.fileName());
+    EXPECT_EQ(bytes.size(), kMaxDocumentBytes);
+    EXPECT_EQ(GetTitle(ReadDocument(huge.fileName())), QStringLiteral("Huge"));
+}
+
+// Markup that made the scans quadratic: each must finish in linear time (the guard is only
+// against a hang; a quadratic scan takes minutes here).
+TEST(HelpDocument, HostileMarkupIsScannedInLinearTime)
+{
+    const int n = 200000;
+    const QString manyTags = QStringLiteral("<b>x</b>").repeated(n);
+    const QString manyCloses = QStringLiteral("t") + QString(n, u'>') + QString(n, u' ') + QStringLiteral("<");
+    const QString wordsInTags = QStringLiteral("<a word>").repeated(n);
+    const QString blanks = QString(n, u' ') + QStringLiteral("<p>");
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(GetTitle(manyTags), QStringLiteral("x"));
+    EXPECT_EQ(GetTitle(manyCloses), QStringLiteral(">"));
+    EXPECT_TRUE(GetExcerpt(manyTags, 128).endsWith(QString(129, u'x')));
+    EXPECT_EQ(GetExcerpt(manyCloses, 128).size(), kMaxExcerptChars);
+    EXPECT_FALSE(FileContainsWord(QStringLiteral("word"), wordsInTags));
+    EXPECT_EQ(GetTitle(blanks), QString());
+    EXPECT_EQ(StripEntities(QStringLiteral("&x;").repeated(n)), QString(n, u' '));
+    EXPECT_LT(timer.elapsed(), 20000);
+}

@@ -1,0 +1,68 @@
+// Which files are help documents, the index document and the walk over the help folder.
+#include "help/HelpFolder.h"
+#include "tests/help/HelpTree.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+TEST(HelpFolder, DocumentNames)
+{
+    struct Case
+    {
+        const char *name;
+        bool document;
+    };
+    const Case cases[] = {
+        {"a.htm", true},   {"a.HTML", true},  {"a.Htmx", true},    {"x.y.htm", true},
+        {"a.htm.sh", false}, {"a.txt", false}, {"htm", false},     {"a.ht", false},
+        {"a.", false},     {".htm", false},   {".a.htm", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HelpFolder::IsHelpDocumentName(QString::fromUtf8(c.name)), c.document) << c.name;
+}
+
+TEST(HelpFolder, IndexDocumentInAnyLetterCase)
+{
+    HelpTree tree;
+    ASSERT_TRUE(tree.isValid());
+    EXPECT_EQ(HelpFolder::FindIndexDocument(tree.folder()), tree.path(QStringLiteral("INDEX.HTM")));
+
+    // A script named like an index, a folder named like one and a dot file are none.
+    QTemporaryDir other;
+    const QString folder = other.path() + u'/';
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("index.htm")));
+    QFile script(folder + QStringLiteral("index.htm.sh"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.close();
+    EXPECT_EQ(HelpFolder::FindIndexDocument(folder), QString());
+    EXPECT_EQ(HelpFolder::FindIndexDocument(folder + QStringLiteral("missing/")), QString());
+
+    QFile index(folder + QStringLiteral("Index.Html"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.close();
+    EXPECT_EQ(HelpFolder::FindIndexDocument(folder), folder + QStringLiteral("Index.Html"));
+}
+
+TEST(HelpFolder, WalkVisitsSubFoldersFirstAndEachFolderOnce)
+{
+    HelpTree tree;
+    ASSERT_TRUE(tree.isValid());
+    // A second link into the tree and a link to itself change nothing.
+    ASSERT_EQ(::symlink("deeper", QFile::encodeName(tree.path(QStringLiteral("sub/twice"))).constData()), 0);
+    ASSERT_EQ(::symlink(".", QFile::encodeName(tree.path(QStringLiteral("Zeta/self"))).constData()), 0);
+    QStringList visited;
+    HelpFolder::Walk(tree.folder(), [&](const QString &path) { visited.append(path); });
+    QStringList expected;
+    for (const QString &relative : HelpTree::walked())
+        expected.append(tree.path(relative));
+    EXPECT_EQ(visited, expected);
+
+    visited.clear();
+    HelpFolder::Walk(tree.path(QStringLiteral("missing/")), [&](const QString &path) { visited.append(path); });
+    EXPECT_TRUE(visited.isEmpty());
+}
