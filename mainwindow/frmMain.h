@@ -92,6 +92,8 @@ public:
     void ShowDrawSettings();
     void ShowContourValue();
     void ShowDifferenceStep();
+    // A new graph window of the picks: eType 0 time history, 1 distribution.
+    void CreateGraph(int32_t eType);
 
     // Tool states and run-time menus.
     void UpdateToolStates(bool bOpened);

@@ -12,11 +12,9 @@
 
 namespace {
 
-// Tools whose commands lead to windows this program does not offer yet (graphs, help
-// search): they stay in the menus, disabled.
+// Tools whose commands lead to windows this program does not offer yet (help search):
+// they stay in the menus, disabled.
 const QStringList kUnavailableTools{
-    QStringLiteral("miToolsDistribution"),
-    QStringLiteral("miToolsHistory"),
     QStringLiteral("miHelpKeyword"),
     QStringLiteral("miHelpSearch"),
 };
