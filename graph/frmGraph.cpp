@@ -38,10 +38,10 @@ frmGraph::frmGraph(QWidget *mainForm)
     cPlotter->sethDrawDC(&picScreen->Picture());
 
     resize(kDesignWidth, kDesignHeight);
-    mdTips::CenterFormThird(*this);
-    // Top-most from its first showing, which activates it.
+    // Top-most from its first showing, which activates it; placed once its frame is known.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     show();
+    mdTips::CenterFormThird(*this);
     Form_Resize();
 }
 
@@ -125,9 +125,18 @@ void frmGraph::closeEvent(QCloseEvent *event)
         const auto *graph = qobject_cast<frmGraph *>(window);
         return graph && graph != this && !graph->m_unloaded;
     });
+    // It is activated once this window has gone, which would otherwise take the
+    // activation with it.
     if (!othersOpen && m_mainForm) {
-        m_mainForm->activateWindow();
-        m_mainForm->setFocus();
+        QMetaObject::invokeMethod(
+            m_mainForm.data(),
+            [mainForm = m_mainForm] {
+                if (mainForm) {
+                    mainForm->activateWindow();
+                    mainForm->setFocus();
+                }
+            },
+            Qt::QueuedConnection);
     }
 }
 
