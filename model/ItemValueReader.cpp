@@ -9,11 +9,37 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mdVelornResultModel {
 namespace {
 
 // Entries closer than this are read in one piece.
 constexpr int64_t kGapEntries = 512;
+
+// How many of the n states at state equal group: four at a time where SSE2 is there.
+int32_t CountMembers(const int32_t *state, size_t n, int32_t group)
+{
+    size_t i = 0;
+    int32_t members = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi32(group);
+    __m128i sum = _mm_setzero_si128();
+    // Each equal lane adds -1; at most 2^31 - 1 states are counted.
+    for (; i + 4 <= n; i += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(state + i));
+        sum = _mm_add_epi32(sum, _mm_cmpeq_epi32(four, wanted));
+    }
+    int32_t lanes[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), sum);
+    members = -(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
+#endif
+    for (; i < n; ++i)
+        members += state[i] == group;
+    return members;
+}
 
 // A difference as the value queries take it: in double precision, kept as a Single.
 float Difference(float a, float b)
@@ -147,18 +173,18 @@ bool ItemValueReader::readRaw(int32_t step, Raw &raw)
         m_states.resize(states);
         if (!file.readAt(statesPos, m_states.data(), int64_t(states) * 4))
             return false;
+        // Members are counted between consecutive picks.
+        const int32_t *state = m_states.data();
         int32_t rank = 0;
-        size_t k = 0;
-        for (size_t e = 0; e < states; ++e) {
-            const bool member = m_states[e] == m_group;
-            if (static_cast<int32_t>(e) == m_order[k]) {
-                raw.inGroup[k] = member;
-                raw.hasValue[k] = member && rank < count;
-                if (raw.hasValue[k])
-                    m_indexes.push_back(rank);
-                ++k;
-            }
-            rank += member;
+        size_t from = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const auto e = static_cast<size_t>(m_order[k]);
+            rank += CountMembers(state + from, e - from, m_group);
+            from = e;
+            raw.inGroup[k] = state[e] == m_group;
+            raw.hasValue[k] = raw.inGroup[k] && rank < count;
+            if (raw.hasValue[k])
+                m_indexes.push_back(rank);
         }
     }
     std::vector<float> entries;
