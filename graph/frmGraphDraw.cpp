@@ -13,6 +13,7 @@
 #include "platform/vb/Runtime.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -37,10 +38,15 @@ void frmGraph::picScreen_Resize()
     picScreen->ClearPicture();
     QImage &picture = picScreen->Picture();
     if (cPlotter->DataLegendCount() > 0 && !picture.isNull()) {
-        cPlotter->sethDrawDC(&picture);
-        ApplyGraphSettings();
-        cPlotter->SetDrawArea(0, 0, picture.width(), picture.height());
-        cPlotter->Redraw();
+        // A redraw that fails (out of memory) leaves the cleared area.
+        try {
+            cPlotter->sethDrawDC(&picture);
+            ApplyGraphSettings();
+            cPlotter->SetDrawArea(0, 0, picture.width(), picture.height());
+            cPlotter->Redraw();
+        } catch (const std::exception &) {
+            picScreen->ClearPicture();
+        }
     }
     picScreen->update();
 }

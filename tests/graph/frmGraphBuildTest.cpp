@@ -6,6 +6,7 @@
 #include "core/AppSettings.h"
 #include "core/WorkProgress.h"
 #include "graph/clsPlot.h"
+#include "tests/support/AddressSpaceLimit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -13,8 +14,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -337,21 +336,9 @@ TEST_F(GraphWindowTest, RunningOutOfMemoryEndsTheBuildWithAMessage)
         many.Add(k % 5, pickNodes);
     QPointer<frmGraph> window = new frmGraph;
     {
-        // The address space this process has now and a quarter of a gigabyte more.
-        rlimit saved{};
-        getrlimit(RLIMIT_AS, &saved);
-        QFile status(QStringLiteral("/proc/self/status"));
-        ASSERT_TRUE(status.open(QIODevice::ReadOnly));
-        rlim_t size = 0;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmSize:"))
-                size = rlim_t(line.mid(7).trimmed().split(' ').value(0).toULongLong()) * 1024;
-        ASSERT_GT(size, 0u);
-        rlimit limit = saved;
-        limit.rlim_cur = size + (rlim_t(256) << 20);
-        ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+        const AddressSpaceLimit limit(rlim_t(256) << 20);
+        ASSERT_TRUE(limit.isSet());
         window->Initialize(0, many);
-        setrlimit(RLIMIT_AS, &saved);
     }
     EXPECT_EQ(messages, QStringList{QStringLiteral("グラフを作成することができません。")});
     ASSERT_TRUE(window);
