@@ -80,40 +80,39 @@ std::vector<float> ByReader(const ResultModel &model, int32_t item, const std::v
     return history;
 }
 
-// range(0): 1 elements of the element item, 0 nodes of a nodal item; range(1): 1 with the
-// standard step, 0 without.
-void Setup(const benchmark::State &state, bool &elements, bool &standard, int32_t &item, int32_t &step)
+// What a benchmark reads: range(0) 1 ten elements of the element item, 0 ten nodes of a
+// nodal item; range(1) 1 against the standard step, 0 plain values.
+struct Case
 {
-    elements = state.range(0) != 0;
-    standard = state.range(1) != 0;
-    item = elements ? kElementItem : kNodalItem;
-    step = standard ? kStandardStep : -1;
-}
+    explicit Case(const benchmark::State &state)
+        : item(state.range(0) != 0 ? kElementItem : kNodalItem),
+          ids(Picks(state.range(0) != 0)),
+          standardStep(state.range(1) != 0 ? kStandardStep : -1)
+    {
+    }
+    int32_t item;
+    std::vector<int32_t> ids;
+    int32_t standardStep;
+};
 
 void BM_HistoryByLoadStep(benchmark::State &state)
 {
-    bool elements = false, standard = false;
-    int32_t item = 0, step = 0;
-    Setup(state, elements, standard, item, step);
+    const Case c(state);
     const ResultModel &model = Model();
-    const std::vector<int32_t> ids = Picks(elements);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ByLoadStep(model, item, ids, step));
+        benchmark::DoNotOptimize(ByLoadStep(model, c.item, c.ids, c.standardStep));
     state.counters["steps"] = model.StepCount;
 }
 
 void BM_HistoryByReader(benchmark::State &state)
 {
-    bool elements = false, standard = false;
-    int32_t item = 0, step = 0;
-    Setup(state, elements, standard, item, step);
+    const Case c(state);
     const ResultModel &model = Model();
-    const std::vector<int32_t> ids = Picks(elements);
     // Both ways give the same history; the whole-load time is taken once for the ratio.
     const auto t0 = Clock::now();
-    const std::vector<float> expected = ByLoadStep(model, item, ids, step);
+    const std::vector<float> expected = ByLoadStep(model, c.item, c.ids, c.standardStep);
     const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    const std::vector<float> got = ByReader(model, item, ids, step);
+    const std::vector<float> got = ByReader(model, c.item, c.ids, c.standardStep);
     if (got.size() != expected.size() || std::memcmp(got.data(), expected.data(), got.size() * sizeof(float)) != 0) {
         std::fprintf(stderr, "the reader's history differs from the loaded steps'\n");
         std::exit(1);
@@ -121,7 +120,7 @@ void BM_HistoryByReader(benchmark::State &state)
     Clock::duration spent{};
     for (auto _ : state) {
         const auto start = Clock::now();
-        benchmark::DoNotOptimize(ByReader(model, item, ids, step));
+        benchmark::DoNotOptimize(ByReader(model, c.item, c.ids, c.standardStep));
         spent += Clock::now() - start;
     }
     const double ms = std::chrono::duration<double, std::milli>(spent).count() / double(state.iterations());

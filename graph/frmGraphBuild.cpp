@@ -210,10 +210,10 @@ void frmGraph::SortPicksAlongLine(GraphPickRecord &pick, std::vector<float> &pos
     float maxY = -1E+20f;
     float minY = 1E+20f;
     for (size_t i = 0; i < count; ++i) {
-        maxX = static_cast<float>(mdTips::Max(maxX, x[i]));
-        minX = static_cast<float>(mdTips::Min(minX, x[i]));
-        maxY = static_cast<float>(mdTips::Max(maxY, y[i]));
-        minY = static_cast<float>(mdTips::Min(minY, y[i]));
+        maxX = mdTips::Max(maxX, x[i]);
+        minX = mdTips::Min(minX, x[i]);
+        maxY = mdTips::Max(maxY, y[i]);
+        minY = mdTips::Min(minY, y[i]);
     }
     const float dx = maxX - minX;
     const float dy = maxY - minY;
