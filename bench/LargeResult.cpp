@@ -16,12 +16,21 @@ const char kTitle[] = "benchmark grid";
 const char *const kItemNames[kItemCount] = {"UX", "UY", "SXX", "SYY", "SE"};
 constexpr int32_t kItemGroups[kItemCount] = {-1, -1, -1, -1, 0};
 constexpr int32_t kItemFlags[kItemCount] = {1, 2, 0, 0, 0};
+// The items of a three-item result, as indexes of the tables above.
+constexpr int kThreeItems[] = {0, 1, 4};
 
-int64_t ItemRecordBytes()
+std::vector<int> ItemsOf(bool threeItems)
+{
+    if (threeItems)
+        return {std::begin(kThreeItems), std::end(kThreeItems)};
+    return {0, 1, 2, 3, 4};
+}
+
+int64_t ItemRecordBytes(bool threeItems)
 {
     int64_t bytes = 0;
-    for (const char *name : kItemNames)
-        bytes += 12 + int64_t(std::strlen(name));
+    for (int item : ItemsOf(threeItems))
+        bytes += 12 + int64_t(std::strlen(kItemNames[item]));
     return bytes;
 }
 
@@ -83,14 +92,14 @@ int32_t LargeResult::absentCount(int32_t s) const
 
 int64_t LargeResult::stepBytes(int32_t s) const
 {
-    // Time, an empty name, the states, four nodal blocks and the element block.
-    return 8 + 4 + int64_t(elementCount()) * 4 + 4 * (4 + int64_t(nodeCount()) * 8)
+    // Time, an empty name, the states, the nodal blocks and the element block.
+    return 8 + 4 + int64_t(elementCount()) * 4 + nodalItems() * (4 + int64_t(nodeCount()) * 8)
            + (4 + int64_t(elementCount() - absentCount(s)) * 8);
 }
 
 int64_t LargeResult::fileBytes() const
 {
-    const int64_t head = 5 + 4 + 4 + int64_t(std::strlen(kTitle)) + 4 + ItemRecordBytes() + 8;
+    const int64_t head = 5 + 4 + 4 + int64_t(std::strlen(kTitle)) + 4 + ItemRecordBytes(threeItems) + 8;
     int64_t bytes = head + meshBytes() + 16;
     for (int32_t s = 0; s < steps; ++s)
         bytes += stepBytes(s);
@@ -99,8 +108,10 @@ int64_t LargeResult::fileBytes() const
 
 QString LargeResult::ensure(const QString &folder) const
 {
-    const QString path = QDir(folder).filePath(
-        QStringLiteral("large-%1x%1-%2.qvd").arg(grid).arg(steps));
+    const QString path = QDir(folder).filePath(QStringLiteral("large-%1x%1-%2%3.qvd")
+                                                   .arg(grid)
+                                                   .arg(steps)
+                                                   .arg(threeItems ? QStringLiteral("-3items") : QString()));
     if (QFileInfo(path).size() == fileBytes())
         return path;
     QDir().mkpath(folder);
@@ -111,8 +122,9 @@ QString LargeResult::ensure(const QString &folder) const
     w.put("QVD10", 5);
     w.putLong(100);
     w.putText(kTitle);
-    w.putLong(kItemCount);
-    for (int i = 0; i < kItemCount; ++i) {
+    const std::vector<int> items = ItemsOf(threeItems);
+    w.putLong(static_cast<int32_t>(items.size()));
+    for (int i : items) {
         w.putText(kItemNames[i]);
         w.putLong(kItemGroups[i]);
         w.putLong(kItemFlags[i]);
@@ -149,8 +161,8 @@ QString LargeResult::ensure(const QString &folder) const
         for (int32_t e = 0; e < elementCount(); ++e)
             states[size_t(e)] = absent(s, e) ? -1 : 0;
         w.put(states.data(), states.size() * 4);
-        for (int item = 0; item < kItemCount; ++item) {
-            const auto count = size_t(item < 4 ? nodeCount() : elementCount() - absentCount(s));
+        for (int item : items) {
+            const auto count = size_t(kItemGroups[item] < 0 ? nodeCount() : elementCount() - absentCount(s));
             for (size_t n = 0; n < count; ++n)
                 values[n] = load * std::sin(double(n % 9973) * 1e-3 + item);
             w.putLong(static_cast<int32_t>(count));

@@ -1,5 +1,6 @@
 // A large synthetic result for the benchmarks: a square grid of nodes cut into
-// triangles, with two displacement items, two more nodal items and one element item.
+// triangles, with two displacement items, two more nodal items and one element item (or,
+// with threeItems, the displacement items and the element item alone).
 // Every element is present at the even steps; at the odd ones every hundredth is absent,
 // so that consecutive steps differ in their element states.
 #pragma once
@@ -12,6 +13,7 @@ struct LargeResult
 {
     int32_t grid = 1000;  // nodes per side: grid * grid nodes, 2 (grid - 1)^2 triangles
     int32_t steps = 20;
+    bool threeItems = false;
 
     int32_t nodeCount() const { return grid * grid; }
     int32_t elementCount() const { return 2 * (grid - 1) * (grid - 1); }
@@ -29,5 +31,7 @@ struct LargeResult
 
 private:
     static constexpr int32_t kAbsentEvery = 100;
+    // The nodal items' count; the element item comes after them.
+    int32_t nodalItems() const { return threeItems ? 2 : 4; }
     static bool absent(int32_t s, int32_t e);
 };

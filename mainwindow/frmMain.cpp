@@ -145,8 +145,6 @@ void frmMain::createControls()
     connect(m_bar, &bar::ActiveBar::hintEnter, this,
             [this](bar::Tool *tool) { setPanelText(1, tool->description()); });
     connect(m_bar, &bar::ActiveBar::hintLeave, this, [this] { setPanelText(1, QString()); });
-    for (bar::Tool *tool : m_bar->tools())
-        EnableTool(tool->name(), tool->isEnabled());
 }
 
 void frmMain::FirstStep(const QString &strCommandLine)

@@ -96,6 +96,8 @@ public:
     void ShowDrawSettings();
     void ShowContourValue();
     void ShowDifferenceStep();
+    // A new graph window of the picks: eType 0 time history, 1 distribution.
+    void CreateGraph(int32_t eType);
 
     // Tool states and run-time menus.
     void UpdateToolStates(bool bOpened);
@@ -203,7 +205,7 @@ private:
     void scrScroll_Change(int index);
     void picScreen_Resize();
     void setPanelText(int panel, const QString &text);
-    // Enables a tool whose command is available in this program; the others stay disabled.
+    // Enables or disables the tool of that name, when the bar has it.
     void EnableTool(const QString &name, bool enabled);
     void LoadCurrentStep(int32_t step, int32_t item);
     // Runs add-in index (from 1) on the open result and the picks; a step or item the

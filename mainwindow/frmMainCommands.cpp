@@ -130,6 +130,10 @@ void frmMain::Actbar_ToolClick(bar::Tool *tool)
         ShowContourValue();
     } else if (name == u"miDrawDiff") {
         ShowDifferenceStep();
+    } else if (name == u"miToolsHistory") {
+        CreateGraph(0);
+    } else if (name == u"miToolsDistribution") {
+        CreateGraph(1);
     } else if (name == u"miToolsImageCopy") {
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->clear();

@@ -12,13 +12,6 @@
 
 namespace {
 
-// Tools whose commands lead to windows this program does not offer yet (graphs): they stay
-// in the menus, disabled.
-const QStringList kUnavailableTools{
-    QStringLiteral("miToolsDistribution"),
-    QStringLiteral("miToolsHistory"),
-};
-
 constexpr int kRecentMenuEntries = 9;
 constexpr int32_t kRecentIdBase = 100000;
 constexpr int32_t kAddinIdBase = 110000;
@@ -41,7 +34,7 @@ void removeByPrefix(bar::Band &band, const QString &prefix)
 void frmMain::EnableTool(const QString &name, bool enabled)
 {
     if (bar::Tool *tool = m_bar->tool(name))
-        tool->setEnabled(enabled && !kUnavailableTools.contains(name));
+        tool->setEnabled(enabled);
 }
 
 void frmMain::UpdateToolStates(bool bOpened)

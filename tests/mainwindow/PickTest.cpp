@@ -388,8 +388,9 @@ TEST_F(PickTest, RightClickOpensTheContextMenuOnlyWithAResultAndNoShow)
     QTest::mouseClick(view(), Qt::RightButton, {}, QPoint(50, 50));
     EXPECT_TRUE(menu->isVisible());
     EXPECT_TRUE(tool("miToolsImageCopy")->isEnabled());
-    // The graph windows are not offered by this program: their tools stay disabled.
-    EXPECT_FALSE(tool("miToolsDistribution")->isEnabled());
+    // With a pick the graph tools are offered.
+    EXPECT_TRUE(tool("miToolsDistribution")->isEnabled());
+    EXPECT_TRUE(tool("miToolsHistory")->isEnabled());
     // Its tools run through the command dispatcher.
     QAction *zoomIn = nullptr;
     for (QAction *action : tool("miViewZoomIn")->actions()) {
