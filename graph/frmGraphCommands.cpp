@@ -2,6 +2,7 @@
 // its pop-up menu.
 #include "graph/frmGraph.h"
 
+#include "core/mdApplication.h"
 #include "graph/clsPlot.h"
 #include "platform/vb/Runtime.h"
 
@@ -19,10 +20,6 @@ namespace {
 // a tab separator on the clipboard, "image" puts picScreen's picture on the clipboard,
 // "style" runs EditGraphStyle.
 const QStringList kUnavailableCommands{
-    QStringLiteral("save"),
-    QStringLiteral("print"),
-    QStringLiteral("copy"),
-    QStringLiteral("image"),
     QStringLiteral("style"),
 };
 
@@ -42,7 +39,19 @@ void frmGraph::tbGeneral_ButtonClick(const QString &key)
 {
     if (key != u"legend" && lstLegend->isVisible())
         picScreen_Click();
-    if (key == u"legend") {
+    if (key == u"save") {
+        QString path;
+        if (ChooseCsvFile(path))
+            SaveCsvFile(path);
+    } else if (key == u"print") {
+        mdApplication::ReleaseGraphTopMost(true);
+        PrintGraph();
+        mdApplication::ReleaseGraphTopMost(false);
+    } else if (key == u"copy") {
+        CopyCsvText();
+    } else if (key == u"image") {
+        CopyPicture();
+    } else if (key == u"legend") {
         const QAction *legend = tbGeneral->findChild<QAction *>(QStringLiteral("legend"));
         lstLegend->setVisible(legend && legend->isChecked());
         if (lstLegend->isVisible())
