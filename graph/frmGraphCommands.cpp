@@ -15,10 +15,7 @@ namespace {
 
 // Tool bar buttons whose commands this program does not offer yet: they stay on the tool
 // bar, disabled. A command is offered by removing its key here and adding its branch to
-// tbGeneral_ButtonClick: "save" runs ChooseCsvFile and then SaveCsvFile, "print"
-// PrintGraph between ReleaseGraphTopMost(true) and (false), "copy" puts GetCsvText with
-// a tab separator on the clipboard, "image" puts picScreen's picture on the clipboard,
-// "style" runs EditGraphStyle.
+// tbGeneral_ButtonClick: "style" runs EditGraphStyle.
 const QStringList kUnavailableCommands{
     QStringLiteral("style"),
 };
