@@ -7,7 +7,8 @@
 // raise vb::Error 9 and change nothing; axis setters also take axis 2 for both axes.
 // Members are defined by concern: properties and lists (clsPlot.cpp), the redraw with
 // background and layout (clsPlotRedraw.cpp), scales and axes (clsPlotScale.cpp), series,
-// markers and pick-up lines (clsPlotSeries.cpp).
+// markers and pick-up lines (clsPlotSeries.cpp), the data and style files
+// (clsPlotFiles.cpp).
 #pragma once
 
 #include "core/StdFont.h"
@@ -307,6 +308,18 @@ public:
     void SpecialPlot_Line(gdi::DeviceContext &hDC, int32_t eLineStyle, int32_t rgbLineColor, int32_t nLineWidth,
                           int32_t nx1, int32_t ny1, int32_t nx2, int32_t ny2) const;
 
+    // ---- Data and style files: errors are ignored, files are written whole or not at all
+    // The title and every series (label, plot values, base values) as a CSV text file.
+    void CsvSave(const QString &strFileName) const;
+    // Reads a file of CsvSave: e 0 removes every series first; otherwise the file's
+    // series n is appended to series n and gives it its label.
+    void CsvLoad(const QString &strFileName, int32_t e = 1);
+    // The background and both axes as a style file; a picture background is written as a
+    // bitmap beside it, and the style file names it.
+    void StyleSave(const QString &strFileName);
+    // Applies the keys of a style file.
+    void StyleLoad(const QString &strFileName);
+
 signals:
     // Raised by Redraw before anything is drawn and after everything is drawn, with the
     // context drawn on; what a handler leaves selected is undone after EndPaint.
@@ -357,6 +370,8 @@ private:
     void drawSeries(gdi::DeviceContext &dc) const;
     void drawPickupLines(gdi::DeviceContext &dc, const Area &area, bool beneath) const;
     void drawMarker(gdi::DeviceContext &dc, int32_t shape, int32_t x, int32_t y, int32_t radius) const;
+    // One key of a style file's axis section.
+    void applyAxisKey(int32_t axis, const QString &key, const QString &value);
     // Number of major intervals of an axis's drawing range, 0 where they do not count or
     // would outnumber the pixels of an axis length long.
     int64_t majorIntervals(const PlotScale &axis, int64_t length) const;

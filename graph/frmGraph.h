@@ -5,7 +5,8 @@
 //
 // Members are defined by concern: life cycle and public members (frmGraph.cpp), graph
 // building (frmGraphBuild.cpp), redraw and legend box (frmGraphDraw.cpp), tool bar,
-// series list and pop-up menu (frmGraphCommands.cpp).
+// series list and pop-up menu (frmGraphCommands.cpp), export and printing
+// (frmGraphExport.cpp).
 #pragma once
 
 #include "core/clsStringArray.h"
@@ -98,6 +99,19 @@ private:
     void ApplyGraphSettings();
     // The graph macros "%item%", "%title%", "%file%" and "%name%" with their values.
     clsStringArray GetMacroTable() const;
+
+    // ---- Export and printing (frmGraphExport.cpp) -------------------------------------
+    // The graph as CSV text with fields separated by sep.
+    QString GetCsvText(const QString &sep) const;
+    // Writes GetCsvText(",") to the file, whole or not at all; a failure is told.
+    void SaveCsvFile(const QString &strPath);
+    // The save dialog; true and the chosen path when the user confirmed.
+    bool ChooseCsvFile(QString &strPath);
+    // The CSV text with tabs, and the drawing area's picture, on the clipboard.
+    void CopyCsvText();
+    void CopyPicture();
+    // Prints the graph on one page with the page settings; failures are told.
+    void PrintGraph();
 
     // ---- Tool bar, series list and pop-up menu (frmGraphCommands.cpp) -----------------
     // key: the object name of the clicked tool bar button.

@@ -2,6 +2,7 @@
 // its pop-up menu.
 #include "graph/frmGraph.h"
 
+#include "core/mdApplication.h"
 #include "graph/clsPlot.h"
 #include "platform/vb/Runtime.h"
 
@@ -14,15 +15,8 @@ namespace {
 
 // Tool bar buttons whose commands this program does not offer yet: they stay on the tool
 // bar, disabled. A command is offered by removing its key here and adding its branch to
-// tbGeneral_ButtonClick: "save" runs ChooseCsvFile and then SaveCsvFile, "print"
-// PrintGraph between ReleaseGraphTopMost(true) and (false), "copy" puts GetCsvText with
-// a tab separator on the clipboard, "image" puts picScreen's picture on the clipboard,
-// "style" runs EditGraphStyle.
+// tbGeneral_ButtonClick: "style" runs EditGraphStyle.
 const QStringList kUnavailableCommands{
-    QStringLiteral("save"),
-    QStringLiteral("print"),
-    QStringLiteral("copy"),
-    QStringLiteral("image"),
     QStringLiteral("style"),
 };
 
@@ -42,7 +36,19 @@ void frmGraph::tbGeneral_ButtonClick(const QString &key)
 {
     if (key != u"legend" && lstLegend->isVisible())
         picScreen_Click();
-    if (key == u"legend") {
+    if (key == u"save") {
+        QString path;
+        if (ChooseCsvFile(path))
+            SaveCsvFile(path);
+    } else if (key == u"print") {
+        mdApplication::ReleaseGraphTopMost(true);
+        PrintGraph();
+        mdApplication::ReleaseGraphTopMost(false);
+    } else if (key == u"copy") {
+        CopyCsvText();
+    } else if (key == u"image") {
+        CopyPicture();
+    } else if (key == u"legend") {
         const QAction *legend = tbGeneral->findChild<QAction *>(QStringLiteral("legend"));
         lstLegend->setVisible(legend && legend->isChecked());
         if (lstLegend->isVisible())

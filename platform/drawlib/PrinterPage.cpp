@@ -41,7 +41,7 @@ std::unique_ptr<PrinterPage> PrinterPage::create(const QString &printer, int32_t
     qprinter->setFullPage(false);
     std::unique_ptr<PrinterPage> page(new PrinterPage(std::move(qprinter), info.printerName(),
                                                       PaperList::ofPrinter(info)));
-    page->setOrientation(orientation == 2 ? 2 : 1);
+    page->setOrientation(orientation == 1 ? 1 : 2);
     if (page->m_papers.ItemByCode(paperCode))
         page->setPaperSize(paperCode);
     else if (const int32_t fallback = info.defaultPageSize().windowsId(); page->m_papers.ItemByCode(fallback))

@@ -21,8 +21,8 @@ namespace drawlib {
 class PrinterPage
 {
 public:
-    // The page of the installed printer with that name (orientation 2 landscape, any other
-    // value portrait; the paper with that code, or the printer's default paper when it
+    // The page of the installed printer with that name (orientation 1 portrait, any other
+    // value landscape; the paper with that code, or the printer's default paper when it
     // offers no such paper); null when no such printer is installed.
     static std::unique_ptr<PrinterPage> create(const QString &printer, int32_t orientation, int32_t paperCode);
     ~PrinterPage();

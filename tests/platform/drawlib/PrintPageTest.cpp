@@ -145,6 +145,16 @@ TEST_F(PrintPageTest, UnknownPrinterOrPaperCode)
     EXPECT_EQ(page->Orientation(), 1);
 }
 
+TEST_F(PrintPageTest, OrientationOneIsPortraitAndEveryOtherValueLandscape)
+{
+    for (const auto &[requested, expected] : {std::pair{1, 1}, {2, 2}, {0, 2}, {3, 2}, {-1, 2}}) {
+        const auto page = document.CreatePrinterPage(PdfQueue, requested, 9);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->Orientation(), expected) << requested;
+        EXPECT_EQ(page->SizeMm().Width(), expected == 1 ? 210 : 297) << requested;
+    }
+}
+
 TEST_F(PrintPageTest, PrintsOneA4PageWithTheAreaInsideTheMargins)
 {
     const auto page = document.CreatePrinterPage(PdfQueue, 1, 9);
