@@ -28,6 +28,8 @@ namespace mdTips {
 // ",B", ",I", ",U", ",S" for the styles that are set. The size is written in its
 // shortest form, at most four decimals.
 QString FontToString(const StdFont &font, int32_t colour);
+// A font size as FontToString writes it: whole sizes without decimals, at most four.
+QString FontSizeText(double size);
 
 // Reads a font string written by FontToString or typed by hand (tokens in any order,
 // style words in any case). Unknown parts fall back to "ＭＳ ゴシック", 9 points, no style;

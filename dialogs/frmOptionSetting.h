@@ -13,7 +13,6 @@
 class FontFaceBox;
 class QCheckBox;
 class QComboBox;
-class QImage;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -51,8 +50,6 @@ private:
     void txtLineSize_LostFocus();
     void cmdLineColor_Click();
     LineStyle &currentLine();
-    // A white picture for a sample, at the resolution widget is shown at.
-    static QImage blankPicture(const QWidget &widget, QSize size);
 
     // "フォント"
     void InitFontLists();

@@ -93,9 +93,7 @@ void frmOptionSetting::cmbFont_Click()
     const StdFont font = mdTips::ParseFontString(m_option.Fonts[size_t(std::clamp(cmbFont->currentIndex(), 0, 3))], colour);
     cmbFontFace->SetFace(font.Name);
     // The size as the font string writes it: whole sizes without decimals.
-    QString size = vb::Format(font.Size, u"0.####");
-    if (size.endsWith(u'.'))
-        size.chop(1);
+    const QString size = mdTips::FontSizeText(font.Size);
     const int listed = cmbFontSize->findText(size, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     cmbFontSize->setCurrentIndex(listed);
     if (listed < 0)
@@ -126,7 +124,7 @@ void frmOptionSetting::UpdateFontSample()
     // Written without a colour: the legends and values take theirs elsewhere.
     stored = mdTips::FontToString(font, 0);
 
-    QImage picture = blankPicture(*picFont, FontSampleSize);
+    QImage picture = mdTips::BlankPicture(*picFont, FontSampleSize);
     {
         gdi::DeviceContext dc(&picture);
         const int32_t saved = dc.SaveDC();
