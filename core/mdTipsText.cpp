@@ -40,6 +40,14 @@ QString FontSizeText(double size)
     return text;
 }
 
+std::optional<double> FontSizeValue(const QString &text)
+{
+    constexpr double largest = 2160;
+    if (const double size = vb::Val(text); size > 0 && size <= largest)
+        return size;
+    return std::nullopt;
+}
+
 QString FontToString(const StdFont &font, int32_t colour)
 {
     QString s = u'"' + font.Name + QStringLiteral("\", ") + FontSizeText(font.Size) + u',' + HexString(colour, QStringLiteral("0x"));
