@@ -4,6 +4,7 @@
 #include "core/EditBox.h"
 #include "core/mdApplication.h"
 #include "core/mdTips.h"
+#include "dialogs/FontSettingPage.h"
 #include "dialogs/SettingButtons.h"
 #include "dialogs/frmSelDir.h"
 
@@ -35,7 +36,6 @@ frmOptionSetting::frmOptionSetting(QWidget *parent)
     layout->addLayout(SettingButtons(this, [this](int index) { Command1_Click(index); }, false));
 
     InitLineTypeList();
-    InitFontLists();
     m_option = gSettings.Option;
 
     const bool switches[] = {gSettings.RestoreWindowStatus, gSettings.RestoreLastFile,
@@ -50,11 +50,8 @@ frmOptionSetting::frmOptionSetting(QWidget *parent)
     cmbLine_Click();
     connect(cmbLine, &QComboBox::currentIndexChanged, this, [this] { cmbLine_Click(); });
 
-    for (const char *target : {"変位凡例", "ベクトル凡例", "コンタ凡例", "数値"})
-        cmbFont->addItem(QString::fromUtf8(target));
-    cmbFont->setCurrentIndex(0);
     cmbFont_Click();
-    connect(cmbFont, &QComboBox::currentIndexChanged, this, [this] { cmbFont_Click(); });
+    connect(m_fontPage, &FontSettingPage::TargetChanged, this, [this] { cmbFont_Click(); });
 
     for (const char *pattern : {"0.0", "0.000", "0.0##", "0.00000", "0.000##", "0.000E-0",
                                 "0.0##E-0", "0.00000E-0", "0.000##E-0"})

@@ -10,7 +10,7 @@
 
 #include <array>
 
-class FontFaceBox;
+class FontSettingPage;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -52,7 +52,6 @@ private:
     LineStyle &currentLine();
 
     // "フォント"
-    void InitFontLists();
     void UpdateFontSample();
     void cmbFont_Click();
 
@@ -71,9 +70,5 @@ private:
     QLabel *picLineColor = nullptr;
     QLabel *picLine = nullptr;
 
-    QComboBox *cmbFont = nullptr;
-    FontFaceBox *cmbFontFace = nullptr;
-    QComboBox *cmbFontSize = nullptr;
-    std::array<QCheckBox *, 4> chkFont{};
-    QLabel *picFont = nullptr;
+    FontSettingPage *m_fontPage = nullptr;
 };

@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-class FontFaceBox;
+class FontSettingPage;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -89,11 +89,7 @@ private:
     std::array<QLineEdit *, 2> txtSize{};
     std::array<QLineEdit *, 5> txtLabel{};
 
-    QComboBox *cmbFont = nullptr;
-    FontFaceBox *txtFontFace = nullptr;
-    QComboBox *cmbFontSize = nullptr;
-    std::array<QCheckBox *, 4> chkFont{};
-    QLabel *picFont = nullptr;
+    FontSettingPage *m_fontPage = nullptr;
 
     QListWidget *lstLegend = nullptr;
     std::array<QPushButton *, 2> cmdLegend{};

@@ -4,6 +4,7 @@
 
 #include "core/FontFaceBox.h"
 #include "core/mdTips.h"
+#include "dialogs/frmOptionSetting.h"
 #include "tests/support/ImageCompare.h"
 
 #include <QCheckBox>
@@ -161,25 +162,26 @@ TEST_F(GraphSettingTest, SizesAndStylesReachTheFontAndTheSample)
     }
 }
 
-TEST(GraphSettingFontTable, ASecondOpeningListsTheTableWithoutFillingItAgain)
+TEST(GraphSettingFontTable, TheDialogListsTheTableOfTheRunWithoutFillingItAgain)
 {
     gFontTable = nullptr;
     gSettings = AppSettings{};
-    {
-        frmGraphSetting first;
-        ASSERT_NE(gFontTable, nullptr);
-        ASSERT_GT(gFontTable->Count(), 0);
-        EXPECT_EQ(first.findChild<FontFaceBox *>()->count(), gFontTable->Count());
-    }
+    // The options dialog, opened first, fills the table of the run.
+    frmOptionSetting options;
+    ASSERT_NE(gFontTable, nullptr);
     clsHashTable *const filled = gFontTable;
     const int32_t count = filled->Count();
+    ASSERT_GT(count, 0);
     filled->Add(QStringLiteral("Zz Only In The Table"), 0);
-    frmGraphSetting second;
-    EXPECT_EQ(gFontTable, filled);
-    EXPECT_EQ(gFontTable->Count(), count + 1);
-    const FontFaceBox *box = second.findChild<FontFaceBox *>();
-    EXPECT_EQ(box->count(), count + 1);
-    EXPECT_GE(box->findText(QStringLiteral("Zz Only In The Table")), 0);
+    for (int opening = 0; opening < 2; ++opening) {
+        frmGraphSetting graph;
+        EXPECT_EQ(gFontTable, filled);
+        EXPECT_EQ(gFontTable->Count(), count + 1);
+        const FontFaceBox *box = graph.findChild<FontFaceBox *>(QStringLiteral("txtFontFace"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->count(), count + 1);
+        EXPECT_EQ(box->itemText(count), QStringLiteral("Zz Only In The Table"));
+    }
 }
 
 } // namespace
