@@ -119,6 +119,17 @@ TEST_F(GraphSettingTest, GeneralAndLabelPagesShowAndStoreTheSettings)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtLabel_%1").arg(i))->text(), gSettings.Graph.Labels[size_t(i)]);
 
+    // Enter presses no button: the dialog stays open on a switch and in a caption box.
+    dialog->show();
+    for (const char *name : {"chkPlotScale", "txtLabel_2"}) {
+        auto *control = child<QWidget>(QString::fromLatin1(name));
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible()) << name;
+        EXPECT_FALSE(dialog->OkSelect()) << name;
+    }
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtLabel_2"))->text(), QStringLiteral("%item%"));
+
     child<QCheckBox>(QStringLiteral("chkPlotScale"))->setChecked(false);
     child<QCheckBox>(QStringLiteral("chkPlotGrid"))->setChecked(true);
     child<QCheckBox>(QStringLiteral("chkPlotLegend"))->setChecked(false);
