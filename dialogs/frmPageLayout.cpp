@@ -4,7 +4,7 @@
 
 #include "core/EditBox.h"
 #include "core/mdTips.h"
-#include "dialogs/PictureBox.h"
+#include "core/PictureBox.h"
 #include "dialogs/PrinterOptionsDialog.h"
 #include "dialogs/SettingButtons.h"
 #include "dialogs/UpDown.h"

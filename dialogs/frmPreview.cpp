@@ -4,7 +4,7 @@
 
 #include "core/AppSettings.h"
 #include "core/mdTips.h"
-#include "dialogs/PictureBox.h"
+#include "core/PictureBox.h"
 #include "dialogs/frmPageLayout.h"
 #include "platform/drawlib/Document.h"
 #include "platform/drawlib/PreviewTarget.h"

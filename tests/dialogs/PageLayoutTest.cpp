@@ -1,7 +1,7 @@
 // frmPageLayout: loading the page settings, the printer, paper and orientation lists, the
 // frame and margin boxes with their spin controls, the paper picture, the printer's
 // options and OK and Cancel.
-#include "dialogs/PictureBox.h"
+#include "core/PictureBox.h"
 #include "dialogs/PrinterOptionsDialog.h"
 #include "dialogs/UpDown.h"
 #include "dialogs/frmPageLayout.h"

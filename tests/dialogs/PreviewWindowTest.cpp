@@ -3,7 +3,7 @@
 // opens and its placement over the main window.
 #include "core/AppSettings.h"
 #include "core/mdApplication.h"
-#include "dialogs/PictureBox.h"
+#include "core/PictureBox.h"
 #include "dialogs/frmPageLayout.h"
 #include "dialogs/frmPreview.h"
 #include "platform/drawlib/Document.h"

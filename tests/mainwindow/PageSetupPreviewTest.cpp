@@ -3,7 +3,7 @@
 // message without any printer.
 #include "tests/mainwindow/MainWindowFixture.h"
 
-#include "dialogs/PictureBox.h"
+#include "core/PictureBox.h"
 #include "dialogs/PrinterOptionsDialog.h"
 #include "dialogs/frmLabelEdit.h"
 #include "dialogs/frmPageLayout.h"

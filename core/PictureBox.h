@@ -1,5 +1,5 @@
-// A picture box of the dialogs: shows a persistent picture that its owner draws into
-// (the page setup's paper picture, the print preview's page) and tells when it is resized.
+// A picture box: shows a persistent picture that its owner draws into (the page setup's
+// paper picture, the print preview's page, a graph) and tells when it is resized.
 #pragma once
 
 #include <QImage>

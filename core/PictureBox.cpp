@@ -1,6 +1,6 @@
 // Picture boxes: the picture is kept, so covering and uncovering the box shows it again
 // without drawing it, unless a paint handler draws it on every paint.
-#include "dialogs/PictureBox.h"
+#include "core/PictureBox.h"
 
 #include <QPainter>
 
