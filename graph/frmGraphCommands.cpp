@@ -23,7 +23,6 @@ const QStringList kUnavailableCommands{
     QStringLiteral("print"),
     QStringLiteral("copy"),
     QStringLiteral("image"),
-    QStringLiteral("style"),
 };
 
 } // namespace
@@ -48,6 +47,8 @@ void frmGraph::tbGeneral_ButtonClick(const QString &key)
         if (lstLegend->isVisible())
             lstLegend->raise();
     }
+    if (key == u"style")
+        EditGraphStyle();
 }
 
 void frmGraph::picScreen_Click()
