@@ -14,6 +14,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -28,6 +29,11 @@ namespace mdTips {
 // ",B", ",I", ",U", ",S" for the styles that are set. The size is written in its
 // shortest form, at most four decimals.
 QString FontToString(const StdFont &font, int32_t colour);
+// A font size as FontToString writes it: whole sizes without decimals, at most four.
+QString FontSizeText(double size);
+// The point size a typed size text gives a font: its leading number when that is above
+// 0 and at most 2160 points; nullopt for any other text (the font keeps its size).
+std::optional<double> FontSizeValue(const QString &text);
 
 // Reads a font string written by FontToString or typed by hand (tokens in any order,
 // style words in any case). Unknown parts fall back to "ＭＳ ゴシック", 9 points, no style;

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <cmath>
+
 namespace mdTips {
 
 namespace {
@@ -95,6 +97,16 @@ int32_t PointToPixel(int32_t pixelsPerInch, float points)
     if (!whole)
         return 0;
     return gdi::MulDiv(*whole, pixelsPerInch, 72);
+}
+
+QImage BlankPicture(const QWidget &widget, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const int dotsPerMeter = int(std::lround(widget.logicalDpiX() / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    return image;
 }
 
 void SetTopMost(QWidget &window, bool release)

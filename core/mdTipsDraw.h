@@ -9,6 +9,8 @@
 #include "core/StdFont.h"
 #include "platform/gdi/DeviceContext.h"
 
+#include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -46,6 +48,10 @@ int32_t PointToPixel(gdi::DeviceContext &hDC, float points);
 // The same at a vertical resolution of pixelsPerInch (a reference device's, kept after
 // its context is gone).
 int32_t PointToPixel(int32_t pixelsPerInch, float points);
+
+// A white picture of size for a sample in widget, at the resolution widget is shown at
+// (so lengths in millimetres come out as they look on the screen).
+QImage BlankPicture(const QWidget &widget, QSize size);
 
 // Puts the window into the top-most band (release false) or out of it (release true),
 // keeping its place and size, and shows it without activating it.

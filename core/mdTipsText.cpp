@@ -32,12 +32,25 @@ bool isHexDigit(QChar c)
 
 } // namespace
 
+QString FontSizeText(double size)
+{
+    QString text = vb::Format(size, u"0.####");
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+std::optional<double> FontSizeValue(const QString &text)
+{
+    constexpr double largest = 2160;
+    if (const double size = vb::Val(text); size > 0 && size <= largest)
+        return size;
+    return std::nullopt;
+}
+
 QString FontToString(const StdFont &font, int32_t colour)
 {
-    QString size = vb::Format(font.Size, u"0.####");
-    if (size.endsWith(u'.'))
-        size.chop(1);
-    QString s = u'"' + font.Name + QStringLiteral("\", ") + size + u',' + HexString(colour, QStringLiteral("0x"));
+    QString s = u'"' + font.Name + QStringLiteral("\", ") + FontSizeText(font.Size) + u',' + HexString(colour, QStringLiteral("0x"));
     if (font.Bold)
         s += u",B";
     if (font.Italic)

@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-QHBoxLayout *SettingButtons(QWidget *parent, const std::function<void(int index)> &click)
+QHBoxLayout *SettingButtons(QWidget *parent, const std::function<void(int index)> &click, bool okIsDefault)
 {
     auto *row = new QHBoxLayout;
     row->addStretch();
@@ -12,7 +12,10 @@ QHBoxLayout *SettingButtons(QWidget *parent, const std::function<void(int index)
     for (int i = 0; i < 2; ++i) {
         auto *button = new QPushButton(QString::fromUtf8(captions[i]), parent);
         button->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        button->setDefault(i == 0);
+        if (okIsDefault)
+            button->setDefault(i == 0);
+        else
+            button->setAutoDefault(false);
         row->addWidget(button);
         QObject::connect(button, &QPushButton::clicked, parent, [click, i] { click(i); });
     }

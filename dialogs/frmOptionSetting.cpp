@@ -4,21 +4,19 @@
 #include "core/EditBox.h"
 #include "core/mdApplication.h"
 #include "core/mdTips.h"
+#include "dialogs/FontSettingPage.h"
+#include "dialogs/SettingButtons.h"
 #include "dialogs/frmSelDir.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 frmOptionSetting::frmOptionSetting(QWidget *parent)
     : QDialog(parent)
@@ -33,22 +31,11 @@ frmOptionSetting::frmOptionSetting(QWidget *parent)
     SSTab1->addTab(createFontPage(), QStringLiteral("フォント"));
 
     // Enter never presses a button of this dialog: no button is a default one.
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    const char *const captions[] = {"設定", "キャンセル"};
-    for (int i = 0; i < 2; ++i) {
-        auto *button = new QPushButton(QString::fromUtf8(captions[i]), this);
-        button->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-        buttons->addWidget(button);
-    }
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1);
-    layout->addLayout(buttons);
+    layout->addLayout(SettingButtons(this, [this](int index) { Command1_Click(index); }, false));
 
     InitLineTypeList();
-    InitFontLists();
     m_option = gSettings.Option;
 
     const bool switches[] = {gSettings.RestoreWindowStatus, gSettings.RestoreLastFile,
@@ -63,11 +50,8 @@ frmOptionSetting::frmOptionSetting(QWidget *parent)
     cmbLine_Click();
     connect(cmbLine, &QComboBox::currentIndexChanged, this, [this] { cmbLine_Click(); });
 
-    for (const char *target : {"変位凡例", "ベクトル凡例", "コンタ凡例", "数値"})
-        cmbFont->addItem(QString::fromUtf8(target));
-    cmbFont->setCurrentIndex(0);
     cmbFont_Click();
-    connect(cmbFont, &QComboBox::currentIndexChanged, this, [this] { cmbFont_Click(); });
+    connect(m_fontPage, &FontSettingPage::TargetChanged, this, [this] { cmbFont_Click(); });
 
     for (const char *pattern : {"0.0", "0.000", "0.0##", "0.00000", "0.000##", "0.000E-0",
                                 "0.0##E-0", "0.00000E-0", "0.000##E-0"})
@@ -153,16 +137,6 @@ void frmOptionSetting::Command1_Click(int index)
     gSettings.AutoSave = Check1[3]->isChecked();
     gSettings.Help = mdTips::AddSeparator(txtHelpDir->text());
     accept();
-}
-
-QImage frmOptionSetting::blankPicture(const QWidget &widget, QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    const int dotsPerMeter = int(std::lround(widget.logicalDpiX() / 0.0254));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    return image;
 }
 
 bool frmOptionSetting::eventFilter(QObject *watched, QEvent *event)

@@ -10,10 +10,9 @@
 
 #include <array>
 
-class FontFaceBox;
+class FontSettingPage;
 class QCheckBox;
 class QComboBox;
-class QImage;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -51,11 +50,8 @@ private:
     void txtLineSize_LostFocus();
     void cmdLineColor_Click();
     LineStyle &currentLine();
-    // A white picture for a sample, at the resolution widget is shown at.
-    static QImage blankPicture(const QWidget &widget, QSize size);
 
     // "フォント"
-    void InitFontLists();
     void UpdateFontSample();
     void cmbFont_Click();
 
@@ -74,9 +70,5 @@ private:
     QLabel *picLineColor = nullptr;
     QLabel *picLine = nullptr;
 
-    QComboBox *cmbFont = nullptr;
-    FontFaceBox *cmbFontFace = nullptr;
-    QComboBox *cmbFontSize = nullptr;
-    std::array<QCheckBox *, 4> chkFont{};
-    QLabel *picFont = nullptr;
+    FontSettingPage *m_fontPage = nullptr;
 };

@@ -93,7 +93,7 @@ void frmOptionSetting::InitLineTypeList()
     cmbLineType->clear();
     const int y = LineTypeSize.height() / 2;
     for (int32_t style = 0; style <= 4; ++style) {
-        QImage picTemp = blankPicture(*this, LineTypeSize);
+        QImage picTemp = mdTips::BlankPicture(*this, LineTypeSize);
         {
             gdi::DeviceContext dc(&picTemp);
             const int32_t saved = dc.SaveDC();
@@ -170,7 +170,7 @@ void frmOptionSetting::UpdateLineSample()
     const double mm = std::abs(vb::Val(txtLineSize->text()));
     const gdi::COLORREF colour = gdi::fromQColor(picLineColor->palette().color(QPalette::Window));
 
-    QImage picture = blankPicture(*picLine, LineSampleSize);
+    QImage picture = mdTips::BlankPicture(*picLine, LineSampleSize);
     {
         const gdi::RECT client{0, 0, LineSampleSize.width(), LineSampleSize.height()};
         const int32_t margin = vb::CLng((client.Right - client.Left) * 0.1).value_or(0);

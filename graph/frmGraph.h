@@ -126,6 +126,10 @@ private:
     // Sets the tool bar's buttons enabled as far as their commands are available.
     void UpdateButtonStates();
 
+    // ---- Graph settings (frmGraphStyle.cpp) -------------------------------------------
+    // Opens the graph settings dialog; once confirmed every graph window redraws.
+    void EditGraphStyle();
+
     std::unique_ptr<clsPlot> cPlotter;
     QToolBar *tbGeneral = nullptr;
     PictureBox *picScreen = nullptr;

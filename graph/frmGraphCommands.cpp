@@ -11,24 +11,13 @@
 #include <QMenu>
 #include <QToolBar>
 
-namespace {
-
-// Tool bar buttons whose commands this program does not offer yet: they stay on the tool
-// bar, disabled. A command is offered by removing its key here and adding its branch to
-// tbGeneral_ButtonClick: "style" runs EditGraphStyle.
-const QStringList kUnavailableCommands{
-    QStringLiteral("style"),
-};
-
-} // namespace
-
 void frmGraph::UpdateButtonStates()
 {
     // Printing needs an installed printer.
     const bool printer = !vb::DefaultPrinterName().isEmpty();
     for (QAction *button : tbGeneral->actions()) {
         const QString key = button->objectName();
-        button->setEnabled(!kUnavailableCommands.contains(key) && (key != u"print" || printer));
+        button->setEnabled(key != u"print" || printer);
     }
 }
 
@@ -54,6 +43,8 @@ void frmGraph::tbGeneral_ButtonClick(const QString &key)
         if (lstLegend->isVisible())
             lstLegend->raise();
     }
+    if (key == u"style")
+        EditGraphStyle();
 }
 
 void frmGraph::picScreen_Click()

@@ -1,0 +1,22 @@
+// The graph window's style command: the graph settings dialog, then every graph window
+// redraws with the confirmed settings.
+#include "graph/frmGraph.h"
+
+#include "core/mdApplication.h"
+#include "graph/frmGraphSetting.h"
+
+void frmGraph::EditGraphStyle()
+{
+    mdApplication::ReleaseGraphTopMost(true);
+    bool confirmed = false;
+    {
+        frmGraphSetting dialog(this);
+        mdApplication::ShowDialogModal(dialog);
+        confirmed = dialog.OkSelect();
+    }
+    if (confirmed) {
+        mdApplication::NotifyGraphLayoutChanged(this);
+        LayoutChanged();
+    }
+    mdApplication::ReleaseGraphTopMost(false);
+}
