@@ -70,24 +70,35 @@ void appendValue(QByteArray &out, const NamedValue &v)
     }
 }
 
-// The key's section, then the sections kept after it. A key without values or kept lines
-// is left to the sections of its sub-keys, which make it again when read: written out
-// anyway, a deep path would repeat at every level. Other keys always have their section,
-// so that empty keys stay and kept sections follow the key they followed.
+void appendLines(QByteArray &out, const QByteArrayList &lines)
+{
+    for (const QByteArray &line : lines)
+        out += line + '\n';
+}
+
+// The key's section, then the sections kept after it (the root's before its own section,
+// where they stood in the file: before any section, or after the root's). A key without
+// values or kept lines is left to the sections of its sub-keys, which make it again when
+// read: written out anyway, a deep path would repeat at every level. Other keys always
+// have their section, so that empty keys stay and kept sections follow the key they
+// followed.
 void appendKey(QByteArray &out, const HiveKey &key, const QByteArray &path, bool isRoot, bool hasSubKeys)
 {
+    const bool keptSections = !key.keptSections().isEmpty();
+    if (isRoot && keptSections) {
+        appendLines(out, key.keptSections());
+        out += '\n';
+    }
     const bool ownLines = !key.values().isEmpty() || !key.keptLines().isEmpty();
-    if (ownLines || (!isRoot && (!hasSubKeys || !key.keptSections().isEmpty()))) {
+    if (ownLines || (!isRoot && (!hasSubKeys || keptSections))) {
         out += '[' + path + "]\n";
         for (const NamedValue &v : key.values())
             appendValue(out, v);
-        for (const QByteArray &line : key.keptLines())
-            out += line + '\n';
+        appendLines(out, key.keptLines());
         out += '\n';
     }
-    if (!key.keptSections().isEmpty()) {
-        for (const QByteArray &line : key.keptSections())
-            out += line + '\n';
+    if (!isRoot && keptSections) {
+        appendLines(out, key.keptSections());
         out += '\n';
     }
 }
@@ -222,13 +233,26 @@ QByteArray utf8Text(QByteArrayView bytes)
     return bytes.toByteArray();
 }
 
-// A logical line: physical lines joined where one ends in "\\".
+// A logical line: physical lines joined where one ends in "\\" and the next is no section.
+// A blank next line ends the join: it joins the raw bytes but adds no text, so that a
+// kept line written back, with a blank line after it, reads the same. A physical line
+// ends at a line feed; a carriage return before it is no part of the text but stays in
+// the raw bytes.
 struct LogicalLine
 {
     QString text;   // trimmed, the joins' backslashes and blanks removed
     QByteArray raw; // the physical lines as they stood, joined with line feeds
     bool readable;  // valid UTF-8 without NUL bytes
 };
+
+// A logical line whose join a section or the end of the text cut off takes a blank line
+// into its raw bytes, as a blank next line would have joined it.
+LogicalLine &finished(LogicalLine &line, bool continued)
+{
+    if (continued)
+        line.raw += '\n';
+    return line;
+}
 
 // Calls take with each logical line of the text in turn.
 template<typename Take>
@@ -242,29 +266,29 @@ void forEachLogicalLine(const QByteArray &utf8, Take take)
         qsizetype end = utf8.indexOf('\n', start);
         if (end < 0)
             end = utf8.size();
-        QByteArrayView physical = QByteArrayView(utf8).sliced(start, end - start);
+        const QByteArrayView physical = QByteArrayView(utf8).sliced(start, end - start);
         start = end + 1;
-        if (physical.endsWith('\r'))
-            physical.chop(1);
+        const QByteArrayView content = physical.endsWith('\r') ? physical.chopped(1) : physical;
         decoder.resetState();
-        const QString decoded = decoder.decode(physical);
-        const bool readable = !decoder.hasError() && !physical.contains('\0');
+        const QString decoded = decoder.decode(content);
+        const bool readable = !decoder.hasError() && !content.contains('\0');
         const QStringView line = QStringView(decoded).trimmed();
         if (logical && continued && !line.startsWith(u'[')) {
             logical->text += line;
             logical->raw += '\n' + physical.toByteArray();
             logical->readable = logical->readable && readable;
+            continued = !line.isEmpty() && logical->text.endsWith(u'\\');
         } else {
             if (logical)
-                take(*logical);
+                take(finished(*logical, continued));
             logical = LogicalLine{line.toString(), physical.toByteArray(), readable};
+            continued = logical->text.endsWith(u'\\');
         }
-        continued = logical->text.endsWith(u'\\');
         if (continued)
             logical->text.chop(1);
     }
     if (logical)
-        take(*logical);
+        take(finished(*logical, continued));
 }
 
 } // namespace

@@ -11,8 +11,8 @@ namespace registry {
 
 // Reads a hive file (UTF-8, or UTF-16LE after its byte-order mark) into a root key. Lines
 // it does not take in (comments, other roots, deletion entries, keys deeper than
-// kMaxKeyDepth, values it cannot read, invalid UTF-8, NUL bytes) are kept with the key of
-// the section they stand in or follow, byte for byte, to be written back.
+// kMaxKeyDepth, values it cannot read, invalid UTF-8, NUL bytes) are kept byte for byte
+// with the key of the section they stand in or follow, to be written back.
 HiveKey parseHive(QByteArrayView bytes);
 
 // The text of a hive file: the header line, a blank line, then every key below the root

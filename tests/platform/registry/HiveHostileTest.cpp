@@ -200,7 +200,7 @@ TEST_F(HiveHostileTest, ForeignLinesAreKeptByteForByte)
     writeOwnValue();
     const QByteArray once = fileText();
     for (const QByteArray &line : kept)
-        EXPECT_TRUE(once.contains(line + '\n')) << line.toHex().constData();
+        EXPECT_TRUE(once.contains(line + "\r\n")) << line.toHex().constData();
     const auto root = readHive();
     ASSERT_TRUE(root);
     EXPECT_EQ(root->find({"Software", "Mine"})->values().size(), 1);
@@ -212,7 +212,7 @@ TEST_F(HiveHostileTest, ForeignLinesAreKeptByteForByte)
     // A deleted key leaves the sections that followed it; the lines of its own section go
     // with it, but the file as it was is copied aside first, once.
     ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Mine\\Doomed")));
-    EXPECT_TRUE(fileText().contains(kept[11] + "\n\"Deep\"=dword:00000002\n"));
+    EXPECT_TRUE(fileText().contains(kept[11] + "\r\n\"Deep\"=dword:00000002\r\n"));
     EXPECT_FALSE(fileText().contains("; doomed"));
     QFile aside(m_path + QStringLiteral(".kept"));
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
@@ -221,6 +221,29 @@ TEST_F(HiveHostileTest, ForeignLinesAreKeptByteForByte)
     ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Mine\\Doomed")));
     aside.seek(0);
     EXPECT_EQ(aside.readAll(), once);
+}
+
+// Kept lines that end in a backslash, stand before or after the root's section or end in
+// two carriage returns read back the same once written: a second save changes nothing.
+TEST(HiveKeptLines, ReadTheSameOnceWrittenBack)
+{
+    const QByteArray texts[] = {
+        "[HKEY_CURRENT_USER]\n\"a\"=dword:00000001\njunk\\",
+        "; first\n[HKEY_LOCAL_MACHINE\\X]\n\"b\"=dword:1\n[HKEY_CURRENT_USER]\n\"a\"=dword:1\n",
+        "[HKEY_CURRENT_USER\\A]\n; c\\\n\n\n\nSub]\n",
+        "[HKEY_CURRENT_USER\\A]\nx\\\r\n[HKEY_CURRENT_USER\\B]\n",
+        "[HKEY_CURRENT_USER\\A]\n\"v\"=hex:01,\\\n\n  02\nodd\r\r\n",
+    };
+    for (const QByteArray &text : texts) {
+        SCOPED_TRACE(text.constData());
+        const QByteArray once = formatHive(parseHive(text));
+        EXPECT_EQ(formatHive(parseHive(once)), once);
+        for (const QByteArray &line : text.split('\n')) {
+            if (!line.startsWith('[') && !line.startsWith('"') && !line.trimmed().isEmpty()) {
+                EXPECT_TRUE(once.contains(line)) << line.constData();
+            }
+        }
+    }
 }
 
 // A pipe or a folder in the hive's place, or a file too large to be a hive, is an
