@@ -1,7 +1,6 @@
 // Velorn's entry point: the application object, the font faces the program names, the
-// command line as one result path, and a termination signal taken as closing the window.
+// command line as one result path, and termination signals that end the run.
 #include "core/FontSubstitutions.h"
-#include "mainwindow/frmMain.h"
 #include "mainwindow/mdApplicationMain.h"
 
 #include <QApplication>
@@ -15,16 +14,22 @@
 namespace {
 
 int gSignalPipe[2] = {-1, -1};
+volatile sig_atomic_t gSignalled = 0;
 
-void onTerminate(int)
+void onTerminate(int signal)
 {
+    // A second signal while the first is still being handled ends the program at once.
+    if (gSignalled)
+        ::_exit(128 + signal);
+    gSignalled = 1;
     const char byte = 1;
-    // Only an async-signal-safe write here; the close runs in the event loop.
+    // Only an async-signal-safe write here; the ending runs in the event loop.
     static_cast<void>(::write(gSignalPipe[0], &byte, 1));
 }
 
-// SIGTERM closes the main window through its normal close handling.
-void closeOnTerminate(QApplication &app)
+// A termination signal (SIGTERM, SIGINT, SIGHUP) ends the run at whatever point it is,
+// through the program's own ending.
+void endOnTermination(QApplication &app)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0)
         return;
@@ -32,15 +37,14 @@ void closeOnTerminate(QApplication &app)
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
         char byte = 0;
         static_cast<void>(::read(gSignalPipe[1], &byte, 1));
-        // A close during a slide show only ends the show; a termination closes for good.
-        if (gMainForm && !gMainForm->close())
-            gMainForm->close();
+        mdApplication::EndBySignal();
     });
     struct sigaction action = {};
     action.sa_handler = onTerminate;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
 // Everything after the program name is one path: the arguments joined with single blanks,
@@ -59,6 +63,6 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     SubstituteFonts();
-    closeOnTerminate(app);
+    endOnTermination(app);
     return mdApplication::Main(commandLine(QApplication::arguments()));
 }

@@ -34,5 +34,5 @@ bool WorkProgress::advance(int32_t done)
     }
     // Once the window shows, setting the value lets the window's own events run.
     m_dialog->setValue(done);
-    return !m_dialog->wasCanceled();
+    return !m_dialog->wasCanceled() && !ProgramEnding;
 }

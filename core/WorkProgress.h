@@ -21,13 +21,17 @@ public:
     WorkProgress(const WorkProgress &) = delete;
     WorkProgress &operator=(const WorkProgress &) = delete;
 
-    // Reports done parts; false once the user has cancelled. The window and the wait
-    // cursor appear with the first report, so nothing shows before the work begins (a
-    // dialog the work opens first is never covered).
+    // Reports done parts; false once the user has cancelled or the program is ending. The
+    // window and the wait cursor appear with the first report, so nothing shows before the
+    // work begins (a dialog the work opens first is never covered).
     bool advance(int32_t done);
 
     // Work that ends sooner than this shows no window (tests set 0 to see it at once).
     static inline int ShowAfterMs = 400;
+
+    // Set when the program is ending (a termination signal): all work stops at its next
+    // report.
+    static inline bool ProgramEnding = false;
 
 private:
     QWidget *m_owner;

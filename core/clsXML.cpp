@@ -5,6 +5,7 @@
 #include "core/mdTips.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -169,7 +170,17 @@ private:
     {
         clsXMLNode *node;
         QString endTag;
+        QString text; // the text segments read so far, joined; the node's text at its end
     };
+
+    // Ends the innermost open element: it takes the text gathered for it.
+    void closeElement()
+    {
+        OpenElement &open = m_open.back();
+        if (!open.text.isEmpty())
+            open.node->setText(std::move(open.text));
+        m_open.pop_back();
+    }
 
     // The next tag, from the next "<" to the first ">" after it; before receives the text
     // up to that "<" (empty when there is none). False when no complete tag is left.
@@ -192,30 +203,32 @@ private:
     {
         if (!openElement(startTag, m_top))
             return false;
+        bool complete = true;
         while (!m_open.empty()) {
-            clsXMLNode &node = *m_open.back().node;
+            OpenElement &open = m_open.back();
             QStringView before;
             QStringView tag;
             const bool found = nextTag(tag, &before);
             const QStringView segment = trimBlanks(before);
             if (!segment.isEmpty())
-                node.setText(node.Text() + decodeEntities(segment));
-            if (!found) {
-                // The text ran out: every open element ends with what was read.
-                m_open.clear();
-                break;
-            }
-            if (tag.compare(m_open.back().endTag, Qt::CaseInsensitive) == 0) {
-                m_open.pop_back();
+                open.text += decodeEntities(segment);
+            if (!found)
+                break; // the text ran out: every open element ends with what was read
+            if (tag.compare(open.endTag, Qt::CaseInsensitive) == 0) {
+                closeElement();
                 continue;
             }
             const QChar second = tag[1];
             if (second == u'?' || second == u'!' || second == u'/')
                 continue;
-            if (!openElement(tag, node.childNodes()))
-                return false;
+            if (!openElement(tag, open.node->childNodes())) {
+                complete = false;
+                break;
+            }
         }
-        return true;
+        while (!m_open.empty())
+            closeElement();
+        return complete;
     }
 
     bool openElement(QStringView tag, clsXMLNodeCollection &parent)
@@ -228,7 +241,7 @@ private:
         clsXMLNode &node = parent.Add(std::move(created));
         readAttributes(tag, name, node);
         if (!tag.endsWith(u"/>"))
-            m_open.push_back({&node, QStringLiteral("</") + name + u'>'});
+            m_open.push_back({&node, QStringLiteral("</") + name + u'>', QString()});
         return true;
     }
 

@@ -248,7 +248,10 @@ bool SavePropertyFile(const AppSettings &settings, const ResultModel &model)
 {
     if (!isFile(model.Path))
         return false;
-    return vb::WriteWholeFile(PropertyFilePath(model.Path), text::toAnsi(propertyText(settings, model)));
+    // The property file may come with the result from anywhere (an unpacked archive): when
+    // it is a link, the link is replaced, never the file it points to.
+    return vb::WriteWholeFile(PropertyFilePath(model.Path), text::toAnsi(propertyText(settings, model)),
+                              nullptr, vb::LinkHandling::ReplaceLink);
 }
 
 bool LoadPropertyFile(AppSettings &settings, ResultModel &model)

@@ -20,12 +20,16 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <algorithm>
 
 frmMain *gMainForm = nullptr;
 
@@ -43,6 +47,22 @@ int32_t pixelsToTwips(int pixels, int dpi)
 int twipsToPixels(int32_t twips, int dpi)
 {
     return vb::CLng(double(twips) * dpi / 1440.0).value_or(0);
+}
+
+// A placement kept in the settings, shrunk and moved into the available area of the screen
+// at its top-left corner (the primary screen when none is there): a damaged value never
+// makes a window larger than the screen or out of its reach.
+QRect fittedToScreen(int left, int top, int width, int height)
+{
+    const QScreen *screen = QGuiApplication::screenAt(QPoint(left, top));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+    const qint64 w = std::clamp<qint64>(width, 1, area.width());
+    const qint64 h = std::clamp<qint64>(height, 1, area.height());
+    const qint64 x = std::clamp<qint64>(left, area.left(), area.left() + area.width() - w);
+    const qint64 y = std::clamp<qint64>(top, area.top(), area.top() + area.height() - h);
+    return QRect(int(x), int(y), int(w), int(h));
 }
 
 } // namespace
@@ -165,10 +185,13 @@ void frmMain::FirstStep(const QString &strCommandLine)
             const gdi::RECT &pos = gSettings.WindowPos;
             const int dpiX = logicalDpiX();
             const int dpiY = logicalDpiY();
-            move(twipsToPixels(pos.Left, dpiX), twipsToPixels(pos.Top, dpiY));
-            const QSize size(twipsToPixels(pos.Right, dpiX), twipsToPixels(pos.Bottom, dpiY));
-            if (size.width() > 0 && size.height() > 0)
-                resize(size);
+            QSize size(twipsToPixels(pos.Right, dpiX), twipsToPixels(pos.Bottom, dpiY));
+            if (size.width() <= 0 || size.height() <= 0)
+                size = this->size();
+            const QRect placement = fittedToScreen(twipsToPixels(pos.Left, dpiX), twipsToPixels(pos.Top, dpiY),
+                                                   size.width(), size.height());
+            move(placement.topLeft());
+            resize(placement.size());
             break;
         }
         case 1:

@@ -3,6 +3,7 @@
 
 #include "addins/mdAddIn.h"
 #include "core/AppSettings.h"
+#include "core/WorkProgress.h"
 #include "core/mdApplicationSettings.h"
 #include "mainwindow/frmMain.h"
 #include "platform/pelsk/pelsklib.h"
@@ -24,6 +25,9 @@ struct InitError
     QString description;
 };
 InitError gInitError;
+
+// A termination signal asked the run to end.
+bool gEndRequested = false;
 
 } // namespace
 
@@ -55,6 +59,13 @@ frmMain *GetMainForm()
     return gMainForm;
 }
 
+void EndBySignal()
+{
+    gEndRequested = true;
+    WorkProgress::ProgramEnding = true;
+    QCoreApplication::exit(0);
+}
+
 int Main(const QString &strCommandLine)
 {
     gMainForm = new frmMain;
@@ -73,8 +84,18 @@ int Main(const QString &strCommandLine)
     if (gSettings.AutoInstall)
         mdAddIn::AutoInstallAddins(mdAddIn::AddinFolder());
     gMainForm->FirstStep(strCommandLine);
-    gMainForm->show();
-    const int code = QApplication::exec();
+    const bool endedAtStart = gEndRequested;
+    int code = 0;
+    if (!endedAtStart) {
+        gMainForm->show();
+        code = QApplication::exec();
+    }
+    // Ended by a signal with the window still open: it closes as on a normal close (the
+    // first close of a slide show only ends the show), and never shows again.
+    if (endedAtStart || (gEndRequested && gMainForm->isVisible())) {
+        if (!gMainForm->close())
+            gMainForm->close();
+    }
     delete gMainForm;
     return code;
 }

@@ -19,4 +19,10 @@ bool InitApplication();
 // The main window of the run (null before Main creates it and after it ends).
 frmMain *GetMainForm();
 
+// Ends the run on a termination signal, at whatever point it is: every event loop ends,
+// message boxes and dialogs opened meanwhile return at once, long work under the progress
+// window stops, and Main then closes the main window as a normal close does, storing what
+// a close stores only when the start had loaded the settings.
+void EndBySignal();
+
 } // namespace mdApplication

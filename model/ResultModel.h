@@ -177,11 +177,15 @@ extern ResultModel gResultModel;
 
 namespace mdVelornResultModel {
 
+// The most steps a result may hold: OpenResultFile refuses a file with more, as a file
+// of millions of tiny steps (a header followed by zeros) would fill memory.
+inline constexpr int32_t kMaxStepCount = 1000000;
+
 // Opening and closing (failures are results, never messages).
 
 // Opens and indexes a result file into model; no step is loaded. False when the file
 // is no result file (model unchanged), cannot be opened (previous file closed) or is
-// refused (closed, Path empty).
+// refused (closed, Path empty), also for more than kMaxStepCount steps.
 bool OpenResultFile(const QString &path, ResultModel &model);
 // The file exists and begins with "QVD10" (case-insensitive).
 bool IsResultFile(const QString &path);

@@ -161,14 +161,26 @@ void ResolveSharedLine(ResultMesh &mesh, size_t m)
     }
 }
 
+// Sorts the list and drops its repeated entries.
+template<typename T>
+void SortUnique(std::vector<T> &list)
+{
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
 // Updates the sides of the elements that appeared or disappeared since the neighbours
-// were built, and the sides across them.
+// were built, and the sides across them. Each of those elements, each element across a
+// two-side line from one of them and each shared line they touch is visited once, so the
+// work stays linear in their sides however often an element repeats a line.
 void UpdateFlippedElements(ResultMesh &mesh)
 {
     const ResultMeshShape &shape = *mesh.Shape;
-    const std::vector<int32_t> &flips = mesh.NeighbourFlips;
+    std::vector<int32_t> &flips = mesh.NeighbourFlips;
+    SortUnique(flips);
     auto firstSide = [&](int32_t e) { return static_cast<size_t>(shape.FirstSide(static_cast<size_t>(e))); };
     int32_t *out = mesh.Neighbours.data();
+    std::vector<int32_t> across; // elements across a two-side line from a flipped one
     std::vector<size_t> shared;
     for (size_t i = 0; i < flips.size(); ++i) {
         // The flipped elements lie apart in memory: their sides are fetched ahead.
@@ -183,17 +195,23 @@ void UpdateFlippedElements(ResultMesh &mesh)
         for (size_t s = firstSide(e); s < firstSide(e + 1); ++s) {
             const int32_t other = shape.SideAcross[s];
             out[s] = present ? AcrossSide(mesh, s) : -1;
-            if (other <= -2)
+            if (other <= -2 && (shared.empty() || shared.back() != static_cast<size_t>(-2 - other)))
                 shared.push_back(static_cast<size_t>(-2 - other));
-            if (other < 0 || other == e)
-                continue;
-            // The sides of the other element that share a two-side line with e.
-            const int32_t back = present && IsPresent(mesh, other) ? e : -1;
-            for (size_t t = firstSide(other); t < firstSide(other + 1); ++t)
-                if (shape.SideAcross[t] == e)
-                    out[t] = back;
+            else if (other >= 0 && other != e && (across.empty() || across.back() != other))
+                across.push_back(other);
         }
     }
+    // The two-side sides of the elements across are derived again, as a rebuild would.
+    SortUnique(across);
+    for (const int32_t other : across) {
+        if (std::binary_search(flips.begin(), flips.end(), other))
+            continue;
+        const bool present = IsPresent(mesh, other);
+        for (size_t t = firstSide(other); t < firstSide(other + 1); ++t)
+            if (shape.SideAcross[t] >= 0)
+                out[t] = present ? AcrossSide(mesh, t) : -1;
+    }
+    SortUnique(shared);
     for (size_t m : shared)
         ResolveSharedLine(mesh, m);
 }

@@ -147,8 +147,10 @@ std::shared_ptr<const ResultMeshShape> ReadMesh(const ResultFile &file, ResultCu
 }
 
 // Indexes the step records from pos to the end of the file. A record cut off by the end
-// of the file is left out; positions must fit the 32-bit FilePos.
-void ScanSteps(ResultFile &file, int64_t pos, ResultModel &m)
+// of the file is left out; positions must fit the 32-bit FilePos. False when the file
+// holds more than kMaxStepCount steps. A name equal to the one before shares its text,
+// so that runs of unnamed steps at one time take no room of their own.
+bool ScanSteps(ResultFile &file, int64_t pos, ResultModel &m)
 {
     ResultCursor in(file, pos, kScanChunk);
     const int64_t stateBytes = int64_t(m.Mesh.ElementCount) * 4;
@@ -159,18 +161,26 @@ void ScanSteps(ResultFile &file, int64_t pos, ResultModel &m)
         double time = 0;
         bool named = false;
         if (!in.readDouble(time) || !in.readText(step.Name, named) || !in.skip(stateBytes))
-            return;
-        for (int32_t i = 0; i < m.ItemCount; ++i) {
+            break;
+        bool complete = true;
+        for (int32_t i = 0; i < m.ItemCount && complete; ++i) {
             int32_t count = 0;
-            if (!in.readLong(count) || (count >= 1 && !in.skip(int64_t(count) * 8)))
-                return;
+            complete = in.readLong(count) && (count < 1 || in.skip(int64_t(count) * 8));
         }
+        if (!complete)
+            break;
+        if (m.Steps.size() == static_cast<size_t>(kMaxStepCount))
+            return false;
         step.Time = detail::toSingle(time);
         if (!named)
             step.Name = QStringLiteral("Time : ") + mdTips::FormatReal(time, 3);
+        if (!m.Steps.empty() && m.Steps.back().Name == step.Name)
+            step.Name = m.Steps.back().Name;
         m.Steps.push_back(std::move(step));
         file.indexEnd = in.pos();
     }
+    m.Steps.shrink_to_fit();
+    return true;
 }
 
 } // namespace
@@ -190,6 +200,7 @@ bool OpenResultFile(const QString &path, ResultModel &model)
     m.DispYItem = -1;
     auto refuse = [&] {
         m.Mesh = ResultMesh{};
+        m.Steps = {};
         detail::ResetStepState(m);
         model = std::move(m);
         return false;
@@ -212,7 +223,8 @@ bool OpenResultFile(const QString &path, ResultModel &model)
     m.Mesh.ElementCount = elementCount;
     m.Mesh.Shape = std::move(shape);
 
-    ScanSteps(*file, in.pos(), m);
+    if (!ScanSteps(*file, in.pos(), m))
+        return refuse();
     m.StepCount = static_cast<int32_t>(m.Steps.size());
 
     m.hFile = file->handle();

@@ -10,25 +10,114 @@
 #include <QLockFile>
 #include <QtGlobal>
 
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace registry {
 
 namespace {
 
 // How long a writer waits for another instance to finish its write.
 constexpr int kLockTimeoutMs = 10000;
+// The largest hive file read; a larger one counts as unreadable.
+constexpr qint64 kMaxHiveBytes = 64 * 1024 * 1024;
+// A file changed in place within the clock's granularity of its last change can keep its
+// time stamp: a hive read is reused only when the file was last modified at least this
+// long before it was read.
+constexpr int64_t kStampMarginNs = 2'000'000'000;
 
-std::optional<HiveKey> readHiveFile(const QString &path)
+int64_t nanoseconds(const timespec &t)
 {
-    QFile file(path);
-    if (!QFileInfo::exists(path))
-        return parseHive({});
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return parseHive(file.readAll());
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// What tells one state of the hive file from another.
+struct FileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified = 0;
+    int64_t changed = 0;
+
+    bool operator==(const FileStamp &) const = default;
+};
+
+// The hive last read, reused while its file stays as it was (the settings, the label
+// keys and the tools each read it at start-up, one key at a time).
+struct ReadHive
+{
+    QString path;
+    FileStamp stamp;
+    std::shared_ptr<const HiveKey> root;
+};
+thread_local ReadHive lastRead;
+
+// Reads all of fd, at most limit bytes; nullopt on an error or when there is more.
+std::optional<QByteArray> readAll(int fd, qint64 limit)
+{
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || bytes.size() + got > limit)
+            return std::nullopt;
+        if (got == 0)
+            return bytes;
+        bytes.append(buffer, got);
+    }
+}
+
+// The hive in the file at path: an empty root when there is no file; nullptr when it is
+// no regular file (a pipe or a device would block or never end), is larger than
+// kMaxHiveBytes or cannot be read.
+std::shared_ptr<const HiveKey> loadHive(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? std::make_shared<const HiveKey>(parseHive({})) : nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxHiveBytes) {
+        ::close(fd);
+        return nullptr;
+    }
+    const FileStamp stamp{st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+    if (lastRead.root && lastRead.path == path && lastRead.stamp == stamp) {
+        ::close(fd);
+        return lastRead.root;
+    }
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const std::optional<QByteArray> bytes = readAll(fd, kMaxHiveBytes);
+    ::close(fd);
+    if (!bytes)
+        return nullptr;
+    auto root = std::make_shared<const HiveKey>(parseHive(*bytes));
+    const bool settled = stamp.modified + kStampMarginNs <= nanoseconds(now);
+    lastRead = settled ? ReadHive{path, stamp, root} : ReadHive{};
+    return root;
+}
+
+// Before the first write that drops lines the reader did not take in (those in the
+// sections of keys the program deletes), the file as it was is copied aside once.
+void keepAside(const QString &path)
+{
+    const QString aside = path + QStringLiteral(".kept");
+    if (QFileInfo::exists(aside) || !QFileInfo::exists(path) || !QFile::copy(path, aside))
+        return;
+    qWarning("registry: %s held lines of other programs in keys deleted now; the file as it was "
+             "is kept as %s", qPrintable(path), qPrintable(aside));
 }
 
 bool writeHiveFile(const QString &path, const HiveKey &root)
 {
+    if (root.droppedLines() > 0)
+        keepAside(path);
     QString error;
     if (vb::WriteWholeFile(path, formatHive(root), &error))
         return true;
@@ -85,11 +174,25 @@ QString hivePath()
     return config + QStringLiteral("/velorn/user.reg");
 }
 
+bool visitHive(const std::function<void(const HiveKey &root)> &visit)
+{
+    if (currentBatch) {
+        if (!currentBatch->root)
+            return false;
+        visit(*currentBatch->root);
+        return true;
+    }
+    const std::shared_ptr<const HiveKey> root = loadHive(hivePath());
+    if (root)
+        visit(*root);
+    return root != nullptr;
+}
+
 std::optional<HiveKey> readHive()
 {
-    if (currentBatch)
-        return currentBatch->root;
-    return readHiveFile(hivePath());
+    std::optional<HiveKey> copy;
+    visitHive([&](const HiveKey &root) { copy = root; });
+    return copy;
 }
 
 bool updateHive(const std::function<bool(HiveKey &root)> &change)
@@ -105,12 +208,13 @@ bool updateHive(const std::function<bool(HiveKey &root)> &change)
     QLockFile lock(lockPath(path));
     if (!lockHive(path, lock))
         return false;
-    std::optional<HiveKey> root = readHiveFile(path);
-    if (!root) {
+    const std::shared_ptr<const HiveKey> read = loadHive(path);
+    if (!read) {
         qWarning("registry: cannot read %s", qPrintable(path));
         return false;
     }
-    return !change(*root) || writeHiveFile(path, *root);
+    HiveKey root = *read;
+    return !change(root) || writeHiveFile(path, root);
 }
 
 WriteBatch::WriteBatch()
@@ -119,8 +223,9 @@ WriteBatch::WriteBatch()
         return;
     m_state = std::make_unique<State>(hivePath());
     if (lockHive(m_state->path, m_state->lock)) {
-        m_state->root = readHiveFile(m_state->path);
-        if (!m_state->root)
+        if (const std::shared_ptr<const HiveKey> root = loadHive(m_state->path))
+            m_state->root = *root;
+        else
             qWarning("registry: cannot read %s", qPrintable(m_state->path));
     }
     currentBatch = m_state.get();

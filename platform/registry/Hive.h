@@ -16,8 +16,12 @@ namespace registry {
 // ~/.config/velorn/user.reg.
 QString hivePath();
 
-// The hive as its file holds it now (an empty root when there is no file yet); nullopt
-// when the file exists but cannot be read. Inside a WriteBatch: the batch's hive.
+// Calls visit with the hive as its file holds it now (an empty root when there is no file
+// yet), or inside a WriteBatch with the batch's hive. False, without calling visit, when
+// the file cannot be read: it is no regular file, larger than 64 MiB or unreadable.
+bool visitHive(const std::function<void(const HiveKey &root)> &visit);
+
+// A copy of the hive visitHive shows; nullopt when the file cannot be read.
 std::optional<HiveKey> readHive();
 
 // Read-modify-write under the hive's lock file: re-reads the file, lets change edit the

@@ -2,8 +2,12 @@
 #include "platform/registry/HiveFormat.h"
 
 #include <QString>
+#include <QStringDecoder>
 
 #include <cctype>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace registry {
 
@@ -66,17 +70,37 @@ void appendValue(QByteArray &out, const NamedValue &v)
     }
 }
 
-// The key's section (skipped for the root when it holds no values), then its sub-keys.
-void appendKey(QByteArray &out, const HiveKey &key, const QString &path, bool isRoot)
+void appendLines(QByteArray &out, const QByteArrayList &lines)
 {
-    if (!isRoot || !key.values().isEmpty()) {
-        out += '[' + path.toUtf8() + "]\n";
-        for (const NamedValue &v : key.values())
-            appendValue(out, v);
+    for (const QByteArray &line : lines)
+        out += line + '\n';
+}
+
+// The key's section, then the sections kept after it (the root's before its own section,
+// where they stood in the file: before any section, or after the root's). A key without
+// values or kept lines is left to the sections of its sub-keys, which make it again when
+// read: written out anyway, a deep path would repeat at every level. Other keys always
+// have their section, so that empty keys stay and kept sections follow the key they
+// followed.
+void appendKey(QByteArray &out, const HiveKey &key, const QByteArray &path, bool isRoot, bool hasSubKeys)
+{
+    const bool keptSections = !key.keptSections().isEmpty();
+    if (isRoot && keptSections) {
+        appendLines(out, key.keptSections());
         out += '\n';
     }
-    for (const HiveKey &sub : key.subKeys())
-        appendKey(out, sub, path + u'\\' + sub.name(), false);
+    const bool ownLines = !key.values().isEmpty() || !key.keptLines().isEmpty();
+    if (ownLines || (!isRoot && (!hasSubKeys || keptSections))) {
+        out += '[' + path + "]\n";
+        for (const NamedValue &v : key.values())
+            appendValue(out, v);
+        appendLines(out, key.keptLines());
+        out += '\n';
+    }
+    if (!isRoot && keptSections) {
+        appendLines(out, key.keptSections());
+        out += '\n';
+    }
 }
 
 // ---- Reading --------------------------------------------------------------------------
@@ -160,8 +184,8 @@ std::optional<RegValue> readData(QStringView s)
     return std::nullopt;
 }
 
-// One "name"=data or @=data line into key; a line that cannot be read is skipped.
-void readValueLine(QStringView line, HiveKey &key)
+// One "name"=data or @=data line into key; false when the line cannot be read.
+bool readValueLine(QStringView line, HiveKey &key)
 {
     QString name;
     qsizetype pos = 0;
@@ -170,18 +194,20 @@ void readValueLine(QStringView line, HiveKey &key)
     } else {
         const auto quotedName = readQuoted(line, pos);
         if (!quotedName || !isValidValueName(*quotedName))
-            return;
+            return false;
         name = *quotedName;
     }
     const QStringView rest = line.sliced(pos).trimmed();
     if (!rest.startsWith(u'='))
-        return;
-    if (const auto value = readData(rest.sliced(1).trimmed()))
+        return false;
+    const auto value = readData(rest.sliced(1).trimmed());
+    if (value)
         key.setValue(name, *value);
+    return value.has_value();
 }
 
 // The key a section header names, made in root; nullptr for another root, a deletion
-// entry or an empty name.
+// entry, an empty name or a path deeper than kMaxKeyDepth.
 HiveKey *readSection(QStringView line, HiveKey &root)
 {
     const QString path = line.sliced(1, line.size() - 2).toString();
@@ -196,49 +222,117 @@ HiveKey *readSection(QStringView line, HiveKey &root)
     return names ? &root.make(*names) : nullptr;
 }
 
-// The file's lines with "\" continuations joined; each trimmed.
-QStringList logicalLines(const QString &text)
+// The file's text as UTF-8: a UTF-16LE file (marked so by its first bytes, as the registry
+// editor writes them) converted, a UTF-8 byte-order mark dropped.
+QByteArray utf8Text(QByteArrayView bytes)
 {
-    QStringList lines;
+    if (bytes.startsWith("\xFF\xFE"))
+        return QString(QStringDecoder(QStringConverter::Utf16LE).decode(bytes.sliced(2))).toUtf8();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    return bytes.toByteArray();
+}
+
+// A logical line: physical lines joined where one ends in "\\" and the next is no section.
+// A blank next line ends the join: it joins the raw bytes but adds no text, so that a
+// kept line written back, with a blank line after it, reads the same. A physical line
+// ends at a line feed; a carriage return before it is no part of the text but stays in
+// the raw bytes.
+struct LogicalLine
+{
+    QString text;   // trimmed, the joins' backslashes and blanks removed
+    QByteArray raw; // the physical lines as they stood, joined with line feeds
+    bool readable;  // valid UTF-8 without NUL bytes
+};
+
+// A logical line whose join a section or the end of the text cut off takes a blank line
+// into its raw bytes, as a blank next line would have joined it.
+LogicalLine &finished(LogicalLine &line, bool continued)
+{
+    if (continued)
+        line.raw += '\n';
+    return line;
+}
+
+// Calls take with each logical line of the text in turn.
+template<typename Take>
+void forEachLogicalLine(const QByteArray &utf8, Take take)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    std::optional<LogicalLine> logical;
     bool continued = false;
-    for (QStringView raw : QStringView(text).split(u'\n')) {
-        const QStringView line = raw.trimmed();
-        if (continued && !line.startsWith(u'[')) {
-            lines.back() += line;
+    for (qsizetype start = 0; start <= utf8.size();) {
+        qsizetype end = utf8.indexOf('\n', start);
+        if (end < 0)
+            end = utf8.size();
+        const QByteArrayView physical = QByteArrayView(utf8).sliced(start, end - start);
+        start = end + 1;
+        const QByteArrayView content = physical.endsWith('\r') ? physical.chopped(1) : physical;
+        decoder.resetState();
+        const QString decoded = decoder.decode(content);
+        const bool readable = !decoder.hasError() && !content.contains('\0');
+        const QStringView line = QStringView(decoded).trimmed();
+        if (logical && continued && !line.startsWith(u'[')) {
+            logical->text += line;
+            logical->raw += '\n' + physical.toByteArray();
+            logical->readable = logical->readable && readable;
+            continued = !line.isEmpty() && logical->text.endsWith(u'\\');
         } else {
-            lines.append(line.toString());
+            if (logical)
+                take(finished(*logical, continued));
+            logical = LogicalLine{line.toString(), physical.toByteArray(), readable};
+            continued = logical->text.endsWith(u'\\');
         }
-        continued = lines.back().endsWith(u'\\');
         if (continued)
-            lines.back().chop(1);
+            logical->text.chop(1);
     }
-    return lines;
+    if (logical)
+        take(finished(*logical, continued));
 }
 
 } // namespace
 
-HiveKey parseHive(QByteArrayView utf8)
+HiveKey parseHive(QByteArrayView bytes)
 {
     HiveKey root(kRootName);
-    QString text = QString::fromUtf8(utf8);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    HiveKey *current = nullptr;
-    for (const QString &line : logicalLines(text)) {
-        if (line.isEmpty() || line.startsWith(u';') || line == QLatin1String(kHeader))
-            continue;
-        if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2)
-            current = readSection(line, root);
-        else if (current)
-            readValueLine(line, *current);
-    }
+    HiveKey *current = nullptr; // the key of the section being read; none in a section not taken in
+    HiveKey *anchor = &root;    // the key of the last section taken in
+    forEachLogicalLine(utf8Text(bytes), [&](const LogicalLine &line) {
+        if (line.readable && (line.text.isEmpty() || line.text == QLatin1String(kHeader)))
+            return;
+        if (line.text.startsWith(u'[') && line.text.endsWith(u']') && line.text.size() >= 2) {
+            current = line.readable ? readSection(line.text, root) : nullptr;
+            if (current)
+                anchor = current;
+            else
+                anchor->keepSectionLine(line.raw);
+            return;
+        }
+        if (current && line.readable && readValueLine(line.text, *current))
+            return;
+        if (current)
+            current->keepLine(line.raw);
+        else
+            anchor->keepSectionLine(line.raw);
+    });
     return root;
 }
 
 QByteArray formatHive(const HiveKey &root)
 {
     QByteArray out = QByteArray(kHeader) + "\n\n";
-    appendKey(out, root, kRootName, true);
+    // Sections in the order of a walk down the tree, sub-keys in order, on a stack of
+    // their own rather than the call stack.
+    std::vector<std::pair<const HiveKey *, QByteArray>> pending{{&root, kRootName.toUtf8()}};
+    while (!pending.empty()) {
+        auto [key, path] = std::move(pending.back());
+        pending.pop_back();
+        const std::vector<const HiveKey *> subs = key->subKeys();
+        appendKey(out, *key, path, key == &root, !subs.empty());
+        for (auto sub = subs.rbegin(); sub != subs.rend(); ++sub)
+            pending.emplace_back(*sub, path + '\\' + (*sub)->name().toUtf8());
+    }
     return out;
 }
 

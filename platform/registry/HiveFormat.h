@@ -9,13 +9,15 @@
 
 namespace registry {
 
-// Reads a hive file's text into a root key. Lines it cannot read (other roots, deletion
-// entries, malformed values) are skipped; the rest is kept.
-HiveKey parseHive(QByteArrayView utf8);
+// Reads a hive file (UTF-8, or UTF-16LE after its byte-order mark) into a root key. Lines
+// it does not take in (comments, other roots, deletion entries, keys deeper than
+// kMaxKeyDepth, values it cannot read, invalid UTF-8, NUL bytes) are kept byte for byte
+// with the key of the section they stand in or follow, to be written back.
+HiveKey parseHive(QByteArrayView bytes);
 
 // The text of a hive file: the header line, a blank line, then every key below the root
-// in order (the root's own section only when it holds values), each section followed
-// by a blank line.
+// in order, each section followed by a blank line and the lines kept with it. A key
+// without values or kept lines gets no section of its own when sub-keys follow it.
 QByteArray formatHive(const HiveKey &root);
 
 } // namespace registry

@@ -1,51 +1,87 @@
 // One key of the hive in memory.
 #include "platform/registry/HiveKey.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace registry {
 
-namespace {
-
-bool sameName(QStringView a, QStringView b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 HiveKey::HiveKey(const QString &name) : m_name(name) {}
 
-const RegValue *HiveKey::value(QStringView name) const
+HiveKey::HiveKey(const HiveKey &other)
+    : m_name(other.m_name)
+    , m_values(other.m_values)
+    , m_keptLines(other.m_keptLines)
+    , m_keptSections(other.m_keptSections)
+    , m_droppedLines(other.m_droppedLines)
 {
-    for (const NamedValue &v : m_values) {
-        if (sameName(v.name, name))
-            return &v.value;
-    }
-    return nullptr;
-}
-
-void HiveKey::setValue(const QString &name, const RegValue &value)
-{
-    for (NamedValue &v : m_values) {
-        if (sameName(v.name, name)) {
-            v.value = value;
-            return;
+    std::vector<std::pair<const HiveKey *, HiveKey *>> pending{{&other, this}};
+    while (!pending.empty()) {
+        const auto [from, to] = pending.back();
+        pending.pop_back();
+        for (const std::unique_ptr<HiveKey> &sub : from->m_subKeys) {
+            if (!sub)
+                continue;
+            HiveKey *copy = to->add(sub->m_name);
+            copy->m_values = sub->m_values;
+            copy->m_keptLines = sub->m_keptLines;
+            copy->m_keptSections = sub->m_keptSections;
+            pending.emplace_back(sub.get(), copy);
         }
     }
-    m_values.append({name, value});
 }
 
-bool HiveKey::removeValue(QStringView name)
+HiveKey &HiveKey::operator=(const HiveKey &other)
 {
-    return m_values.removeIf([&](const NamedValue &v) { return sameName(v.name, name); }) > 0;
+    if (this != &other)
+        *this = HiveKey(other);
+    return *this;
+}
+
+HiveKey::~HiveKey()
+{
+    std::vector<std::unique_ptr<HiveKey>> pending = std::move(m_subKeys);
+    while (!pending.empty()) {
+        const std::unique_ptr<HiveKey> key = std::move(pending.back());
+        pending.pop_back();
+        if (!key)
+            continue;
+        for (std::unique_ptr<HiveKey> &sub : key->m_subKeys)
+            pending.push_back(std::move(sub));
+    }
+}
+
+HiveKey *HiveKey::add(const QString &name)
+{
+    m_slots.insert(foldedName(name), m_subKeys.size());
+    return m_subKeys.emplace_back(std::make_unique<HiveKey>(name)).get();
+}
+
+void HiveKey::compact()
+{
+    if (m_emptySlots * 2 <= m_subKeys.size())
+        return;
+    std::erase(m_subKeys, nullptr);
+    m_emptySlots = 0;
+    m_slots.clear();
+    for (size_t slot = 0; slot < m_subKeys.size(); ++slot)
+        m_slots.insert(foldedName(m_subKeys[slot]->m_name), slot);
+}
+
+std::vector<const HiveKey *> HiveKey::subKeys() const
+{
+    std::vector<const HiveKey *> keys;
+    keys.reserve(m_subKeys.size() - m_emptySlots);
+    for (const std::unique_ptr<HiveKey> &sub : m_subKeys) {
+        if (sub)
+            keys.push_back(sub.get());
+    }
+    return keys;
 }
 
 const HiveKey *HiveKey::subKey(QStringView name) const
 {
-    const auto it = std::find_if(m_subKeys.begin(), m_subKeys.end(),
-                                 [&](const HiveKey &k) { return sameName(k.m_name, name); });
-    return it == m_subKeys.end() ? nullptr : &*it;
+    const auto it = m_slots.constFind(foldedName(name));
+    return it == m_slots.cend() ? nullptr : m_subKeys[*it].get();
 }
 
 HiveKey *HiveKey::subKey(QStringView name)
@@ -74,9 +110,7 @@ HiveKey &HiveKey::make(const QStringList &path)
     HiveKey *key = this;
     for (const QString &name : path) {
         HiveKey *next = key->subKey(name);
-        if (!next)
-            next = &key->m_subKeys.emplace_back(name);
-        key = next;
+        key = next ? next : key->add(name);
     }
     return *key;
 }
@@ -88,11 +122,22 @@ bool HiveKey::remove(const QStringList &path)
     HiveKey *parent = find(path.first(path.size() - 1));
     if (!parent)
         return false;
-    const auto it = std::find_if(parent->m_subKeys.begin(), parent->m_subKeys.end(),
-                                 [&](const HiveKey &k) { return sameName(k.m_name, path.last()); });
-    if (it == parent->m_subKeys.end())
+    const auto it = parent->m_slots.constFind(foldedName(path.last()));
+    if (it == parent->m_slots.cend())
         return false;
-    parent->m_subKeys.erase(it);
+    std::unique_ptr<HiveKey> removed = std::move(parent->m_subKeys[*it]);
+    parent->m_slots.erase(it);
+    ++parent->m_emptySlots;
+    std::vector<const HiveKey *> pending{removed.get()};
+    while (!pending.empty()) {
+        const HiveKey *key = pending.back();
+        pending.pop_back();
+        parent->m_keptSections += key->m_keptSections;
+        m_droppedLines += key->m_keptLines.size();
+        const std::vector<const HiveKey *> subs = key->subKeys();
+        pending.insert(pending.end(), subs.rbegin(), subs.rend());
+    }
+    parent->compact();
     return true;
 }
 
@@ -101,6 +146,8 @@ std::optional<QStringList> splitKeyPath(const QString &path)
     if (path.isEmpty())
         return QStringList();
     const QStringList names = path.split(u'\\');
+    if (names.size() > kMaxKeyDepth)
+        return std::nullopt;
     for (const QString &name : names) {
         if (name.isEmpty() || !isValidValueName(name))
             return std::nullopt;

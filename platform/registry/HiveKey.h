@@ -1,32 +1,48 @@
 // One key of the hive in memory: its values and sub-keys, found by name without regard
-// to case, each kept in the case and the order in which it was first written.
+// to case, each kept in the case and the order in which it was first written, and the
+// lines of the hive file around it that the reader did not take in, kept to be written
+// back as they were.
 #pragma once
 
-#include "platform/registry/RegValue.h"
+#include "platform/registry/ValueList.h"
 
-#include <QList>
+#include <QByteArrayList>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace registry {
 
+// The deepest key path below the root: 512 names, as in the Windows registry. Longer
+// paths are refused, so that no walk over the tree goes deep.
+constexpr qsizetype kMaxKeyDepth = 512;
+
 class HiveKey
 {
 public:
     explicit HiveKey(const QString &name = QString());
+    // Copying and destroying go level by level, never recursively.
+    HiveKey(const HiveKey &other);
+    HiveKey &operator=(const HiveKey &other);
+    HiveKey(HiveKey &&) noexcept = default;
+    HiveKey &operator=(HiveKey &&) noexcept = default;
+    ~HiveKey();
 
     const QString &name() const { return m_name; }
 
-    const QList<NamedValue> &values() const { return m_values; }
-    const RegValue *value(QStringView name) const;
+    const ValueList &valueList() const { return m_values; }
+    const QList<NamedValue> &values() const { return m_values.items(); }
+    const RegValue *value(QStringView name) const { return m_values.value(name); }
     // Replaces a value of that name in place (keeping its case and position) or appends.
-    void setValue(const QString &name, const RegValue &value);
-    bool removeValue(QStringView name);
+    void setValue(const QString &name, const RegValue &value) { m_values.set(name, value); }
+    bool removeValue(QStringView name) { return m_values.remove(name); }
 
-    const std::vector<HiveKey> &subKeys() const { return m_subKeys; }
+    // The sub-keys in the order first made.
+    std::vector<const HiveKey *> subKeys() const;
     const HiveKey *subKey(QStringView name) const;
     HiveKey *subKey(QStringView name);
 
@@ -35,17 +51,40 @@ public:
     HiveKey *find(const QStringList &path);
     // The key at path, made with any missing keys on the way.
     HiveKey &make(const QStringList &path);
-    // Removes the key at path with everything below it; false when missing.
+    // Removes the key at path with everything below it; false when missing. The kept
+    // sections of the removed keys move to the parent's; their kept lines go with them
+    // and are counted in droppedLines().
     bool remove(const QStringList &path);
+    // How many kept lines went with keys that remove() took away below this key.
+    qsizetype droppedLines() const { return m_droppedLines; }
+
+    // Lines inside this key's section that the reader did not take in (comments, deleted
+    // values, values it cannot read), each as it stood in the file.
+    const QByteArrayList &keptLines() const { return m_keptLines; }
+    void keepLine(const QByteArray &line) { m_keptLines.append(line); }
+    // Lines after this key's section that the reader did not take in: sections of other
+    // roots, deleted or too deep keys, with their lines, as they stood in the file.
+    const QByteArrayList &keptSections() const { return m_keptSections; }
+    void keepSectionLine(const QByteArray &line) { m_keptSections.append(line); }
 
 private:
+    HiveKey *add(const QString &name);
+    // Drops the slots of removed sub-keys once they are as many as the others.
+    void compact();
+
     QString m_name;
-    QList<NamedValue> m_values;
-    std::vector<HiveKey> m_subKeys;
+    ValueList m_values;
+    std::vector<std::unique_ptr<HiveKey>> m_subKeys; // a removed sub-key leaves its slot empty
+    QHash<QString, size_t> m_slots;                  // folded name -> slot in m_subKeys
+    size_t m_emptySlots = 0;
+    QByteArrayList m_keptLines;
+    QByteArrayList m_keptSections;
+    qsizetype m_droppedLines = 0;
 };
 
 // "Software\Vendor\Product" as key names; the empty path is the key itself (an empty
-// list). nullopt when a name is empty or holds a line break or NUL.
+// list). nullopt when a name is empty or holds a line break or NUL, or when the path is
+// deeper than kMaxKeyDepth.
 std::optional<QStringList> splitKeyPath(const QString &path);
 
 } // namespace registry

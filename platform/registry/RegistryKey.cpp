@@ -12,55 +12,41 @@ std::unique_ptr<RegistryKey> RegistryKey::open(const QString &path, Mode mode)
     const std::optional<QStringList> names = splitKeyPath(path);
     if (!names)
         return nullptr;
-    const std::optional<HiveKey> root = readHive();
-    if (!root)
-        return nullptr;
-    const HiveKey *key = root->find(*names);
-    if (!key && mode == Mode::OpenExisting)
-        return nullptr;
-
-    std::unique_ptr<RegistryKey> opened(new RegistryKey);
-    opened->m_path = path;
-    opened->m_names = *names;
-    opened->m_created = key == nullptr;
-    if (key) {
-        opened->m_values = key->values();
-        for (const HiveKey &sub : key->subKeys())
-            opened->m_subKeyNames.append(sub.name());
-    }
-    return opened;
+    std::unique_ptr<RegistryKey> opened;
+    const bool read = visitHive([&](const HiveKey &root) {
+        const HiveKey *key = root.find(*names);
+        if (!key && mode == Mode::OpenExisting)
+            return;
+        opened.reset(new RegistryKey);
+        opened->m_path = path;
+        opened->m_names = *names;
+        opened->m_created = key == nullptr;
+        if (key) {
+            opened->m_values = key->valueList();
+            for (const HiveKey *sub : key->subKeys())
+                opened->m_subKeyNames.append(sub->name());
+        }
+    });
+    return read ? std::move(opened) : nullptr;
 }
 
 const RegValue *RegistryKey::value(QStringView name) const
 {
-    for (const NamedValue &v : m_values) {
-        if (v.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &v.value;
-    }
-    return nullptr;
+    return m_values.value(name);
 }
 
 bool RegistryKey::setValue(const QString &name, const RegValue &value)
 {
     if (!isValidValueName(name))
         return false;
-    const auto it = std::find_if(m_values.begin(), m_values.end(), [&](const NamedValue &v) {
-        return v.name.compare(name, Qt::CaseInsensitive) == 0;
-    });
-    if (it != m_values.end())
-        it->value = value;
-    else
-        m_values.append({name, value});
+    m_values.set(name, value);
     m_changes.emplace_back(name, value);
     return true;
 }
 
 bool RegistryKey::deleteValue(const QString &name)
 {
-    const auto removed = m_values.removeIf([&](const NamedValue &v) {
-        return v.name.compare(name, Qt::CaseInsensitive) == 0;
-    });
-    if (removed == 0)
+    if (!m_values.remove(name))
         return false;
     m_changes.emplace_back(name, std::nullopt);
     return true;

@@ -2,7 +2,7 @@
 // key's own changes, which close() writes into the file.
 #pragma once
 
-#include "platform/registry/RegValue.h"
+#include "platform/registry/ValueList.h"
 
 #include <QList>
 #include <QString>
@@ -30,7 +30,7 @@ public:
     const QString &path() const { return m_path; }
     // Sub-key names and values in the order they were first written.
     const QStringList &subKeyNames() const { return m_subKeyNames; }
-    const QList<NamedValue> &values() const { return m_values; }
+    const QList<NamedValue> &values() const { return m_values.items(); }
     // The value of that name (any letter case); nullptr when there is none.
     const RegValue *value(QStringView name) const;
 
@@ -56,7 +56,7 @@ private:
     QString m_path;
     QStringList m_names;
     QStringList m_subKeyNames;
-    QList<NamedValue> m_values;
+    ValueList m_values;
     bool m_created = false;
     // Set (a value) or delete (nullopt) in the order made.
     std::vector<std::pair<QString, std::optional<RegValue>>> m_changes;

@@ -1,12 +1,81 @@
 // Whole-file writes through a temporary file and a rename.
 #include "platform/vb/WholeFile.h"
 
+#include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vb {
 
-bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorString)
+namespace {
+
+bool isSymLink(const QByteArray &path)
 {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Writes a new file in the link's own folder, made as any new file is (permissions from
+// the umask), and renames it over the link, which rename replaces without following it.
+bool replaceLink(const QByteArray &link, const QByteArray &bytes, QString *errorString)
+{
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = link + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    bool ok = fd >= 0;
+    int error = ok ? 0 : errno;
+    if (ok && !(writeAll(fd, bytes) && ::fsync(fd) == 0)) {
+        ok = false;
+        error = errno;
+    }
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temp.constData(), link.constData()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        if (fd >= 0)
+            ::unlink(temp.constData());
+        if (errorString)
+            *errorString = QString::fromLocal8Bit(std::strerror(error));
+    }
+    return ok;
+}
+
+} // namespace
+
+bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorString, LinkHandling links)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (links == LinkHandling::ReplaceLink && isSymLink(name))
+        return replaceLink(name, bytes, errorString);
     QSaveFile file(path);
     // commit() does not report a flush that fails (a full disk, a size limit): the buffer
     // is flushed and checked here, so a short file is never renamed over the old one.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end run of the real program: velorn starts on the example result under a virtual
 # X display, its window must show contour colours, and a SIGTERM must close it through the
-# normal close handling, which writes the settings hive.
+# normal close handling, which writes the settings hive. Then a SIGTERM while a start-up
+# message box is open must end the program too, and two signals at once end it at once.
 # Usage: velorn_end_to_end.sh <velorn executable> <example result>
 # Exits 77 (skipped) when xvfb-run, xwininfo or import is missing.
 set -euo pipefail
@@ -93,3 +94,61 @@ print(f"{coloured} coloured pixels in {len(hues)} colour cells on a {width}x{hei
 if coloured < 20000 or len(hues) < 5:
     sys.exit("the screen shows no contour bands")
 PY
+
+# Starts velorn on a missing file, which opens the start-up box "無効なパラメータです。"
+# (a window titled just "velorn") before the main window shows; sets box_pid.
+start_with_box() {
+  "$velorn" "$WORK/missing.qvd" &
+  box_pid=$!
+  for _ in $(seq 1 100); do
+    if xwininfo -root -tree | grep -q '"velorn": ('; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "no start-up box appeared"
+  kill -KILL "$box_pid"
+  exit 1
+}
+
+# Waits up to ten seconds for velorn to end; sets box_status.
+wait_for_end() {
+  for _ in $(seq 1 50); do
+    if ! kill -0 "$box_pid" 2>/dev/null; then
+      box_status=0
+      wait "$box_pid" || box_status=$?
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "velorn did not end after $1"
+  kill -KILL "$box_pid"
+  exit 1
+}
+
+# A SIGTERM while the box is open: the program ends and its window never shows; the
+# settings loaded at the start are stored as a close stores them.
+export VELORN_REGISTRY=$WORK/box.reg
+start_with_box
+kill -TERM "$box_pid"
+wait_for_end "a SIGTERM during the start-up box"
+if [ "$box_status" -ne 0 ]; then
+  echo "velorn ended with status $box_status after a SIGTERM during the start-up box"
+  exit 1
+fi
+if ! grep -q '"Window Pos"=hex:' "$VELORN_REGISTRY"; then
+  echo "the close after the signal did not store the settings"
+  exit 1
+fi
+
+# Two signals at once (delivered together after a stop): the second ends it at once.
+start_with_box
+kill -STOP "$box_pid"
+kill -INT "$box_pid"
+kill -TERM "$box_pid"
+kill -CONT "$box_pid"
+wait_for_end "two signals"
+if [ "$box_status" -ne 143 ] && [ "$box_status" -ne 130 ]; then
+  echo "velorn ended with status $box_status after two signals"
+  exit 1
+fi

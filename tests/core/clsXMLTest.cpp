@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -181,6 +182,21 @@ TEST_F(XmlTest, DeepNestingIsCappedWithoutRecursion)
     // Far deeper than any call stack would take: reading stops at the cap.
     EXPECT_FALSE(load(nested(200000)));
     EXPECT_EQ(depthOf(m_xml.lastChild()), clsXML::kMaxDepth);
+}
+
+// An element's text in many segments (a comment between every two characters) is gathered
+// in one pass, also when the reading stops early.
+TEST_F(XmlTest, TextOfManySegmentsIsGatheredInOnePass)
+{
+    constexpr int kSegments = 600000;
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(load(QStringLiteral("<r>") + QStringLiteral("x<!---->").repeated(kSegments) + QStringLiteral("</r>")));
+    EXPECT_LT(timer.elapsed(), 5000); // a guard against a quadratic join, far above the real time
+    EXPECT_EQ(m_xml.lastChild()->Text(), QStringLiteral("x").repeated(kSegments));
+
+    EXPECT_FALSE(load(QStringLiteral("<a>one<!---->two<b>in</b>three") + QStringLiteral("<e>").repeated(300)));
+    EXPECT_EQ(dump(*m_xml.childNodes()).left(24), QStringLiteral("a{onetwothree}(b{in} e(e"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -296,6 +297,29 @@ TEST_F(PropertyFileTest, SaveReplacesAnEarlierFileWhole)
     EXPECT_FALSE(bytes.contains("xxx"));
     // No temporary file is left beside it.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// A property file that is a symbolic link (say, from an unpacked archive) is replaced as
+// a link: the file it points to stays as it was, and a dangling link makes no file.
+TEST_F(PropertyFileTest, SaveReplacesALinkAndNeverItsTarget)
+{
+    const QString target = m_dir.filePath(QStringLiteral("profile.sh"));
+    const QString dangling = m_dir.filePath(QStringLiteral("made/by/save"));
+    QFile precious(target);
+    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+    precious.write("export PATH\n");
+    precious.close();
+    for (const QString &pointee : {target, dangling}) {
+        SCOPED_TRACE(pointee.toStdString());
+        QFile::remove(propertyPath());
+        ASSERT_TRUE(QFile::link(pointee, propertyPath()));
+        ASSERT_TRUE(mdApplication::SavePropertyFile(m_settings, m_model));
+        EXPECT_FALSE(QFileInfo(propertyPath()).isSymLink());
+        EXPECT_TRUE(propertyBytes().endsWith("</QVDPROPERTY>\r\n"));
+        EXPECT_EQ(QFile(target).size(), 12);
+        EXPECT_FALSE(QFileInfo::exists(dangling));
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 3);
+    }
 }
 
 TEST_F(PropertyFileTest, MissingFilesGiveFalseWithTheResetApplied)

@@ -108,3 +108,37 @@ TEST_F(MainWindowTest, ADropOpensTheFirstFileAsACommandLine)
     drop({dir.filePath(QStringLiteral("gone.qvd"))});
     EXPECT_EQ(messages, QStringList{QStringLiteral("無効なパラメータです。")});
 }
+
+// A stored placement far off or far larger than the screen (a damaged or hostile hive)
+// is restored into the screen's available area, and so stored back at the close.
+TEST_F(MainWindowTest, RestoredPlacementIsKeptOnTheScreen)
+{
+    createForm();
+    const QRect area = form->screen()->availableGeometry();
+    const gdi::RECT placements[] = {
+        {0, 0, INT32_MAX, INT32_MAX},
+        {INT32_MIN, INT32_MAX, 9600, 7200},
+        {INT32_MAX, INT32_MIN, INT32_MAX, 4500},
+        {-1440000, 300, -5, 0},
+    };
+    for (const gdi::RECT &pos : placements) {
+        SCOPED_TRACE(testing::Message() << pos.Left << ", " << pos.Top << ", " << pos.Right << ", " << pos.Bottom);
+        form = std::make_unique<RecordingMain>();
+        gSettings.RestoreWindowStatus = true;
+        gSettings.WindowState = 0;
+        gSettings.WindowPos = pos;
+        form->FirstStep(QString());
+        form->show();
+        // The window's own area fits the screen; its frame starts on it.
+        EXPECT_LE(form->width(), area.width());
+        EXPECT_LE(form->height(), area.height());
+        EXPECT_TRUE(area.contains(form->frameGeometry().topLeft()));
+        form->close();
+        AppSettings stored;
+        mdApplication::LoadSettings(stored);
+        const int dpiX = form->logicalDpiX();
+        const int dpiY = form->logicalDpiY();
+        EXPECT_LE(qint64(stored.WindowPos.Right) * dpiX / 1440, area.width());
+        EXPECT_LE(qint64(stored.WindowPos.Bottom) * dpiY / 1440, area.height());
+    }
+}

@@ -2,6 +2,8 @@
 // huge allocation.
 #include "ModelTestSupport.h"
 
+#include <QElapsedTimer>
+
 #include <climits>
 #include <functional>
 
@@ -206,4 +208,41 @@ TEST_F(ModelTest, StandardZerosOfManyItemsTakeNoStorage)
     EXPECT_EQ(d.Min, -2.0f);
     EXPECT_EQ(SubtractValues(m.Values[0], m.BaseValues[0]).Values, (std::vector<float>{7, -2}));
     EXPECT_EQ(SubtractValues(m.BaseValues[0], m.Values[0]).Values, (std::vector<float>{-7, 2}));
+}
+
+// A valid head followed by zeros reads as empty steps of 20 bytes each (time 0, no name,
+// state 0, no values): files made sparse with a resize (as truncate makes them) give up
+// to kMaxStepCount steps, and more are refused, also when the zeros run to 2 GB.
+TEST_F(ModelTest, StepIndexIsBounded)
+{
+    const QByteArray head = Head({});
+    constexpr int64_t kStepBytes = 20;
+    const struct
+    {
+        int64_t zeros;
+        int32_t stepCount; // -1: refused
+    } cases[] = {
+        {kStepBytes * kMaxStepCount, kMaxStepCount},
+        {kStepBytes * (kMaxStepCount + 1), -1},
+        {(int64_t(1) << 31) - head.size() - 1, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.zeros);
+        QFile file(write(head));
+        ASSERT_TRUE(file.resize(head.size() + c.zeros));
+        ResultModel m = open(ResultFileWriter::workedExample());
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(OpenResultFile(file.fileName(), m), c.stepCount >= 0);
+        EXPECT_LT(timer.elapsed(), 20000); // a guard against a hang
+        EXPECT_EQ(m.StepCount, std::max(c.stepCount, 0));
+        EXPECT_EQ(m.Steps.size(), size_t(m.StepCount));
+        if (c.stepCount > 0) {
+            EXPECT_EQ(m.Steps.back().Name, "Time : 0.000");
+            EXPECT_TRUE(LoadStep(c.stepCount - 1, 0, m, false, 0));
+        } else {
+            EXPECT_TRUE(IsResultClosed(m));
+        }
+        file.remove();
+    }
 }

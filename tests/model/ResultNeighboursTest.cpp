@@ -1,6 +1,8 @@
 // Element neighbours across the sides of present elements.
 #include "ModelTestSupport.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <utility>
 
@@ -194,5 +196,37 @@ TEST_F(ModelTest, FewChangedStatesKeepPresenceAndNeighboursExact)
             EXPECT_EQ(copy.Mesh.Present, PlainPresence(copy));
             EXPECT_EQ(NeighboursOf(copy), Reference(copy));
         }
+    }
+}
+
+// Elements that repeat one line many times (a node list 1, 2, 1, 2, ...) or share every
+// side with one other large element appear and disappear between steps: each load stays
+// fast and gives the relation of the plain algorithm.
+TEST_F(ModelTest, RepeatedLinesAcrossFlipsStayLinear)
+{
+    constexpr int32_t kRepeats = 50000; // 100,000 sides on the line of nodes 1 and 2
+    constexpr int32_t kPolygon = 100000;
+    ResultFileWriter::Result r;
+    r.items = {{QString(), 0, 0}};
+    r.nodeCount = 3 + kPolygon;
+    std::vector<int32_t> repeated;
+    for (int32_t i = 0; i < kRepeats; ++i)
+        repeated.insert(repeated.end(), {1, 2});
+    std::vector<int32_t> polygon;
+    for (int32_t n = 0; n < kPolygon; ++n)
+        polygon.push_back(4 + n);
+    r.elements = {repeated, {1, 2, 3}, polygon, polygon};
+    const std::vector<std::vector<int32_t>> states = {
+        {0, 0, 0, 0}, {-1, 0, -1, 0}, {0, 0, 0, 0}, {0, -1, 0, -1}, {-1, -1, -1, -1}, {0, 0, 0, 0}};
+    for (size_t step = 0; step < states.size(); ++step)
+        r.steps.push_back({double(step), QString(), states[step], {{}}});
+    ResultModel m = open(r);
+    for (int32_t step = 0; step < int32_t(states.size()); ++step) {
+        SCOPED_TRACE(step);
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(LoadStep(step, 0, m, false, -1));
+        EXPECT_LT(timer.elapsed(), 5000); // a guard against a hang, far above the real time
+        EXPECT_EQ(NeighboursOf(m), Reference(m));
     }
 }

@@ -45,7 +45,9 @@ TEST_F(HiveTest, EveryTypeRoundTripsThroughTheFile)
         ASSERT_TRUE(key->close());
     }
     const QByteArray text = fileText();
-    EXPECT_TRUE(text.startsWith("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n"));
+    // Keys without values of their own are made again by the sections below them.
+    EXPECT_TRUE(text.startsWith("Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_CURRENT_USER\\Software\\Velorn Test\\Types]\n"));
     for (const char *line : {
              "[HKEY_CURRENT_USER\\Software\\Velorn Test\\Types]\n@=\"default\"\n",
              "\"Text\"=\"C:\\\\Program Files\\\\\\\"q\\\" 日本語 \\\\\"\n",

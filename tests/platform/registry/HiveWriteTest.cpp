@@ -153,7 +153,7 @@ TEST_F(HiveTest, PythonReadsTheFile)
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
 
     const QJsonObject sections = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    EXPECT_TRUE(sections.contains(QStringLiteral("HKEY_CURRENT_USER\\Software\\Velorn Test")));
+    EXPECT_EQ(sections.keys(), QStringList({"HKEY_CURRENT_USER\\Software\\Velorn Test\\Py"}));
     const QJsonArray values = sections.value(QStringLiteral("HKEY_CURRENT_USER\\Software\\Velorn Test\\Py")).toArray();
     ASSERT_EQ(values.size(), 7);
     const auto entry = [&](int i) { return values.at(i).toArray(); };

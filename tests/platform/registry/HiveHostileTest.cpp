@@ -1,0 +1,284 @@
+// Hostile and foreign hive files: deep and wide hives, what other programs wrote (UTF-16,
+// comments, other roots, deletions, bytes that are no UTF-8), and paths that are no
+// regular file.
+#include "HiveTestSupport.h"
+
+#include "platform/registry/HiveFormat.h"
+#include "platform/registry/RegistryKey.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStringEncoder>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace registry;
+
+namespace {
+
+const QString kOwnKey = QStringLiteral("Software\\Project Quarn\\velorn\\1.0");
+
+class HiveHostileTest : public HiveTest
+{
+protected:
+    void SetUp() override
+    {
+        HiveTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+    }
+
+    // What every start does: one value of the program's own key written.
+    void writeOwnValue(const QString &text = QStringLiteral("/opt/velorn")) const
+    {
+        auto key = RegistryKey::open(kOwnKey, RegistryKey::Mode::Create);
+        ASSERT_TRUE(key);
+        key->setValue(QString(), RegValue::fromString(text));
+        ASSERT_TRUE(key->close());
+    }
+
+    // Every key of the hive with its values, as "path: name=type:hex" lines.
+    static QStringList dump(const HiveKey &root)
+    {
+        QStringList lines;
+        std::vector<std::pair<const HiveKey *, QString>> pending{{&root, QString()}};
+        while (!pending.empty()) {
+            const auto [key, path] = pending.back();
+            pending.pop_back();
+            lines << path;
+            for (const NamedValue &v : key->values())
+                lines << path + QStringLiteral(": ") + v.name + u'=' + QString::number(v.value.type) + u':'
+                             + QString::fromLatin1(v.value.data.toHex());
+            const auto subs = key->subKeys();
+            for (auto sub = subs.rbegin(); sub != subs.rend(); ++sub)
+                pending.emplace_back(*sub, path + u'\\' + (*sub)->name());
+        }
+        return lines;
+    }
+};
+
+// A section of depth names below the root, each name "k", holding one value.
+QByteArray deepSection(qsizetype depth)
+{
+    QByteArray path = "[HKEY_CURRENT_USER";
+    path.reserve(20 + 2 * depth);
+    for (qsizetype i = 0; i < depth; ++i)
+        path += "\\k";
+    return path + "]\n\"deep\"=dword:00000001\n";
+}
+
+TEST_F(HiveHostileTest, DeepKeysAreRefusedPastTheLimitAndNeverMultiplied)
+{
+    for (const qsizetype depth : {qsizetype(5000), kMaxKeyDepth, kMaxKeyDepth + 1, qsizetype(50000)}) {
+        SCOPED_TRACE(depth);
+        const QByteArray deep = deepSection(depth);
+        const QByteArray text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Before]\n"
+                                "\"b\"=dword:00000002\n\n"
+                                + deep + "\n[HKEY_CURRENT_USER\\After]\n\"a\"=dword:00000003\n";
+        writeFileText(text);
+        writeOwnValue();
+
+        const auto root = readHive();
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->find({"Before"})->value(u"b")->dword(), 2u);
+        EXPECT_EQ(root->find({"After"})->value(u"a")->dword(), 3u);
+        const QByteArray written = fileText();
+        EXPECT_LT(written.size(), text.size() + 200);
+        const QStringList path(qsizetype(std::min(depth, kMaxKeyDepth)), QStringLiteral("k"));
+        const HiveKey *key = root->find(path);
+        if (depth <= kMaxKeyDepth) {
+            ASSERT_NE(key, nullptr);
+            EXPECT_EQ(key->value(u"deep")->dword(), 1u);
+        } else {
+            // Refused, and kept as it stood for whoever wrote it.
+            EXPECT_EQ(key, nullptr);
+            EXPECT_TRUE(written.contains(deep));
+            EXPECT_FALSE(RegistryKey::open(QStringList(depth, QStringLiteral("k")).join(u'\\'),
+                                           RegistryKey::Mode::Create));
+        }
+    }
+}
+
+TEST_F(HiveHostileTest, WideHivesReadAndWriteInLinearTime)
+{
+    constexpr int kCount = 50000;
+    QByteArray text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Wide]\n";
+    for (int i = 0; i < kCount; ++i)
+        text += "\"Value " + QByteArray::number(i) + "\"=dword:" + QByteArray::number(i, 16).rightJustified(8, '0') + '\n';
+    for (int i = 0; i < kCount; ++i)
+        text += "\n[HKEY_CURRENT_USER\\Wide\\Key " + QByteArray::number(i) + "]\n";
+    writeFileText(text);
+
+    QElapsedTimer timer;
+    timer.start();
+    auto key = RegistryKey::open(QStringLiteral("wide"), RegistryKey::Mode::OpenExisting);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->values().size(), kCount);
+    EXPECT_EQ(key->subKeyNames().size(), kCount);
+    EXPECT_EQ(key->value(u"VALUE 49999")->dword(), 49999u);
+    EXPECT_EQ(key->subKeyNames().at(123), QStringLiteral("Key 123"));
+    // Every sub-key removed one after the other, in one write.
+    {
+        WriteBatch batch;
+        for (int i = 0; i < kCount; i += 2)
+            ASSERT_TRUE(deleteKey(QStringLiteral("Wide\\KEY %1").arg(i)));
+        ASSERT_TRUE(batch.commit());
+    }
+    key->setValue(QStringLiteral("value 7"), RegValue::fromDword(70));
+    ASSERT_TRUE(key->close());
+    EXPECT_LT(timer.elapsed(), 10000); // a guard against a quadratic walk, far above the real time
+
+    const auto reread = RegistryKey::open(QStringLiteral("Wide"), RegistryKey::Mode::OpenExisting);
+    EXPECT_EQ(reread->values().at(7).name, QStringLiteral("Value 7"));
+    EXPECT_EQ(reread->values().at(7).value.dword(), 70u);
+    ASSERT_EQ(reread->subKeyNames().size(), kCount / 2);
+    EXPECT_EQ(reread->subKeyNames().front(), QStringLiteral("Key 1"));
+    EXPECT_EQ(reread->subKeyNames().back(), QStringLiteral("Key 49999"));
+}
+
+// What the registry editor exports: UTF-16LE after a byte-order mark, CRLF line ends.
+TEST_F(HiveHostileTest, Utf16HiveIsReadWholeAndRewrittenWithEveryValue)
+{
+    const QString exported = QStringLiteral(
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Other Vendor\\Tool]\r\n"
+        "\"Name\"=\"日本語の値\"\r\n"
+        "\"Count\"=dword:0000002a\r\n"
+        "\"Blob\"=hex:01,02,03,\\\r\n  04,05\r\n"
+        "@=\"default\"\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Project Quarn\\velorn\\1.0\\Settings]\r\n"
+        "\"Auto Save\"=dword:00000001\r\n");
+    QStringEncoder toUtf16(QStringConverter::Utf16LE);
+    writeFileText("\xFF\xFE" + QByteArray(toUtf16.encode(exported)));
+    const auto before = readHive();
+    ASSERT_TRUE(before);
+    const QStringList values = dump(*before);
+    EXPECT_EQ(values.size(), 13); // nine keys, five values
+    EXPECT_EQ(before->find({"Software", "Other Vendor", "Tool"})->value(u"name")->utf16(),
+              QStringLiteral("日本語の値") + QChar(0));
+
+    writeOwnValue();
+    const auto after = readHive();
+    ASSERT_TRUE(after);
+    QStringList expected = values;
+    expected.insert(expected.indexOf(QStringLiteral("\\Software\\Project Quarn\\velorn\\1.0")) + 1,
+                    QStringLiteral("\\Software\\Project Quarn\\velorn\\1.0: =1:") + QString::fromLatin1(
+                        RegValue::fromString(QStringLiteral("/opt/velorn")).data.toHex()));
+    EXPECT_EQ(dump(*after), expected);
+    EXPECT_TRUE(fileText().contains("\"Name\"=\"日本語の値\"\n"));
+}
+
+// Comments, other roots, deletions and lines the reader cannot take in stay as they were
+// through any number of saves, and so does a section that followed a deleted key.
+TEST_F(HiveHostileTest, ForeignLinesAreKeptByteForByte)
+{
+    const QByteArray kept[] = {
+        "; written by hand",
+        "[HKEY_LOCAL_MACHINE\\Software\\Other]",
+        "\"Elsewhere\"=dword:00000001",
+        "[-HKEY_CURRENT_USER\\Software\\Gone]",
+        "\"Deleted\"=-",
+        "\"Latin1\"=\"caf\xE9\"",
+        QByteArray("\"Nul\"=\"a\0b\"", 11),
+        "garbage \x01\x02",
+        "\"Wrapped odd\"=hex:01,\\\n  zz",
+        "[HKEY_CURRENT_USER\\Software\\Bad\xFFName]",
+        "\"UnderBad\"=dword:00000005",
+        "[HKEY_USERS\\After Deleted]",
+    };
+    const QByteArray text = "Windows Registry Editor Version 5.00\r\n\r\n" + kept[0] + "\r\n\r\n" + kept[1] + "\r\n"
+                            + kept[2] + "\r\n\r\n" + kept[3] + "\r\n\r\n[HKEY_CURRENT_USER\\Software\\Mine]\r\n"
+                            + "\"Own\"=dword:00000001\r\n" + kept[4] + "\r\n" + kept[5] + "\r\n" + kept[6]
+                            + "\r\n" + kept[7] + "\r\n" + kept[8] + "\r\n\r\n" + kept[9] + "\r\n" + kept[10]
+                            + "\r\n\r\n[HKEY_CURRENT_USER\\Software\\Mine\\Doomed]\r\n; doomed\r\n\r\n" + kept[11]
+                            + "\r\n\"Deep\"=dword:00000002\r\n";
+    writeFileText(text);
+
+    writeOwnValue();
+    const QByteArray once = fileText();
+    for (const QByteArray &line : kept)
+        EXPECT_TRUE(once.contains(line + "\r\n")) << line.toHex().constData();
+    const auto root = readHive();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->find({"Software", "Mine"})->values().size(), 1);
+    EXPECT_EQ(root->find({"Software", "Other"}), nullptr);
+
+    // The same save again changes nothing.
+    writeOwnValue();
+    EXPECT_EQ(fileText(), once);
+    // A deleted key leaves the sections that followed it; the lines of its own section go
+    // with it, but the file as it was is copied aside first, once.
+    ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Mine\\Doomed")));
+    EXPECT_TRUE(fileText().contains(kept[11] + "\r\n\"Deep\"=dword:00000002\r\n"));
+    EXPECT_FALSE(fileText().contains("; doomed"));
+    QFile aside(m_path + QStringLiteral(".kept"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), once);
+    writeFileText(QByteArray(once).replace("; written by hand", "; written later"));
+    ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Mine\\Doomed")));
+    aside.seek(0);
+    EXPECT_EQ(aside.readAll(), once);
+}
+
+// Kept lines that end in a backslash, stand before or after the root's section or end in
+// two carriage returns read back the same once written: a second save changes nothing.
+TEST(HiveKeptLines, ReadTheSameOnceWrittenBack)
+{
+    const QByteArray texts[] = {
+        "[HKEY_CURRENT_USER]\n\"a\"=dword:00000001\njunk\\",
+        "; first\n[HKEY_LOCAL_MACHINE\\X]\n\"b\"=dword:1\n[HKEY_CURRENT_USER]\n\"a\"=dword:1\n",
+        "[HKEY_CURRENT_USER\\A]\n; c\\\n\n\n\nSub]\n",
+        "[HKEY_CURRENT_USER\\A]\nx\\\r\n[HKEY_CURRENT_USER\\B]\n",
+        "[HKEY_CURRENT_USER\\A]\n\"v\"=hex:01,\\\n\n  02\nodd\r\r\n",
+    };
+    for (const QByteArray &text : texts) {
+        SCOPED_TRACE(text.constData());
+        const QByteArray once = formatHive(parseHive(text));
+        EXPECT_EQ(formatHive(parseHive(once)), once);
+        for (const QByteArray &line : text.split('\n')) {
+            if (!line.startsWith('[') && !line.startsWith('"') && !line.trimmed().isEmpty()) {
+                EXPECT_TRUE(once.contains(line)) << line.constData();
+            }
+        }
+    }
+}
+
+// A pipe or a folder in the hive's place, or a file too large to be a hive, is an
+// unreadable hive: nothing opens, nothing is written, nothing waits.
+TEST_F(HiveHostileTest, HiveThatIsNoRegularFileIsUnreadable)
+{
+    const QByteArray path = QFile::encodeName(m_path);
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    // Should a read wait for a writer, this one ends the wait, and the test fails instead
+    // of hanging.
+    std::atomic<bool> done = false;
+    std::thread unblock([&] {
+        for (int wait = 0; wait < 100 && !done; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int fd = done ? -1 : ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    EXPECT_FALSE(RegistryKey::open(kOwnKey, RegistryKey::Mode::Create));
+    EXPECT_FALSE(readHive());
+    done = true;
+    unblock.join();
+    struct stat st {};
+    ASSERT_EQ(::stat(path.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    ASSERT_EQ(::unlink(path.constData()), 0);
+    QFile big(m_path);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n");
+    ASSERT_TRUE(big.resize(qint64(64) * 1024 * 1024 + 1));
+    big.close();
+    EXPECT_FALSE(RegistryKey::open(QStringLiteral("A"), RegistryKey::Mode::OpenExisting));
+    EXPECT_FALSE(updateHive([](HiveKey &) { return true; }));
+    EXPECT_EQ(QFileInfo(m_path).size(), qint64(64) * 1024 * 1024 + 1);
+}
+
+} // namespace
