@@ -44,8 +44,8 @@ QString nextRecordName(const registry::HiveKey *records)
 {
     int64_t highest = 0;
     if (records) {
-        for (const registry::HiveKey &record : records->subKeys())
-            highest = std::max<int64_t>(highest, record.name().toLongLong());
+        for (const registry::HiveKey *record : records->subKeys())
+            highest = std::max<int64_t>(highest, record->name().toLongLong());
     }
     return QString::number(highest + 1);
 }
@@ -86,18 +86,18 @@ void AddinManager::Refresh()
     const registry::HiveKey *records = root && path ? root->find(*path) : nullptr;
     QList<std::shared_ptr<Addin>> items;
     if (records) {
-        for (const registry::HiveKey &record : records->subKeys()) {
-            const QString key = m_recordsKey + u'\\' + record.name();
+        for (const registry::HiveKey *record : records->subKeys()) {
+            const QString key = m_recordsKey + u'\\' + record->name();
             const auto kept = std::find_if(m_addins.m_items.cbegin(), m_addins.m_items.cend(),
                                            [&](const auto &addin) { return addin->RecordKey() == key; });
             if (kept != m_addins.m_items.cend()) {
                 items.append(*kept);
                 continue;
             }
-            ModuleDescription description{text(record, kName), text(record, kDescription),
-                                          text(record, kProvider), text(record, kVersion),
-                                          text(record, kIcon)};
-            items.append(std::make_shared<Addin>(key, text(record, kFile), description));
+            ModuleDescription description{text(*record, kName), text(*record, kDescription),
+                                          text(*record, kProvider), text(*record, kVersion),
+                                          text(*record, kIcon)};
+            items.append(std::make_shared<Addin>(key, text(*record, kFile), description));
         }
     }
     m_addins.m_items = items;
