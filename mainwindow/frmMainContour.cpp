@@ -363,7 +363,7 @@ void frmMain::DrawContourBands(gdi::DeviceContext& dc, PaintInfo& info)
     }
     for (size_t b = 0; b < size_t(div); ++b)
         startCount[b + 1] += startCount[b];
-    std::vector<int32_t> byFirstBand(size_t(startCount[size_t(div)]));
+    std::vector<int32_t> byFirstBand(static_cast<size_t>(startCount[size_t(div)]));
     {
         std::vector<int32_t> fill(startCount.begin(), startCount.end() - 1);
         for (size_t e = 0; e < elements.size(); ++e)
