@@ -111,17 +111,18 @@ GraphPrintResult PrintPlotPage(clsPlot &plot, const PageSettings &page, const QS
     const QSize sheet(printerPage->Size().Width(), printerPage->Size().Height());
     const int32_t saved[4] = {plot.DrawLeft(), plot.DrawTop(), plot.DrawWidth(), plot.DrawHeight()};
     QPaintDevice *const screen = plot.hDrawDC();
-    QString error;
+    const auto paint = [&](gdi::DeviceContext &dc) {
+        const QRect area = GraphPrintRect(dc.PixelsPerMmX(), dc.PixelsPerMmY(), printable, sheet, page.Margin);
+        plot.SetDrawArea(area.left(), area.top(), area.width(), area.height());
+        plot.Redraw(&dc);
+    };
+    // A page that cannot be drawn (out of memory) cancels the job: nothing is printed.
+    bool printed = false;
     try {
-        error = drawlib::PrintOnePage(*printerPage, title, [&](gdi::DeviceContext &dc) {
-            const QRect area = GraphPrintRect(dc.PixelsPerMmX(), dc.PixelsPerMmY(), printable, sheet, page.Margin);
-            plot.SetDrawArea(area.left(), area.top(), area.width(), area.height());
-            plot.Redraw(&dc);
-        });
+        printed = drawlib::PrintOnePage(*printerPage, title, paint).isEmpty();
     } catch (const std::exception &) {
-        error = QStringLiteral("The graph could not be drawn on the page.");
     }
     plot.SetDrawArea(saved[0], saved[1], saved[2], saved[3]);
     plot.sethDrawDC(screen);
-    return error.isEmpty() ? GraphPrintResult::Printed : GraphPrintResult::NotPrinted;
+    return printed ? GraphPrintResult::Printed : GraphPrintResult::NotPrinted;
 }

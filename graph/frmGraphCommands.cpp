@@ -37,14 +37,14 @@ void frmGraph::tbGeneral_ButtonClick(const QString &key)
         CopyCsvText();
     } else if (key == u"image") {
         CopyPicture();
+    } else if (key == u"style") {
+        EditGraphStyle();
     } else if (key == u"legend") {
         const QAction *legend = tbGeneral->findChild<QAction *>(QStringLiteral("legend"));
         lstLegend->setVisible(legend && legend->isChecked());
         if (lstLegend->isVisible())
             lstLegend->raise();
     }
-    if (key == u"style")
-        EditGraphStyle();
 }
 
 void frmGraph::picScreen_Click()
