@@ -12,6 +12,8 @@
 
 #include <QImage>
 
+#include <new>
+
 using namespace testsupport;
 
 namespace {
@@ -174,7 +176,7 @@ TEST_F(PrintedGraph, OrientationOneIsPortraitEveryOtherValueLandscape)
     }
 }
 
-TEST_F(PrintedGraph, MissingPrinterAndRefusingQueueAreToldApart)
+TEST_F(PrintedGraph, MissingPrinterRefusingQueueAndUndrawablePageAreToldApart)
 {
     PageSettings page = a4Page(1);
     page.Printer = QStringLiteral("NoSuchPrinter");
@@ -183,6 +185,13 @@ TEST_F(PrintedGraph, MissingPrinterAndRefusingQueueAreToldApart)
 
     page.Printer = RejectingQueue;
     EXPECT_EQ(PrintPlotPage(plot, page, QStringLiteral("x")), GraphPrintResult::NotPrinted);
+    EXPECT_EQ(plot.DrawWidth(), 300);
+    EXPECT_EQ(plot.hDrawDC(), &screen);
+
+    // Running out of memory while the page is drawn cancels the job.
+    page.Printer = PdfQueue;
+    QObject::connect(&plot, &clsPlot::BeginPaint, [](gdi::DeviceContext &) { throw std::bad_alloc(); });
+    EXPECT_EQ(PrintPlotPage(plot, page, uniqueJobTitle(QStringLiteral("graph"))), GraphPrintResult::NotPrinted);
     EXPECT_EQ(plot.DrawWidth(), 300);
     EXPECT_EQ(plot.hDrawDC(), &screen);
 }
