@@ -7,6 +7,7 @@
 #include "core/mdApplication.h"
 #include "core/mdTips.h"
 #include "core/mdTipsDraw.h"
+#include "graph/PlotUnits.h"
 #include "graph/clsPlot.h"
 #include "model/ResultModel.h"
 #include "platform/gdi/Region.h"
@@ -130,7 +131,9 @@ void frmGraph::cPlotter_EndPaint(gdi::DeviceContext &hDC)
     int32_t width = 0;
     int32_t height = 0;
     plot.GetDataPlotArea(left, top, width, height);
-    // 64 bits: no step of the box's geometry overflows.
+    // 64 bits: no step of the box's geometry overflows; device coordinates are held at the
+    // ends of the 32-bit range.
+    const auto device = plot::toDevice;
     int64_t L = left;
     int64_t T = top;
     int64_t R = L + width;
@@ -138,8 +141,7 @@ void frmGraph::cPlotter_EndPaint(gdi::DeviceContext &hDC)
 
     const int32_t saved = hDC.SaveDC();
     // The box never leaves the data area.
-    const gdi::Region clip = gdi::Region::CreateRectRgn(left, top, int32_t(std::clamp<int64_t>(R, INT32_MIN, INT32_MAX)),
-                                                        int32_t(std::clamp<int64_t>(B, INT32_MIN, INT32_MAX)));
+    const gdi::Region clip = gdi::Region::CreateRectRgn(left, top, device(R), device(B));
     hDC.SelectClipRgn(&clip);
     const gdi::HGDIOBJ previousFont = mdTips::SelectFont(hDC, *fontOf(g.Fonts[3]), 0);
 
@@ -178,7 +180,6 @@ void frmGraph::cPlotter_EndPaint(gdi::DeviceContext &hDC)
         case 4: boxLeft = (L + R - boxWidth) / 2; break;
         default: break; // 5 and any other value: bottom right
         }
-        const auto device = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
         const gdi::HGDIOBJ previousPen = hDC.SelectObject(gdi::GetStockObject(gdi::BLACK_PEN));
         const gdi::HGDIOBJ previousBrush = hDC.SelectObject(gdi::GetStockObject(gdi::WHITE_BRUSH));
         hDC.Rectangle(device(boxLeft), device(boxTop), device(boxLeft + boxWidth), device(boxTop + boxHeight));
