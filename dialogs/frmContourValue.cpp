@@ -77,8 +77,8 @@ frmContourValue::frmContourValue(QWidget *parent)
     for (int k = 0; k < 3; ++k) {
         auto *button = new QPushButton(QString::fromUtf8(captions[k]), this);
         button->setObjectName(QStringLiteral("Command1_%1").arg(k));
+        // Enter presses the button that has the focus, elsewhere "設定".
         button->setDefault(k == 0);
-        button->setAutoDefault(k == 0);
         buttons->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, k] { Command1_Click(k); });
     }
