@@ -247,6 +247,9 @@ TEST_F(OptionDialogTest, HelpFolderComesFromTheChooser)
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.close();
     child<QLineEdit>("txtHelpDir")->setText(help.path());
+    // A graph window, hidden while the options dialog is open, stays hidden.
+    QWidget graph;
+    graph.setObjectName(QStringLiteral("frmGraph"));
     onNextModal<frmSelDir>([&help](frmSelDir &chooser) {
         // The chooser opens on the folder of the box.
         EXPECT_EQ(chooser.Path(), help.path() + u'/');
@@ -254,6 +257,7 @@ TEST_F(OptionDialogTest, HelpFolderComesFromTheChooser)
     });
     click("cmdHelpDir");
     EXPECT_EQ(child<QLineEdit>("txtHelpDir")->text(), help.path());
+    EXPECT_TRUE(graph.isHidden());
 
     // Cancelled, the box keeps its text.
     child<QLineEdit>("txtHelpDir")->setText(QStringLiteral("/nowhere"));
