@@ -118,8 +118,11 @@ void frmContourValue::setItemIndex(int32_t n)
 
 QString frmContourValue::NormalValueText(int index, const QString &text)
 {
-    if (index != 2)
-        return valueText(vb::Val(text));
+    if (index != 2) {
+        // A number beyond a double stays as typed.
+        const double value = vb::Val(text);
+        return std::isfinite(value) ? valueText(value) : text;
+    }
     const std::optional<int32_t> divisions = vb::CLng(std::abs(vb::Val(text)));
     return divisions ? QString::number(*divisions) : text;
 }

@@ -73,6 +73,7 @@ TEST_F(OptionDialogTest, WidthIsStoredAsShownWhenTheBoxIsLeft)
         {"7 mm", "7.0", 70},    {"214748364.7", "214748364.7", 2147483647},
         // Tenths beyond 32 bits leave the stored width (the previous case's), shown again.
         {"214748364.8", "214748364.7", 2147483647}, {"1e300", "214748364.7", 2147483647},
+        {"1e400", "214748364.7", 2147483647},
     };
     auto *box = child<QLineEdit>("txtLineSize");
     dialog->show();
