@@ -5,6 +5,8 @@
 #include "model/ResultModel.h"
 #include "platform/vb/Runtime.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <utility>
 
@@ -13,6 +15,12 @@ namespace {
 constexpr int FixedRows = 5;
 constexpr const char *SectionNames[] = {"アイテム", "節点", "要素", "ステップ"};
 constexpr const char *SectionPrefixes[] = {"item-", "node-", "elem-", "step-"};
+
+// A formatted number with the user's decimal separator.
+QString localPoint(QString number)
+{
+    return number.replace(u'.', QLocale().decimalPoint());
+}
 
 int clampCount(int64_t count, size_t held)
 {
@@ -184,7 +192,8 @@ QString PropertyListModel::recordText(int section, int record) const
     }
     case Nodes: {
         const ResultNode &node = m_model.Mesh.Nodes()[i];
-        return number + vb::Format(node.X, u"0.000##") + QStringLiteral(", ") + vb::Format(node.Y, u"0.000##");
+        return number + localPoint(vb::Format(node.X, u"0.000##")) + QStringLiteral(", ")
+               + localPoint(vb::Format(node.Y, u"0.000##"));
     }
     case Elements: {
         QStringList nodes;
@@ -194,7 +203,7 @@ QString PropertyListModel::recordText(int section, int record) const
     }
     default: {
         const ResultStep &step = m_model.Steps[i];
-        return number + step.Name + QStringLiteral(" ( ") + vb::Format(step.Time, u"0.0####") + QStringLiteral(" )");
+        return number + step.Name + QStringLiteral(" ( ") + localPoint(vb::Format(step.Time, u"0.0####")) + QStringLiteral(" )");
     }
     }
 }
@@ -213,7 +222,7 @@ QString PropertyListModel::fixedText(int row, int column) const
     case 2:
         return m_model.Prefix;
     case 3:
-        return vb::Format(m_model.Version * 0.01, u"0.00");
+        return localPoint(vb::Format(m_model.Version * 0.01, u"0.00"));
     default:
         return m_model.Title;
     }

@@ -77,8 +77,8 @@ frmContourValue::frmContourValue(QWidget *parent)
     for (int k = 0; k < 3; ++k) {
         auto *button = new QPushButton(QString::fromUtf8(captions[k]), this);
         button->setObjectName(QStringLiteral("Command1_%1").arg(k));
+        // Enter presses the button that has the focus, elsewhere "設定".
         button->setDefault(k == 0);
-        button->setAutoDefault(k == 0);
         buttons->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, k] { Command1_Click(k); });
     }
@@ -118,8 +118,11 @@ void frmContourValue::setItemIndex(int32_t n)
 
 QString frmContourValue::NormalValueText(int index, const QString &text)
 {
-    if (index != 2)
-        return valueText(vb::Val(text));
+    if (index != 2) {
+        // A number beyond a double stays as typed.
+        const double value = vb::Val(text);
+        return std::isfinite(value) ? valueText(value) : text;
+    }
     const std::optional<int32_t> divisions = vb::CLng(std::abs(vb::Val(text)));
     return divisions ? QString::number(*divisions) : text;
 }

@@ -26,8 +26,8 @@ public:
     void setOkSelect(bool value) { m_okSelect = value; }
 
     // The text a box shows once left: the maximum and minimum boxes (0, 1) in five
-    // decimals; the divisions box (2) as the whole number nearest to the value's size,
-    // a value beyond 32 bits kept as typed.
+    // decimals, a value beyond a double kept as typed; the divisions box (2) as the whole
+    // number nearest to the value's size, a value beyond 32 bits kept as typed.
     static QString NormalValueText(int index, const QString &text);
 
 private:

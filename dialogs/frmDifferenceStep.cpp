@@ -2,13 +2,13 @@
 #include "dialogs/frmDifferenceStep.h"
 
 #include "core/mdTips.h"
+#include "dialogs/SettingButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -32,28 +32,15 @@ frmDifferenceStep::frmDifferenceStep(QWidget *parent)
         frameLayout->addWidget(Check1[size_t(i)]);
     }
 
-    auto *ok = new QPushButton(QStringLiteral("設定"), this);
-    ok->setObjectName(QStringLiteral("Command1_0"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    cancel->setObjectName(QStringLiteral("Command1_1"));
-    cancel->setAutoDefault(false);
-
     auto *stepRow = new QHBoxLayout;
     stepRow->addWidget(stepLabel);
     stepRow->addWidget(cmbStep, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(stepRow);
     layout->addWidget(frame);
-    layout->addLayout(buttons);
+    layout->addLayout(SettingButtons(this, [this](int index) { Command1_Click(index); }));
 
     connect(cmbStep, &QComboBox::currentIndexChanged, this, &frmDifferenceStep::cmbStep_Click);
-    connect(ok, &QPushButton::clicked, this, [this] { Command1_Click(0); });
-    connect(cancel, &QPushButton::clicked, this, [this] { Command1_Click(1); });
 
     adjustSize();
     mdTips::CenterFormThird(*this);

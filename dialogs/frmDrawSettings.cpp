@@ -5,6 +5,7 @@
 #include "core/EditBox.h"
 #include "core/mdApplicationSettingSubkeys.h"
 #include "core/mdTips.h"
+#include "dialogs/SettingButtons.h"
 #include "model/ResultModel.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Runtime.h"
@@ -76,28 +77,15 @@ frmDrawSettings::frmDrawSettings(QWidget *parent)
     tbTab->addTab(createVectorPage(), QStringLiteral("ベクトル図"));
     tbTab->addTab(createContourPage(), QStringLiteral("コンタ図"));
 
+    // Enter presses the button that has the focus, elsewhere "設定".
     auto *setDefault = new QPushButton(QStringLiteral("規定値として設定"), this);
     setDefault->setObjectName(QStringLiteral("cmdSetDefault"));
-    setDefault->setAutoDefault(false);
-    auto *ok = new QPushButton(QStringLiteral("設定"), this);
-    ok->setObjectName(QStringLiteral("Command1_0"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    cancel->setObjectName(QStringLiteral("Command1_1"));
-    cancel->setAutoDefault(false);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(setDefault);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    connect(setDefault, &QPushButton::clicked, this, &frmDrawSettings::cmdSetDefault_Click);
+    QHBoxLayout *buttons = SettingButtons(this, [this](int index) { Command1_Click(index); });
+    buttons->insertWidget(0, setDefault);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tbTab);
     layout->addLayout(buttons);
-
-    connect(setDefault, &QPushButton::clicked, this, &frmDrawSettings::cmdSetDefault_Click);
-    connect(ok, &QPushButton::clicked, this, [this] { Command1_Click(0); });
-    connect(cancel, &QPushButton::clicked, this, [this] { Command1_Click(1); });
 
     adjustSize();
     mdTips::CenterFormThird(*this);

@@ -48,7 +48,6 @@ QWidget *frmDrawSettings::createContourPage()
     for (int i = 0; i < 3; ++i) {
         auto *button = new QPushButton(QString::fromUtf8(colorCaptions[i]), userColors);
         button->setObjectName(QStringLiteral("cmdContourColor_%1").arg(i));
-        button->setAutoDefault(false);
         cmdContourColor[size_t(i)] = button;
         colorLayout->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdContourColor_Click(i); });

@@ -41,7 +41,6 @@ QWidget *frmDrawSettings::createItemSetFrame()
         cmbVectorItem[size_t(i)]->setObjectName(QStringLiteral("cmbVectorItem_%1").arg(i));
         cmdVectorEdit[size_t(i)] = new QPushButton(QString::fromUtf8(editCaptions[i]), frame);
         cmdVectorEdit[size_t(i)]->setObjectName(QStringLiteral("cmdVectorEdit_%1").arg(i));
-        cmdVectorEdit[size_t(i)]->setAutoDefault(false);
     }
 
     auto label = [frame](const char *caption, QWidget *buddy) {

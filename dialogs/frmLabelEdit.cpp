@@ -17,8 +17,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,9 +65,9 @@ frmLabelEdit::frmLabelEdit(QWidget *parent) : QDialog(parent)
     txtFont->setObjectName(QStringLiteral("txtFont"));
     auto *fontLabel = new QLabel(QStringLiteral("フォント(&F):"), picControl);
     fontLabel->setBuddy(txtFont);
-    auto *cmdFont = new QToolButton(picControl);
+    // A push button: Enter on it opens the font dialog rather than pressing "設定".
+    auto *cmdFont = new QPushButton(QStringLiteral("..."), picControl);
     cmdFont->setObjectName(QStringLiteral("cmdFont"));
-    cmdFont->setText(QStringLiteral("..."));
     chkMacro = new QCheckBox(QStringLiteral("マクロ一覧"), picControl);
     chkMacro->setObjectName(QStringLiteral("chkMacro"));
 
@@ -101,7 +101,7 @@ frmLabelEdit::frmLabelEdit(QWidget *parent) : QDialog(parent)
     EditBox::Install(txtLabel);
     EditBox::Install(txtFont);
     connect(chkMacro, &QCheckBox::toggled, this, &frmLabelEdit::chkMacro_Click);
-    connect(cmdFont, &QToolButton::clicked, this, &frmLabelEdit::cmdFont_Click);
+    connect(cmdFont, &QPushButton::clicked, this, &frmLabelEdit::cmdFont_Click);
 
     setFixedSize(kNarrowWidth, height);
     mdTips::CenterForm(*this);

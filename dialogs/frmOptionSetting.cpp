@@ -2,7 +2,6 @@
 #include "dialogs/frmOptionSetting.h"
 
 #include "core/EditBox.h"
-#include "core/mdApplication.h"
 #include "core/mdTips.h"
 #include "dialogs/FontSettingPage.h"
 #include "dialogs/SettingButtons.h"
@@ -116,9 +115,10 @@ void frmOptionSetting::cmbRealFormat_Change()
 
 void frmOptionSetting::cmdHelpDir_Click()
 {
+    // The graph windows are already hidden while this dialog is open: they stay so.
     frmSelDir chooser(this);
     chooser.setPath(txtHelpDir->text());
-    mdApplication::ShowDialogModal(chooser);
+    chooser.exec();
     if (chooser.OkSelect())
         txtHelpDir->setText(mdTips::RemoveSeparator(chooser.Path()));
 }

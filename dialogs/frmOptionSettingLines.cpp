@@ -18,6 +18,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -142,8 +143,10 @@ void frmOptionSetting::txtLineSize_LostFocus()
     const double typed = std::abs(vb::Val(txtLineSize->text()));
     const QString shown = millimetres(std::max(typed, 0.1));
     LineStyle &line = currentLine();
-    // A width whose tenths do not fit the field leaves the stored width, shown again.
-    if (const std::optional<int32_t> width = vb::CLng(vb::Val(shown) * 10)) {
+    // A width whose tenths do not fit the field (or beyond a double, which has no text
+    // to read back) leaves the stored width, shown again.
+    const std::optional<int32_t> width = std::isfinite(typed) ? vb::CLng(vb::Val(shown) * 10) : std::nullopt;
+    if (width) {
         line.Width = *width;
         txtLineSize->setText(shown);
     } else {

@@ -231,14 +231,19 @@ void frmPageLayout::chkPaintOutline_Click()
 
 void frmPageLayout::txtOutline_LostFocus()
 {
-    txtOutline->setText(vb::Format(mdTips::Max(vb::Val(txtOutline->text()), 0.1), "0.0"));
+    // A number beyond a double stays as typed; "設定" then keeps the stored width.
+    const double typed = vb::Val(txtOutline->text());
+    if (std::isfinite(typed))
+        txtOutline->setText(vb::Format(mdTips::Max(typed, 0.1), "0.0"));
 }
 
 void frmPageLayout::txtMargin_LostFocus(int index)
 {
     QLineEdit *box = txtMargin[size_t(index)];
     UpDown *spin = udMargin[size_t(index)];
-    const double v = vb::Val(vb::Format(vb::Val(box->text()), "0.0"));
+    // One decimal, through the text; a number beyond a double is simply beyond the maximum.
+    const double typed = vb::Val(box->text());
+    const double v = std::isfinite(typed) ? vb::Val(vb::Format(typed, "0.0")) : typed;
     const double m = mdTips::Min(std::fabs(v) * 10, double(spin->Max()));
     const float f = float(m * 0.1);
     box->setText(vb::Format(f, "0.0"));

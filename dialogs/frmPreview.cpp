@@ -115,7 +115,7 @@ void frmPreview::FirstStep()
         return;
     }
     cPage = std::move(page);
-    cPage->setPageFlag(1);
+    cPage->setPageOption(1);
     const gdi::RECT &margin = settings.Margin;
     cPage->Margins().SetRect(float(margin.Left * 0.1), float(margin.Top * 0.1), float(margin.Right * 0.1),
                              float(margin.Bottom * 0.1));

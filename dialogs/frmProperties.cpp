@@ -56,11 +56,6 @@ QString textField(QString text)
 
 } // namespace
 
-frmProperties::frmProperties(QWidget *parent)
-    : frmProperties(gResultModel, parent)
-{
-}
-
 frmProperties::frmProperties(const ResultModel &model, QWidget *parent)
     : QDialog(parent)
     , m_model(model)

@@ -15,9 +15,8 @@ class frmProperties : public QDialog
     Q_OBJECT
 
 public:
-    // Shows model (the open result unless another is given); the model must outlive the
-    // window and stay unchanged while it is open.
-    explicit frmProperties(QWidget *parent = nullptr);
+    // Shows model (the open result); the model must outlive the window and stay unchanged
+    // while it is open.
     frmProperties(const ResultModel &model, QWidget *parent);
 
     PropertyListModel &list() const { return *m_list; }

@@ -48,10 +48,10 @@ public:
     // The sheet in the current orientation, in device units and in millimetres.
     drawlib::PaperSize Size() const;
     drawlib::PaperSize SizeMm() const;
-    // A value the callers set after creating the page; printing does not depend on it.
+    // A value the callers set after creating the page (the page flag of the preview);
+    // printing does not depend on it.
     int32_t PageOption() const { return m_pageOption; }
     void setPageOption(int32_t option) { m_pageOption = option; }
-    void setPageFlag(int32_t flag) { m_pageOption = flag; }
 
     // Why the last print of the page failed; empty after a print that succeeded.
     const QString &ErrorText() const { return m_errorText; }

@@ -4,23 +4,17 @@
 # switches, Enter in a box leaves the dialog open, "設定" confirms, and a SIGTERM closes
 # the program, whose shut-down must write the confirmed values into the settings hive.
 # Usage: options_end_to_end.sh <velorn executable>
-# Exits 77 (skipped) when xvfb-run, xdotool or xwininfo is missing.
+# Exits 77 (skipped) when xvfb-run or xdotool is missing.
 set -euo pipefail
+# shellcheck source=tests/app/virtual_display.sh
+. "$(dirname "$0")/virtual_display.sh"
 
 velorn=$1
 
-if [ "${2:-}" != "--inside" ]; then
-  for tool in xvfb-run xdotool xwininfo; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "skipped: $tool is not installed"
-      exit 77
-    fi
-  done
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  export HOME=$work XDG_CONFIG_HOME=$work/.config VELORN_REGISTRY=$work/user.reg WORK=$work
-  export QT_QPA_PLATFORM=xcb
-  xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$velorn" --inside
+if outside_display; then
+  require_tools xvfb-run xdotool
+  new_work_folder
+  run_in_display "$velorn"
   status=0
   for expected in '"Real Format"="0.00##"' '"Auto Save"=dword:00000000' \
                   '"Restore Window Status"=dword:00000000' "\"Help\"=\"$work/help/\""; do
@@ -36,19 +30,6 @@ if [ "${2:-}" != "--inside" ]; then
   echo "passed"
   exit 0
 fi
-
-# Waits until a window named $1 (a regular expression) exists; prints its id.
-wait_window() {
-  for _ in $(seq 1 100); do
-    if id=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-  done
-  echo "no window $1 appeared" >&2
-  return 1
-}
 
 "$velorn" &
 pid=$!
@@ -72,7 +53,7 @@ xdotool key alt+h
 xdotool type --delay 20 "$WORK/help"
 xdotool key Return
 sleep 0.3
-if ! xdotool search --name '^オプション設定$' >/dev/null; then
+if ! window_shown '^オプション設定$'; then
   echo "Enter closed the options dialog"
   exit 1
 fi
@@ -83,8 +64,7 @@ sleep 0.3
 xdotool key alt+l
 sleep 0.3
 xdotool key Tab space
-sleep 0.5
-if xdotool search --name '^オプション設定$' >/dev/null; then
+if ! wait_window_gone '^オプション設定$'; then
   echo "the options dialog did not close on 設定"
   exit 1
 fi

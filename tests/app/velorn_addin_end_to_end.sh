@@ -4,30 +4,24 @@
 # shows it in the アドイン menu and runs it from there; the module writes its CSV file beside
 # the result. A SIGTERM then closes the program, which keeps the add-in in the hive.
 # Usage: velorn_addin_end_to_end.sh <velorn executable> <pick-list module> <example result>
-# Exits 77 (skipped) when xvfb-run, xdotool or xwininfo is missing.
+# Exits 77 (skipped) when xvfb-run or xdotool is missing.
 set -euo pipefail
+# shellcheck source=tests/app/virtual_display.sh
+. "$(dirname "$0")/virtual_display.sh"
 
 velorn=$1
 module=$2
 example=$3
 
-if [ "${4:-}" != "--inside" ]; then
-  for tool in xvfb-run xdotool xwininfo; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "skipped: $tool is not installed"
-      exit 77
-    fi
-  done
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  export HOME=$work XDG_CONFIG_HOME=$work/.config VELORN_REGISTRY=$work/user.reg WORK=$work
-  export QT_QPA_PLATFORM=xcb
+if outside_display; then
+  require_tools xvfb-run xdotool
+  new_work_folder
   # The add-in folder is the folder "addin" beside the program: a copy of the program.
   mkdir -p "$work/prog/addin" "$work/data"
   cp "$velorn" "$work/prog/velorn"
   cp "$module" "${module%.so}.addin" "$work/prog/addin/"
   cp "$example" "$work/data/result.qvd"
-  xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$work/prog/velorn" "$module" "$work/data/result.qvd" --inside
+  run_in_display "$work/prog/velorn" "$module" "$work/data/result.qvd"
   if ! grep -q 'Add-ins' "$VELORN_REGISTRY" || ! grep -qF "pick-list.so" "$VELORN_REGISTRY"; then
     echo "the settings hive does not hold the installed add-in:"
     cat "$VELORN_REGISTRY" 2>/dev/null || echo "(no hive written)"
@@ -42,25 +36,6 @@ result=$3
 "$velorn" "$result" &
 pid=$!
 
-# The id of the first window whose name matches the pattern, once it is shown.
-wait_window() {
-  for _ in $(seq 1 100); do
-    local id
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    if ! kill -0 "$pid" 2>/dev/null; then
-      echo "velorn ended early" >&2
-      return 1
-    fi
-    sleep 0.2
-  done
-  echo "no window named $1 appeared" >&2
-  return 1
-}
-
 # Presses keys in the window, which gets the input focus first.
 press() {
   local id=$1
@@ -72,7 +47,7 @@ press() {
 
 fail() {
   echo "$1"
-  xwininfo -root -tree | grep -E '"velorn' || true
+  xdotool search --name '^velorn' getwindowname %@ 2>/dev/null || true
   kill "$pid" 2>/dev/null || true
   exit 1
 }

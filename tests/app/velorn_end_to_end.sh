@@ -4,29 +4,23 @@
 # normal close handling, which writes the settings hive. Then a SIGTERM while a start-up
 # message box is open must end the program too, and two signals at once end it at once.
 # Usage: velorn_end_to_end.sh <velorn executable> <example result>
-# Exits 77 (skipped) when xvfb-run, xwininfo or import is missing.
+# Exits 77 (skipped) when xvfb-run, xdotool, import or python3 is missing.
 set -euo pipefail
+# shellcheck source=tests/app/virtual_display.sh
+. "$(dirname "$0")/virtual_display.sh"
 
 velorn=$1
 example=$2
 
-if [ "${3:-}" != "--inside" ]; then
-  for tool in xvfb-run xwininfo import python3; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "skipped: $tool is not installed"
-      exit 77
-    fi
-  done
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  export HOME=$work XDG_CONFIG_HOME=$work/.config VELORN_REGISTRY=$work/user.reg WORK=$work
-  export QT_QPA_PLATFORM=xcb
+if outside_display; then
+  require_tools xvfb-run xdotool import python3
+  new_work_folder
   # A copy, so the property file written at the close stays out of the source tree; in a
   # folder whose name holds a blank, so the command line must be taken whole.
   mkdir "$work/my results"
   cp "$example" "$work/my results/"
   example="$work/my results/$(basename "$example")"
-  xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$velorn" "$example" --inside
+  run_in_display "$velorn" "$example"
   # The close stored the settings and the recent list with the example in it.
   if ! grep -q 'Recent Files' "$VELORN_REGISTRY" || ! grep -qF "\"1\"=\"$example\"" "$VELORN_REGISTRY"; then
     echo "the settings hive does not hold the recent list:"
@@ -41,19 +35,9 @@ fi
 # the program joins again.
 "$velorn" "${example%% *}" "${example#* }" &
 pid=$!
-for _ in $(seq 1 100); do
-  if xwininfo -root -tree | grep -q '"velorn - '; then
-    break
-  fi
-  if ! kill -0 "$pid" 2>/dev/null; then
-    echo "velorn ended before showing its window"
-    exit 1
-  fi
-  sleep 0.2
-done
-xwininfo -root -tree | grep '"velorn - ' || { echo "no velorn window appeared"; kill "$pid"; exit 1; }
+wait_window '^velorn - ' >/dev/null || { kill "$pid" 2>/dev/null; exit 1; }
 sleep 2
-import -window root "ppm:$WORK/screen.ppm"
+screenshot "$WORK/screen.ppm"
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
@@ -63,30 +47,14 @@ if [ "$status" -ne 0 ]; then
 fi
 
 # Contour bands: a large area of strongly coloured (not grey) pixels.
-python3 - "$WORK/screen.ppm" <<'PY'
+PYTHONPATH=$app_dir python3 - "$WORK/screen.ppm" <<'PY'
 import sys
+from ppm import read_ppm
 
-data = open(sys.argv[1], "rb").read()
-fields = []
-pos = 0
-while len(fields) < 4:
-    while data[pos:pos + 1].isspace():
-        pos += 1
-    if data[pos:pos + 1] == b"#":
-        pos = data.index(b"\n", pos)
-        continue
-    end = pos
-    while not data[end:end + 1].isspace():
-        end += 1
-    fields.append(data[pos:end])
-    pos = end
-pos += 1
-width, height, maxval = int(fields[1]), int(fields[2]), int(fields[3])
-pixels = data[pos:pos + width * height * 3]
+width, height, pixels = read_ppm(sys.argv[1])
 coloured = 0
 hues = set()
-for i in range(0, len(pixels), 3):
-    r, g, b = pixels[i], pixels[i + 1], pixels[i + 2]
+for r, g, b in pixels:
     if max(r, g, b) - min(r, g, b) > 60:
         coloured += 1
         hues.add((r >> 5, g >> 5, b >> 5))
@@ -100,15 +68,11 @@ PY
 start_with_box() {
   "$velorn" "$WORK/missing.qvd" &
   box_pid=$!
-  for _ in $(seq 1 100); do
-    if xwininfo -root -tree | grep -q '"velorn": ('; then
-      return 0
-    fi
-    sleep 0.2
-  done
-  echo "no start-up box appeared"
-  kill -KILL "$box_pid"
-  exit 1
+  if ! pid=$box_pid wait_window '^velorn$' >/dev/null; then
+    echo "no start-up box appeared"
+    kill -KILL "$box_pid"
+    exit 1
+  fi
 }
 
 # Waits up to ten seconds for velorn to end; sets box_status.

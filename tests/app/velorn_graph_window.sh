@@ -4,26 +4,20 @@
 # and a window "変位 X 時系列図" with a drawn graph appears. Closing it (as a window
 # manager would) gives the input focus back to the main window.
 # Usage: velorn_graph_window.sh <velorn executable> <example result> <close_window.py>
-# Exits 77 (skipped) when xvfb-run, xdotool, xwininfo or import is missing.
+# Exits 77 (skipped) when xvfb-run, xdotool, import or python3 is missing.
 set -euo pipefail
+# shellcheck source=tests/app/virtual_display.sh
+. "$(dirname "$0")/virtual_display.sh"
 
 velorn=$1
 example=$2
 closer=$3
 
-if [ "${4:-}" != "--inside" ]; then
-  for tool in xvfb-run xdotool xwininfo import python3; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "skipped: $tool is not installed"
-      exit 77
-    fi
-  done
-  work=$(mktemp -d)
-  trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
-  export HOME=$work XDG_CONFIG_HOME=$work/.config VELORN_REGISTRY=$work/user.reg WORK=$work
-  export QT_QPA_PLATFORM=xcb
+if outside_display; then
+  require_tools xvfb-run xdotool import python3
+  new_work_folder
   cp "$example" "$work/"
-  xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$velorn" "$work/$(basename "$example")" "$closer" --inside
+  run_in_display "$velorn" "$work/$(basename "$example")" "$closer"
   echo "passed"
   exit 0
 fi
@@ -31,12 +25,7 @@ fi
 "$velorn" "$example" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
-for _ in $(seq 1 100); do
-  xwininfo -root -tree | grep -q '"velorn - ' && break
-  sleep 0.2
-done
-main=$(xdotool search --name '^velorn - ' | head -1)
-[ -n "$main" ] || { echo "no velorn window appeared"; exit 1; }
+main=$(wait_window '^velorn - ') || exit 1
 sleep 2
 eval "$(xdotool getwindowgeometry --shell "$main")"
 
@@ -49,34 +38,18 @@ xdotool windowfocus --sync "$main"
 xdotool key alt+t
 sleep 0.7
 xdotool key h
-for _ in $(seq 1 50); do
-  xwininfo -root -tree | grep -q '"変位 X 時系列図"' && break
-  sleep 0.2
-done
-graph=$(xdotool search --name '^変位 X 時系列図$' | head -1)
-[ -n "$graph" ] || { echo "no graph window appeared"; xwininfo -root -tree | grep '"' ; exit 1; }
+graph=$(wait_window '^変位 X 時系列図$') || { echo "no graph window appeared"; exit 1; }
 sleep 1
-import -window "$graph" -depth 8 "ppm:$WORK/graph.ppm"
+screenshot "$WORK/graph.ppm" "$graph"
 
 # The graph window shows a drawn graph: dark axes and text, coloured series.
-python3 - "$WORK/graph.ppm" <<'PY'
+PYTHONPATH=$app_dir python3 - "$WORK/graph.ppm" <<'PY'
 import sys
+from ppm import read_ppm
 
-data = open(sys.argv[1], "rb").read()
-fields, pos = [], 0
-while len(fields) < 4:
-    while data[pos:pos + 1].isspace():
-        pos += 1
-    end = pos
-    while not data[end:end + 1].isspace():
-        end += 1
-    fields.append(data[pos:end])
-    pos = end
-width, height = int(fields[1]), int(fields[2])
-pixels = data[pos + 1:]
+width, height, pixels = read_ppm(sys.argv[1])
 dark = coloured = 0
-for i in range(0, len(pixels) - 2, 3):
-    r, g, b = pixels[i], pixels[i + 1], pixels[i + 2]
+for r, g, b in pixels:
     if max(r, g, b) < 60:
         dark += 1
     elif max(r, g, b) - min(r, g, b) > 80:
@@ -94,14 +67,7 @@ xdotool mousemove 1 1
 sleep 0.3
 [ "$(xdotool getwindowfocus)" = "$graph" ] || { echo "the graph window did not take the focus"; exit 1; }
 python3 "$closer" "$graph"
-for _ in $(seq 1 50); do
-  xwininfo -root -tree | grep -q '"変位 X 時系列図"' || break
-  sleep 0.2
-done
-if xwininfo -root -tree | grep -q '"変位 X 時系列図"'; then
-  echo "the graph window did not close"
-  exit 1
-fi
+wait_window_gone '^変位 X 時系列図$' || { echo "the graph window did not close"; exit 1; }
 sleep 0.5
 focus=$(xdotool getwindowfocus)
 if [ "$focus" != "$main" ]; then

@@ -6,20 +6,14 @@
 # Usage: velorn_help_end_to_end.sh <velorn executable>
 # Exits 77 (skipped) when xvfb-run, xdotool or python3 is missing.
 set -euo pipefail
+# shellcheck source=tests/app/virtual_display.sh
+. "$(dirname "$0")/virtual_display.sh"
 
 velorn=$1
 
-if [ "${2:-}" != "--inside" ]; then
-  for tool in xvfb-run xdotool python3; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "skipped: $tool is not installed"
-      exit 77
-    fi
-  done
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  export HOME=$work XDG_CONFIG_HOME=$work/.config VELORN_REGISTRY=$work/user.reg WORK=$work
-  export QT_QPA_PLATFORM=xcb
+if outside_display; then
+  require_tools xvfb-run xdotool python3
+  new_work_folder
 
   # The help folder: an index and a document whose name holds a "#" and Japanese.
   help="$work/help/"
@@ -40,7 +34,7 @@ EOF
   chmod +x "$work/bin/xdg-open"
   export PATH="$work/bin:$PATH"
 
-  xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$velorn" --inside
+  run_in_display "$velorn"
   python3 - "$work/opened.txt" "${help}guide/手順 #1.htm" <<'PY'
 import sys
 from urllib.parse import urlsplit, unquote
@@ -59,34 +53,16 @@ PY
 fi
 
 # Inside the virtual display.
-wait_for_window() {
-  local name=$1 id=""
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    if ! kill -0 "$pid" 2>/dev/null; then
-      echo "velorn ended early" >&2
-      return 1
-    fi
-    sleep 0.2
-  done
-  echo "no window named $name appeared" >&2
-  return 1
-}
-
 "$velorn" &
 pid=$!
-main=$(wait_for_window '^velorn')
+main=$(wait_window '^velorn')
 xdotool windowfocus --sync "$main"
 sleep 0.5
 # Help menu, then "検索(&S)...".
 xdotool key --window "$main" alt+h
 sleep 0.5
 xdotool key s
-dialog=$(wait_for_window 'ヘルプドキュメント検索')
+dialog=$(wait_window 'ヘルプドキュメント検索')
 xdotool windowfocus --sync "$dialog"
 sleep 0.3
 xdotool type --delay 20 isolines
@@ -103,7 +79,7 @@ done
 xdotool key Escape
 sleep 0.5
 closed=yes
-if xdotool search --onlyvisible --name 'ヘルプドキュメント検索' >/dev/null 2>&1; then
+if window_shown 'ヘルプドキュメント検索'; then
   closed=no
 fi
 kill -TERM "$pid"

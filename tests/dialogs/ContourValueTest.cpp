@@ -38,6 +38,7 @@ TEST_F(ContourValueTest, LeftBoxesShowTheirNormalForm)
         {0, "1e-6", "1.00000E-6"}, {0, "abc", "0.00000"},    {1, "-2.5", "-2.50000"},
         {1, "1234567", "1.23457E6"}, {0, "12.5 MPa", "12.50000"}, {2, "-7.6", "8"},
         {2, "2.5", "2"},           {2, "0", "0"},             {2, "1e12", "1e12"},
+        {0, "1e400", "1e400"},     {1, "-1e400", "-1e400"}, // beyond a double: as typed
     };
     openResult(squareResult());
     frmContourValue dialog;
@@ -113,6 +114,7 @@ TEST_F(ContourValueTest, ButtonsStoreTheUserRangeTheAutomaticRangeOrNothing)
         {0, "1", "5", "0", true, false, 1, 5, 0},                    // no check between the boxes
         {0, "undefined", "1e39", "3e9", true, false, 0, 1, 12},      // beyond a Single or 32 bits
         {0, "-1e39", "-4e38", "-2147483648.4", true, false, 9, 1, INT32_MIN},
+        {0, "1e400", "-1e400", "4", true, false, 9, 1, 4},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.button << " " << c.max << " " << c.min << " " << c.divide);

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QToolButton>
 
 using namespace pagetest;
 
@@ -119,7 +118,7 @@ TEST(LabelEdit, FontButtonWritesTheChosenFontAndColour)
 {
     frmLabelEdit editor;
     editor.setFontString(QStringLiteral("\"ＭＳ Ｐ明朝\",12,0x000000ff,b"));
-    auto *button = control<QToolButton>(editor, QStringLiteral("cmdFont"));
+    auto *button = control<QPushButton>(editor, QStringLiteral("cmdFont"));
 
     // Kept family and a new colour: the face name stays as written.
     whileModal<FontColorDialog>([&] { button->click(); }, [](FontColorDialog &dialog) {

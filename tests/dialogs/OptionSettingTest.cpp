@@ -73,6 +73,7 @@ TEST_F(OptionDialogTest, WidthIsStoredAsShownWhenTheBoxIsLeft)
         {"7 mm", "7.0", 70},    {"214748364.7", "214748364.7", 2147483647},
         // Tenths beyond 32 bits leave the stored width (the previous case's), shown again.
         {"214748364.8", "214748364.7", 2147483647}, {"1e300", "214748364.7", 2147483647},
+        {"1e400", "214748364.7", 2147483647},
     };
     auto *box = child<QLineEdit>("txtLineSize");
     dialog->show();
@@ -247,6 +248,9 @@ TEST_F(OptionDialogTest, HelpFolderComesFromTheChooser)
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.close();
     child<QLineEdit>("txtHelpDir")->setText(help.path());
+    // A graph window, hidden while the options dialog is open, stays hidden.
+    QWidget graph;
+    graph.setObjectName(QStringLiteral("frmGraph"));
     onNextModal<frmSelDir>([&help](frmSelDir &chooser) {
         // The chooser opens on the folder of the box.
         EXPECT_EQ(chooser.Path(), help.path() + u'/');
@@ -254,6 +258,7 @@ TEST_F(OptionDialogTest, HelpFolderComesFromTheChooser)
     });
     click("cmdHelpDir");
     EXPECT_EQ(child<QLineEdit>("txtHelpDir")->text(), help.path());
+    EXPECT_TRUE(graph.isHidden());
 
     // Cancelled, the box keeps its text.
     child<QLineEdit>("txtHelpDir")->setText(QStringLiteral("/nowhere"));

@@ -142,7 +142,9 @@ TEST_F(PageLayoutTest, MarginAndFrameTexts)
     };
     const Case margins[] = {
         {"-12.34", "12.3", 123}, {"abc", "0.0", 0},  {"1500", "999.9", 9999}, {"7.25", "7.3", 73},
-        {"  4.5mm", "4.5", 45},  {"1e3", "999.9", 9999}, {"0.04", "0.0", 0},
+        {"  4.5mm", "4.5", 45},  {"1e3", "999.9", 9999},
+        {"-1e400", "999.9", 9999}, // beyond a double: beyond the maximum too
+        {"0.04", "0.0", 0},
     };
     for (const Case &c : margins) {
         SCOPED_TRACE(c.typed);
@@ -180,17 +182,21 @@ TEST_F(PageLayoutTest, MarginAndFrameTexts)
     EXPECT_EQ(gSettings.Page.Margin.Right, 56);
 }
 
-// A frame width whose tenths do not fit 32 bits keeps the stored width.
+// A frame width whose tenths do not fit 32 bits keeps the stored width; one beyond a
+// double stays as typed.
 TEST_F(PageLayoutTest, AFrameWidthBeyondTheFieldKeepsTheStoredOne)
 {
-    gSettings.Page.FrameSize = 7;
-    const auto dialog = open();
-    dialog->show();
-    typeAndEnter(box(*dialog, QStringLiteral("txtOutline")), QStringLiteral("1e12"));
-    EXPECT_EQ(box(*dialog, QStringLiteral("txtOutline"))->text(), QStringLiteral("1000000000000.0"));
-    click(*dialog, QStringLiteral("Command1_0"));
-    EXPECT_TRUE(dialog->OkSelect());
-    EXPECT_EQ(gSettings.Page.FrameSize, 7);
+    for (const auto &[typed, shown] : {std::pair{"1e12", "1000000000000.0"}, {"1e400", "1e400"}}) {
+        SCOPED_TRACE(typed);
+        gSettings.Page.FrameSize = 7;
+        const auto dialog = open();
+        dialog->show();
+        typeAndEnter(box(*dialog, QStringLiteral("txtOutline")), QString::fromLatin1(typed));
+        EXPECT_EQ(box(*dialog, QStringLiteral("txtOutline"))->text(), QString::fromLatin1(shown));
+        click(*dialog, QStringLiteral("Command1_0"));
+        EXPECT_TRUE(dialog->OkSelect());
+        EXPECT_EQ(gSettings.Page.FrameSize, 7);
+    }
 }
 
 TEST_F(PageLayoutTest, OkWritesEveryFieldAndCancelNone)

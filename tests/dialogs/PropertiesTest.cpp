@@ -156,6 +156,19 @@ TEST_F(PropertiesTest, DoubleClickedHeadersOpenTheirRecordsInOrder)
     EXPECT_NE(list.data(list.index(8, 0), Qt::DecorationRole).value<QIcon>().cacheKey(), closed.cacheKey());
 }
 
+TEST_F(PropertiesTest, NumbersTakeTheUsersDecimalSeparator)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    frmProperties window(model, nullptr);
+    PropertyListModel &list = window.list();
+    list.toggle(PropertyListModel::Steps);
+    list.toggle(PropertyListModel::Nodes);
+    const QStringList texts{list.text(3, 1), list.text(7, 1), list.text(16, 1)};
+    QLocale::setDefault(previous);
+    EXPECT_EQ(texts, (QStringList{"1,02", "1 : 1,500, -0,250", "2 : second ( 0,12346 )"}));
+}
+
 TEST_F(PropertiesTest, LineElementsOnlyAreNamedInTheElementRow)
 {
     model.LineElementsOnly = true;
