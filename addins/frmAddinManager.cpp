@@ -51,11 +51,6 @@ QString literalTitle(const QString &text)
     return title.replace(u'&', QStringLiteral("&&"));
 }
 
-int message(const QString &prompt, int buttons)
-{
-    return vb::MsgBox(prompt, buttons, vb::AppTitle());
-}
-
 } // namespace
 
 frmAddinManager::frmAddinManager(QWidget *parent, const QString &folder)
@@ -223,14 +218,14 @@ void frmAddinManager::InstallSelected()
     if (row < 0 || !m_rows[size_t(row)].File)
         return;
     const std::shared_ptr<drawlib::ModuleFile> file = m_rows[size_t(row)].File;
-    if (message(file->Name() + QStringLiteral(" をインストールします。"), vb::vbYesNo | vb::vbQuestion)
+    if (vb::MsgBox(file->Name() + QStringLiteral(" をインストールします。"), vb::vbYesNo | vb::vbQuestion)
         != vb::vbYes)
         return;
     if (!file->Install()) {
-        message(QStringLiteral("インストールすることができません。"), vb::vbCritical);
+        vb::MsgBox(QStringLiteral("インストールすることができません。"), vb::vbCritical);
         return;
     }
-    message(QStringLiteral("正常にインストールされました。"), vb::vbInformation);
+    vb::MsgBox(QStringLiteral("正常にインストールされました。"), vb::vbInformation);
     if (gAddinManager)
         gAddinManager->Refresh();
     RefreshModuleList();
@@ -240,15 +235,15 @@ void frmAddinManager::DeleteSelected()
 {
     const int row = selectedRow();
     if (row < 0) {
-        message(QStringLiteral("モジュールを選択してください。"), vb::vbInformation);
+        vb::MsgBox(QStringLiteral("モジュールを選択してください。"), vb::vbInformation);
         return;
     }
     const std::shared_ptr<drawlib::Addin> addin = m_rows[size_t(row)].Addin;
     if (!addin || !gAddinManager)
         return;
     const QString name = addin->Name();
-    if (message(name + QStringLiteral(" を削除します。"),
-                vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2)
+    if (vb::MsgBox(name + QStringLiteral(" を削除します。"),
+                   vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2)
         != vb::vbYes)
         return;
     // The position the add-in has now: the row carries the add-in, not its number.
@@ -259,9 +254,9 @@ void frmAddinManager::DeleteSelected()
             position = k;
     }
     if (!addins.Remove(position)) {
-        message(name + QStringLiteral(" を削除することができません。"), vb::vbCritical);
+        vb::MsgBox(name + QStringLiteral(" を削除することができません。"), vb::vbCritical);
         return;
     }
-    message(name + QStringLiteral(" は削除されました。"), vb::vbInformation);
+    vb::MsgBox(name + QStringLiteral(" は削除されました。"), vb::vbInformation);
     RefreshModuleList();
 }

@@ -14,11 +14,6 @@ namespace mdAddIn {
 
 namespace {
 
-int message(const QString &prompt, int buttons)
-{
-    return vb::MsgBox(prompt, buttons, vb::AppTitle());
-}
-
 // The value a module left where it differs from what it was given and lies in 0 .. count - 1.
 std::optional<int32_t> inRange(int32_t left, int32_t given, int32_t count)
 {
@@ -69,7 +64,7 @@ void AutoInstallAddins(const QString &folder)
         prompt += QStringLiteral("\r\n") + file->Name()
                   + (provider.isEmpty() ? QStringLiteral("[提供元不明]") : u'[' + provider + u']');
     }
-    if (message(prompt, vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
+    if (vb::MsgBox(prompt, vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
         return;
 
     int32_t installed = 0;
@@ -82,13 +77,13 @@ void AutoInstallAddins(const QString &folder)
             failures += QStringLiteral("\r\n") + file->Name();
     }
     if (installed == count)
-        message(QStringLiteral("インストールが完了しました。"), vb::vbInformation);
+        vb::MsgBox(QStringLiteral("インストールが完了しました。"), vb::vbInformation);
     else if (installed > 0)
-        message(QString::number(installed) + QStringLiteral(" 個のモジュールをインストールしました。\r\n")
-                    + QStringLiteral("以下のモジュールはインストールすることができません。\r\n") + failures,
-                vb::vbInformation);
+        vb::MsgBox(QString::number(installed) + QStringLiteral(" 個のモジュールをインストールしました。\r\n")
+                       + QStringLiteral("以下のモジュールはインストールすることができません。\r\n") + failures,
+                   vb::vbInformation);
     else
-        message(QStringLiteral("インストールを実行することができません。\r\n") + failures, vb::vbCritical);
+        vb::MsgBox(QStringLiteral("インストールを実行することができません。\r\n") + failures, vb::vbCritical);
 }
 
 AddinPosition RunAddin(int32_t index, const ResultModel &model, const clsMouse &picks)
@@ -120,9 +115,9 @@ AddinPosition RunAddin(int32_t index, const ResultModel &model, const clsMouse &
         const QString file = addin ? mdTips::SplitFileName(addin->FileName(), 3, folder, baseName,
                                                            extension)
                                    : QString();
-        message(QStringLiteral("実行中にエラーが発生しました。\r\n\r\nモジュール : ") + file
-                    + QStringLiteral("\r\n内容 : ") + (addin ? addin->ErrorText() : QString()),
-                vb::vbCritical);
+        vb::MsgBox(QStringLiteral("実行中にエラーが発生しました。\r\n\r\nモジュール : ") + file
+                       + QStringLiteral("\r\n内容 : ") + (addin ? addin->ErrorText() : QString()),
+                   vb::vbCritical);
     }
     addin.reset();
     manager->EndRun();

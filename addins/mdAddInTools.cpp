@@ -128,8 +128,7 @@ void RunTool(int32_t index)
     const ToolInfo tool = gToolList[size_t(index)];
     if (tool.Missing || !isStartable(tool.Module)
         || !QProcess::startDetached(tool.Module, ToolArguments(tool.Args, BuildToolMacros())))
-        vb::MsgBox(QStringLiteral("このモジュールを実行することはできません。"), vb::vbCritical,
-                   vb::AppTitle());
+        vb::MsgBox(QStringLiteral("このモジュールを実行することはできません。"), vb::vbCritical);
 }
 
 int32_t GetToolCount()

@@ -69,7 +69,9 @@ void BM_SearchWord(benchmark::State &state, const char *word)
 BENCHMARK_CAPTURE(BM_SearchWord, ascii, LargeHelpTree::kWord)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK_CAPTURE(BM_SearchWord, japanese, "等高線")->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// grep over the same folder, the same word, in the same run.
+// grep over the same folder, the same word, in the same run. Timed by the wall clock: the
+// work is grep's, and this process only waits (by its own CPU time the run would take
+// thousands of iterations).
 void BM_GrepWord(benchmark::State &state)
 {
     int files = 0;
@@ -84,7 +86,7 @@ void BM_GrepWord(benchmark::State &state)
     }
     state.counters["files"] = files;
 }
-BENCHMARK(BM_GrepWord)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GrepWord)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 // One repaint of the index list with the selection in its middle.
 void BM_RepaintList(benchmark::State &state)

@@ -126,9 +126,13 @@ ForwardFind<Found> finder(QStringView text, Found found)
     return ForwardFind<Found>(text, found);
 }
 
-bool beginsWithCrLf(QStringView text, qsizetype at)
+// The length of the line break at position at: 2 for CR LF, 1 for a lone LF (the line end
+// of documents written on this system), 0 for none.
+qsizetype lineBreakAt(QStringView text, qsizetype at)
 {
-    return at + 1 < text.size() && text[at] == u'\r' && text[at + 1] == u'\n';
+    if (at < text.size() && text[at] == u'\n')
+        return 1;
+    return at + 1 < text.size() && text[at] == u'\r' && text[at + 1] == u'\n' ? 2 : 0;
 }
 
 // The upper case of every UTF-16 unit, one unit each (surrogates stay as they are).
@@ -174,9 +178,9 @@ QString normalizeBlanks(QStringView text)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         QChar c = text[i];
-        if (beginsWithCrLf(text, i)) {
+        if (const qsizetype lineBreak = lineBreakAt(text, i)) {
             c = kBlank;
-            ++i;
+            i += lineBreak - 1;
         } else if (c == u'\t' || c == u'\u3000') {
             c = kBlank;
         }
@@ -340,8 +344,7 @@ QString GetTitle(QStringView text)
         if (gt < 0)
             break;
         pos = gt + 1;
-        if (beginsWithCrLf(text, pos))
-            pos += 2;
+        pos += lineBreakAt(text, pos);
     }
     return titleBegin < 0 ? QString() : text.sliced(titleBegin, titleEnd - titleBegin).toString();
 }
@@ -358,7 +361,7 @@ QString GetExcerpt(QStringView text, int32_t limit)
             gathered += text.sliced(pos);
             break;
         }
-        if (lt > pos && !beginsWithCrLf(text, pos)) {
+        if (lt > pos && lineBreakAt(text, pos) == 0) {
             gathered += text.sliced(pos, lt - pos);
             if (gathered.size() > limit)
                 break;

@@ -3,7 +3,8 @@
 //
 // The routines do not parse HTML: everything from a "<" to the next ">" is markup. They
 // scan forward once, so their time grows linearly with the document (and the excerpt's
-// with its limit).
+// with its limit). A line break is CR LF or a lone LF, so that documents written here read
+// like those written on Windows.
 #pragma once
 
 #include <QByteArray>
@@ -34,11 +35,12 @@ QString ReadDocument(const QString &path);
 
 // The document's title: the trimmed text between the first "<TITLE>" and the next
 // "</TITLE>" (tags in any letter case, no attributes; "" without a closing tag); without a
-// title tag, the last non-blank run of text that stands before a "<". "" when none.
+// title tag, the last non-blank run of text that stands before a "<" (a line break right
+// after a ">" is not part of a run). "" when none.
 QString GetTitle(QStringView text);
 
 // "<抜粋>", CR LF and the plain text of the document's first runs outside markup (runs
-// that begin with CR LF skipped), gathered until it is longer than limit; line breaks,
+// that begin with a line break skipped), gathered until it is longer than limit; line breaks,
 // tabs and ideographic spaces become blanks, blank runs one blank, then trimmed and with
 // character references stripped. Kept to kMaxExcerptChars characters.
 QString GetExcerpt(QStringView text, int32_t limit);

@@ -236,7 +236,7 @@ void ListPanel::applyFrame()
     picList_Resize();
 }
 
-// The Part's selection sort by title (the smallest title of the rest moves to the front by
+// A selection sort by title (the smallest title of the rest moves to the front by
 // a swap; of equal titles the earliest is taken), replayed in n log n: titles become ranks
 // of their collation keys, and a tree over the positions gives the smallest rank of the
 // rest, earliest first, after each swap.

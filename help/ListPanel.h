@@ -131,6 +131,8 @@ private:
 
     // Drawing, scrolling and hit testing (ListPanelPaint.cpp).
     ItemHeights GetItemHeights() const;
+    // The text height t: the surface font's point size in pixels.
+    int32_t TextHeight() const;
     int32_t IconSize() const;
     int32_t ScrollOffset() const;
     int32_t ScrollBarWidth() const;
@@ -140,7 +142,7 @@ private:
     void DrawItem(QPainter &painter, int32_t index, const gdi::RECT &rect);
     void DrawTransparent(QPainter &painter, const QImage &picture, const QPoint &at) const;
     void TextOutAligned(QPainter &painter, int32_t x, int32_t y, const QString &text, int32_t anchor) const;
-    void DrawDescription(QPainter &painter, const QRect &rect, const QString &text) const;
+    void DrawDescription(QPainter &painter, const QRect &box, const QString &text) const;
     void picList_Resize();
     void picList_Paint();
 

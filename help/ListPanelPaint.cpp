@@ -31,11 +31,16 @@ QRgb opaque(QRgb pixel)
 
 ListPanel::ItemHeights ListPanel::GetItemHeights() const
 {
-    const QFont font = picList->font();
-    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
-    const int32_t t = std::abs(GetPixelFontSize(*picList, float(points)));
+    const int32_t t = TextHeight();
     const int32_t row = std::max(t, IconSize());
     return {row + 5 * t + 9, row + 3};
+}
+
+int32_t ListPanel::TextHeight() const
+{
+    const QFont font = picList->font();
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
+    return std::abs(GetPixelFontSize(*picList, float(points)));
 }
 
 int32_t ListPanel::IconSize() const
@@ -199,15 +204,18 @@ void ListPanel::TextOutAligned(QPainter &painter, int32_t x, int32_t y, const QS
     painter.drawText(ox, oy + metrics.ascent(), text);
 }
 
-// Word-wrapped lines that fit the box whole; when text is left over, the last line ends
-// in an ellipsis.
+// Word-wrapped lines that fit the box whole, one every t pixels (the text height the item
+// heights are made of, so the selected item holds five lines as intended, whatever extra
+// leading the face has); when text is left over, the last line ends in an ellipsis.
 void ListPanel::DrawDescription(QPainter &painter, const QRect &box, const QString &text) const
 {
     const QFontMetrics metrics(painter.font(), painter.device());
-    const int lineHeight = metrics.height();
-    if (box.width() <= 0 || lineHeight <= 0 || box.height() < lineHeight)
+    const int lineHeight = TextHeight();
+    if (box.width() <= 0 || lineHeight <= 0 || metrics.height() <= 0 || box.height() < lineHeight)
         return;
     const int maxLines = box.height() / lineHeight;
+    // The glyphs sit in each line as they sit in the face's own line height.
+    const int baseline = qRound(double(lineHeight) * metrics.ascent() / metrics.height());
     QString flow = text;
     flow.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
     flow.replace(u'\r', QChar::LineSeparator);
@@ -224,7 +232,7 @@ void ListPanel::DrawDescription(QPainter &painter, const QRect &box, const QStri
         if (!line.isValid())
             break;
         line.setLineWidth(box.width());
-        line.setPosition(QPointF(0, lines * lineHeight));
+        line.setPosition(QPointF(0, lines * lineHeight + baseline - line.ascent()));
     }
     layout.endLayout();
     if (lines == 0)
@@ -237,7 +245,7 @@ void ListPanel::DrawDescription(QPainter &painter, const QRect &box, const QStri
     if (more) {
         QString rest = flow.mid(last.textStart());
         rest.replace(QChar::LineSeparator, u' ');
-        painter.drawText(box.left(), box.top() + (lines - 1) * lineHeight + metrics.ascent(),
+        painter.drawText(box.left(), box.top() + (lines - 1) * lineHeight + baseline,
                          metrics.elidedText(rest, Qt::ElideRight, box.width()));
     }
 }

@@ -12,8 +12,10 @@
  * "name" is required and not empty; the others are optional texts. "icon" names an image
  * file in the same folder (no folders in the name). Velorn shows every text as plain text.
  *
- * The module is loaded when it is installed and stays loaded while Velorn runs. Each run
- * calls the one entry point on the user-interface thread and waits for it to return.
+ * The module is loaded when it is installed (in later runs of Velorn, at its first run) and
+ * stays loaded until it is removed or Velorn ends; its initialisers run when it is loaded.
+ * Each run calls the one entry point on the user-interface thread and waits for it to
+ * return.
  */
 #ifndef VELORN_ADDIN_H
 #define VELORN_ADDIN_H

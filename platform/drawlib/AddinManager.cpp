@@ -82,8 +82,12 @@ void AddinManager::Refresh()
     if (IsRunning() || m_recordsKey.isEmpty())
         return;
     const std::optional<registry::HiveKey> root = registry::readHive();
+    // A hive that cannot be read says nothing of the records: what is known stays, so an
+    // installed module is neither forgotten nor offered for a second installation.
+    if (!root)
+        return;
     const std::optional<QStringList> path = registry::splitKeyPath(m_recordsKey);
-    const registry::HiveKey *records = root && path ? root->find(*path) : nullptr;
+    const registry::HiveKey *records = path ? root->find(*path) : nullptr;
     QList<std::shared_ptr<Addin>> items;
     if (records) {
         for (const registry::HiveKey *record : records->subKeys()) {

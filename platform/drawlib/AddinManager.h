@@ -38,7 +38,8 @@ public:
     bool IsRunning() const { return m_runs > 0; }
 
     AddinList &Addins() { return m_addins; }
-    // Reads the records again (keeping the add-ins still recorded, loaded as they are).
+    // Reads the records again (keeping the add-ins still recorded, loaded as they are);
+    // nothing changes when the hive cannot be read.
     void Refresh();
     // The "*.so" files of folder that are not installed, in file-name order. bAll is
     // accepted for both callers; neither gets installed modules again.

@@ -5,9 +5,11 @@
 
 #include "addins/mdAddIn.h"
 #include "platform/drawlib/AddinManager.h"
+#include "platform/registry/Hive.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/vb/Runtime.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -122,6 +124,18 @@ TEST_F(AddinTest, InstalledModulesAreLoadedKeptInOrderAndNeverInstalledTwice)
     ASSERT_TRUE(gAddinManager->FindModules(folder(), true).Item(1)->Install());
     gAddinManager->Refresh();
     EXPECT_EQ(installedNames(*gAddinManager), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+
+    // A hive that cannot be read (here a folder in its place) forgets nothing: the add-ins
+    // stay, and their files are still not offered.
+    const QString hive = registry::hivePath();
+    const QString kept = hive + QStringLiteral(".kept");
+    ASSERT_TRUE(QFile::rename(hive, kept));
+    ASSERT_TRUE(QDir().mkdir(hive));
+    gAddinManager->Refresh();
+    EXPECT_EQ(installedNames(*gAddinManager), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+    EXPECT_EQ(gAddinManager->FindModules(folder(), true).Count(), 0);
+    ASSERT_TRUE(QDir().rmdir(hive));
+    ASSERT_TRUE(QFile::rename(kept, hive));
 }
 
 TEST_F(AddinTest, NothingChangesWhileAnAddinRuns)

@@ -40,11 +40,14 @@ TEST(HelpDocument, Titles)
         {"<p>The paragraph</p>plain text without a tag after it", "The paragraph"},
         {"no markup at all", ""},
         {"", ""},
-        // A CR LF right after a tag is dropped; runs of blanks only do not count.
+        // A line break right after a tag is dropped, CR LF or a lone LF alike; runs of
+        // blanks only do not count.
         {"<p>kept</p>\r\n<p>   </p>", "kept"},
-        // Blanks are trimmed, tabs and a lone line feed are not.
+        {"<html>\n<body>\n<h1>Head</h1>\n<p>Last paragraph</p>\n</body>\n</html>\n", "Last paragraph"},
+        // Blanks are trimmed, tabs and a second line break are not.
         {"<p>kept</p>\t<br>", "\t"},
-        {"<p>kept</p>\n<br>", "\n"},
+        {"<p>kept</p>\n\n<br>", "\n"},
+        {"<p>kept</p>\r\n\r\n<br>", "\r\n"},
         // Upper-casing for the tag search keeps every position: "ß" stays one unit.
         {"<p>ßßßßßß</p><TITLE>Straße</TITLE>", "Straße"},
         // Every ">" starts a new run, even without a "<" before it.
@@ -65,12 +68,16 @@ TEST(HelpDocument, Excerpts)
         const char *excerpt; // after "<抜粋>" and CR LF
     };
     const Case cases[] = {
-        // The run between <body> and <p> begins with CR LF and is skipped; two blanks collapse.
+        // The run between <body> and <p> begins with a line break and is skipped; two
+        // blanks collapse. A lone LF is a line break as CR LF is.
         {"<body>\r\n<p>two  words</p></body>", 128, "two words"},
-        // The last run has no "<": it is taken whole, its CR LF becomes a blank.
+        {"<body>\n<p>two  words</p></body>", 128, "two words"},
+        // The last run has no "<": it is taken whole, its line breaks become blanks.
         {"<p>para</p>\r\nfinal line", 128, "para final line"},
-        // A run that begins with CR LF is skipped whole, even with text after the break.
+        {"<p>para</p>\nfinal\nline", 128, "para final line"},
+        // A run that begins with a line break is skipped whole, even with text after it.
         {"<b>x</b>\r\nskipped<p>y</p>", 128, "xy"},
+        {"<title>T</title>\n<h1>Head</h1>\n<p>Para\ngraph</p>\n", 128, "THeadPara graph"},
         // An unclosed tag ends the scan; what was gathered stays.
         {"<p>kept</p><b unclosed", 128, "kept"},
         // Tabs and ideographic spaces are blanks; references become one blank each,

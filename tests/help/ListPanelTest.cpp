@@ -300,6 +300,24 @@ TEST_F(ListPanelTest, HighlightAndMaskTransparencyOfThePicture)
     EXPECT_EQ(pixel(3, 3), qRgb(255, 255, 255) & 0xFFFFFF);
 }
 
+TEST_F(ListPanelTest, TheSelectedItemHoldsFiveLinesOfDescription)
+{
+    // Words of "x" only: each written line inks a band of rows of its own. The box runs
+    // from 22 (3 + 16 + 3) to 82 (85 - 3), five lines of 12 pixels.
+    panel.AddItem(QStringLiteral("topic"), QStringLiteral("xxxx ").repeated(200));
+    panel.setListIndex(0);
+    int bands = 0;
+    bool inked = false;
+    for (int y = 22; y < 82; ++y) {
+        bool row = false;
+        for (int x = 22; x < 230 && !row; ++x)
+            row = pixel(x, y) != sys(gdi::COLOR_BTNFACE);
+        bands += row && !inked;
+        inked = row;
+    }
+    EXPECT_EQ(bands, 5);
+}
+
 TEST_F(ListPanelTest, DisabledListKeepsItsPicture)
 {
     add({"one", "two"});
@@ -333,3 +351,4 @@ TEST_F(ListPanelTest, PixelFontSizeAndAboutBox)
     EXPECT_EQ(seen.prompt.split(QStringLiteral("\r\n")).first(), QStringLiteral("ListPanel Control version 1.02a"));
     EXPECT_EQ(seen.prompt.split(QStringLiteral("\r\n")).size(), 3);
 }
+
