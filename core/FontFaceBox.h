@@ -9,8 +9,9 @@ class FontFaceBox : public QComboBox
     Q_OBJECT
 
 public:
-    // Fills gFontTable when it is still empty (mdCallback::FillFontTable) and lists its
-    // faces in the table's order. The box behaves as an edit box (EditBox::Install).
+    // Fills gFontTable when it is still empty and lists its faces in the table's order
+    // (FontFaces::Installed). The box behaves as an edit box (EditBox::Install) and
+    // completes typed text (FontTypeAhead).
     explicit FontFaceBox(QWidget *parent = nullptr);
 
     // Shows face: the first item equal to it (case-sensitive) becomes current; a face
@@ -23,14 +24,6 @@ signals:
     // The user typed in the box (after the completion) or picked a face from the list.
     void FaceChanged(const QString &face);
 
-protected:
-    // Backspace over a completion moves the start of the selection one character to the
-    // left instead of deleting, so the typed part shrinks and the completion stays.
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
-    void completeTyped(const QString &text);
     void picked(int index);
-
-    bool m_completing = false;
 };

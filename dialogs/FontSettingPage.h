@@ -1,6 +1,6 @@
-// The font page of the settings dialogs: the list of the fonts being edited, the face box
-// with its type-ahead, the size box, the four style switches and a sample of the font.
-// The dialog keeps the fonts; the page shows one, reads the controls and draws samples.
+// The font page of the settings dialogs: the list of the fonts being edited, the face and
+// size controls, the four style switches and a sample of the font. The dialog keeps the
+// fonts; the page shows one, reads the controls and draws samples.
 #pragma once
 
 #include "core/StdFont.h"
@@ -11,6 +11,8 @@
 #include <array>
 
 class FontFaceBox;
+class FontFaceList;
+class ListComboBox;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -20,10 +22,15 @@ class FontSettingPage : public QWidget
     Q_OBJECT
 
 public:
-    // targets: the entries of the font list "cmbFont" (the first one selected); faceLabel
-    // and faceName: the caption and object name of the face box.
-    FontSettingPage(const QStringList &targets, const QString &faceLabel, const QString &faceName,
-                    QWidget *parent = nullptr);
+    // How faces and sizes are offered: DropDown, an editable face combo "cmbFontFace"
+    // with its list dropped down and an editable drop-down "cmbFontSize"; AlwaysShown, a
+    // face text box "txtFontFace" over the list of faces "lvFontFace", and a size combo
+    // "cmbFontSize" whose list is always shown.
+    enum class Lists { DropDown, AlwaysShown };
+
+    // targets: the entries of the font list "cmbFont" (the first one selected);
+    // faceLabel: the caption of the face box.
+    FontSettingPage(const QStringList &targets, Lists lists, const QString &faceLabel, QWidget *parent = nullptr);
 
     // The selected entry of the font list, -1 for none.
     int CurrentTarget() const;
@@ -42,9 +49,15 @@ signals:
     void FontEdited();
 
 private:
+    QString faceText() const;
+    QString sizeText() const;
+
     QComboBox *cmbFont = nullptr;
-    FontFaceBox *m_face = nullptr;
-    QComboBox *cmbFontSize = nullptr;
+    // One face control and one size control, as Lists says.
+    FontFaceBox *m_faceBox = nullptr;
+    FontFaceList *m_faceList = nullptr;
+    QComboBox *m_sizeBox = nullptr;
+    ListComboBox *m_sizeList = nullptr;
     std::array<QCheckBox *, 4> chkFont{};
     QLabel *picFont = nullptr;
 };

@@ -11,7 +11,7 @@ QWidget *frmOptionSetting::createFontPage()
 {
     m_fontPage = new FontSettingPage({QStringLiteral("変位凡例"), QStringLiteral("ベクトル凡例"),
                                       QStringLiteral("コンタ凡例"), QStringLiteral("数値")},
-                                     QStringLiteral("フォント(&F):"), QStringLiteral("cmbFontFace"));
+                                     FontSettingPage::Lists::DropDown, QStringLiteral("フォント(&F):"));
     connect(m_fontPage, &FontSettingPage::FontEdited, this, [this] { UpdateFontSample(); });
     return m_fontPage;
 }

@@ -9,7 +9,7 @@ QWidget *frmGraphSetting::createFontPage()
 {
     m_fontPage = new FontSettingPage({QStringLiteral("タイトル"), QStringLiteral("軸ラベル"), QStringLiteral("目盛り値"),
                                       QStringLiteral("凡例")},
-                                     QStringLiteral("フォント名(&F):"), QStringLiteral("txtFontFace"));
+                                     FontSettingPage::Lists::AlwaysShown, QStringLiteral("フォント名(&F):"));
     connect(m_fontPage, &FontSettingPage::FontEdited, this, [this] { StoreFontFromControls(); });
     return m_fontPage;
 }

@@ -1,5 +1,7 @@
-// The font face box: its list from the font table and the type-ahead as the user types.
+// The font face boxes: the combo box's list from the font table, and the one type-ahead as
+// the user types in the combo box and in the text box over the face list.
 #include "core/FontFaceBox.h"
+#include "core/FontFaceList.h"
 
 #include "core/clsHashTable.h"
 #include "core/mdCallback.h"
@@ -12,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -32,7 +36,9 @@ protected:
         auto *ok = new QPushButton(QStringLiteral("設定"), &dialog);
         ok->setDefault(true);
         QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        faceList = new FontFaceList(&dialog);
         layout->addWidget(box);
+        layout->addWidget(faceList);
         layout->addWidget(ok);
         dialog.show();
         box->setFocus();
@@ -42,6 +48,7 @@ protected:
 
     QDialog dialog;
     FontFaceBox *box = nullptr;
+    FontFaceList *faceList = nullptr;
 
 private:
     clsHashTable m_table;
@@ -59,7 +66,7 @@ TEST_F(FontFaceBoxTest, ListsTheTableInItsOrderWithTheMarkOnOutlineFaces)
     EXPECT_EQ(box->insertPolicy(), QComboBox::NoInsert);
 }
 
-TEST_F(FontFaceBoxTest, TypeAheadCompletesAndBackspaceShrinksTheTypedPart)
+TEST_F(FontFaceBoxTest, TypeAheadCompletesAndBackspaceShrinksTheTypedPartInBothBoxes)
 {
     struct Case
     {
@@ -83,28 +90,43 @@ TEST_F(FontFaceBoxTest, TypeAheadCompletesAndBackspaceShrinksTheTypedPart)
         {"xq\b", "x", -1, 0, 3},         // Backspace without a selection deletes
         {"ar\r", "Arial", 0, 5, 2},      // Enter selects the whole text again
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.keys);
-        box->SetFace(QString());
-        QSignalSpy changes(box, &FontFaceBox::FaceChanged);
-        for (const QChar key : QString::fromUtf8(c.keys)) {
-            if (key == u'\b')
-                QTest::keyClick(box, Qt::Key_Backspace);
-            else if (key == u'\r')
-                QTest::keyClick(box, Qt::Key_Return);
-            else // any character, not only the ASCII ones that keyClicks knows
-                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(key), Qt::NoModifier);
-        }
-        const QLineEdit *edit = box->lineEdit();
-        EXPECT_EQ(box->Face(), QString::fromUtf8(c.text));
-        EXPECT_EQ(edit->selectionStart(), c.selectionStart);
-        if (c.selectionStart >= 0) {
-            EXPECT_EQ(edit->selectionLength(), c.selectionLength);
-        }
-        EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(changes.count(), c.changes);
-        if (!changes.isEmpty()) {
-            EXPECT_EQ(changes.last().at(0).toString(), QString::fromUtf8(c.text));
+    // The combo box takes the keys of its edit field; the text box over the list its own.
+    for (const bool combo : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(combo ? "combo box: " : "text box: ") + c.keys);
+            QWidget *keys = combo ? static_cast<QWidget *>(box) : faceList->lineEdit();
+            const QLineEdit *edit = combo ? box->lineEdit() : faceList->lineEdit();
+            if (combo)
+                box->SetFace(QString());
+            else
+                faceList->SetFace(QString());
+            const auto spy = combo ? std::make_unique<QSignalSpy>(box, &FontFaceBox::FaceChanged)
+                                   : std::make_unique<QSignalSpy>(faceList, &FontFaceList::FaceChanged);
+            const QSignalSpy &changes = *spy;
+            for (const QChar key : QString::fromUtf8(c.keys)) {
+                if (key == u'\b')
+                    QTest::keyClick(keys, Qt::Key_Backspace);
+                else if (key == u'\r')
+                    QTest::keyClick(keys, Qt::Key_Return);
+                else // any character, not only the ASCII ones that keyClicks knows
+                    QTest::sendKeyEvent(QTest::Click, keys, Qt::Key_unknown, QString(key), Qt::NoModifier);
+            }
+            EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+            EXPECT_EQ(edit->selectionStart(), c.selectionStart);
+            if (c.selectionStart >= 0) {
+                EXPECT_EQ(edit->selectionLength(), c.selectionLength);
+            }
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(changes.count(), c.changes);
+            if (!changes.isEmpty()) {
+                EXPECT_EQ(changes.last().at(0).toString(), QString::fromUtf8(c.text));
+            }
+            // The current row of the list follows the completion.
+            const QString current = combo ? box->itemText(box->currentIndex())
+                                          : faceList->itemText(faceList->currentIndex());
+            if (c.selectionStart >= 0) {
+                EXPECT_EQ(current, QString::fromUtf8(c.text));
+            }
         }
     }
 }

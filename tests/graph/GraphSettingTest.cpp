@@ -2,7 +2,7 @@
 // boxes, tab switching and what "設定" and every way of cancelling write back.
 #include "tests/graph/GraphSettingFixture.h"
 
-#include "core/FontFaceBox.h"
+#include "core/ListComboBox.h"
 #include "core/mdTips.h"
 #include "tests/support/ImageCompare.h"
 
@@ -33,7 +33,7 @@ void editEveryPage(const GraphSettingTest &, frmGraphSetting &dialog)
     tabs->setCurrentIndex(2);
     find((QComboBox *)nullptr, "cmbFont")->setCurrentIndex(1);
     find((QCheckBox *)nullptr, "chkFont_0")->toggle();
-    find((QComboBox *)nullptr, "cmbFontSize")->setEditText(QStringLiteral("20"));
+    find((ListComboBox *)nullptr, "cmbFontSize")->setEditText(QStringLiteral("20"));
     tabs->setCurrentIndex(3);
     find((QComboBox *)nullptr, "cmbMarkerStyle")->setCurrentIndex(0);
     find((QPushButton *)nullptr, "cmdLegend_0")->click();
