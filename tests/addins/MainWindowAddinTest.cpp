@@ -2,12 +2,14 @@
 // add-in manager, and a running add-in that runs the event loop.
 #include "tests/addins/AddinTestSupport.h"
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/UnwritableFolder.h"
 
 #include "addins/mdAddIn.h"
 #include "core/clsRegEdit.h"
 #include "mainwindow/mdApplicationMain.h"
 #include "platform/bar/ActiveBar.h"
 #include "platform/drawlib/AddinManager.h"
+#include "platform/registry/Hive.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QApplication>
@@ -210,5 +212,12 @@ TEST_F(MainWindowAddinTest, StartUpNeedsTheManagerAndReadsTheTools)
     }
     EXPECT_TRUE(mdApplication::InitApplication());
     EXPECT_TRUE(gAddinManager);
+    EXPECT_EQ(mdAddIn::GetToolCount(), 1);
+
+    // A settings folder that cannot be written still starts, with the tools read.
+    mdAddIn::TermAddinManager();
+    UnwritableFolder folder(QFileInfo(registry::hivePath()).absolutePath());
+    ASSERT_TRUE(folder.done());
+    EXPECT_TRUE(mdApplication::InitApplication());
     EXPECT_EQ(mdAddIn::GetToolCount(), 1);
 }
