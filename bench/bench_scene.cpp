@@ -41,10 +41,14 @@ bool Prepare(int32_t grid)
     return true;
 }
 
+// The painting window, made and destroyed by main while the application object lives.
+std::unique_ptr<frmMain> gForm;
+
 frmMain& Form()
 {
-    static std::unique_ptr<frmMain> form = std::make_unique<frmMain>();
-    return *form;
+    if (!gForm)
+        gForm = std::make_unique<frmMain>();
+    return *gForm;
 }
 
 // The model's extent, widened by a tenth of its side as the main window does.
@@ -134,5 +138,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gForm.reset();
     return 0;
 }
