@@ -19,7 +19,7 @@ SceneStrips::SceneStrips(int32_t width, int32_t height, const ResultMesh &mesh, 
     , m_height(std::max(height, 0))
     , m_count(size_t((m_height + kRows - 1) / kRows))
 {
-    const std::vector<ResultElement> &elements = mesh.Elements();
+    const ResultElementList elements = mesh.Elements();
     m_parts.resize((elements.size() + kRunLength - 1) / kRunLength);
     if (m_count == 0)
         return;

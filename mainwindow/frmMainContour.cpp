@@ -222,14 +222,14 @@ void frmMain::DrawContourBands(gdi::DeviceContext& dc, PaintInfo& info)
     const std::vector<QPoint>& points = scene().NodePoints;
     const int32_t deviceWidth = dc.GetDeviceCaps(gdi::HORZRES);
     const int32_t deviceHeight = dc.GetDeviceCaps(gdi::VERTRES);
-    const std::vector<ResultElement>& elements = mesh.Elements();
+    const ResultElementList elements = mesh.Elements();
 
     // Cuts elements into band polygons. Each thread has its own: it keeps the sides of the
     // element it cuts and the corners of its last polygon.
     class Cutter
     {
     public:
-        Cutter(const std::vector<ResultElement>& elements, const std::vector<QPoint>& points,
+        Cutter(const ResultElementList& elements, const std::vector<QPoint>& points,
             const std::vector<float>& values, const BandLevels& levels, int32_t deviceWidth, int32_t deviceHeight)
             : m_elements(elements)
             , m_points(points)
@@ -454,7 +454,7 @@ void frmMain::DrawContourBands(gdi::DeviceContext& dc, PaintInfo& info)
             SortRecordsInGroups(int32_t(m_sides.size()), count, m_records, m_corners);
         }
 
-        const std::vector<ResultElement>& m_elements;
+        const ResultElementList m_elements;
         const std::vector<QPoint>& m_points;
         const std::vector<float>& m_values;
         const BandLevels& m_levels;

@@ -103,7 +103,7 @@ void frmMain::DrawOriginalMesh(gdi::DeviceContext& dc, const drawlib::Transforme
 {
     const ResultMesh& mesh = gResultModel.Mesh;
     const std::vector<ResultNode>& nodes = mesh.Nodes();
-    const std::vector<ResultElement>& elements = mesh.Elements();
+    const ResultElementList elements = mesh.Elements();
 
     const gdi::HGDIOBJ oldPen = sceneTools::SelectLinePen(dc, transformer, gSettings.Option.Lines[1]);
     const sceneTools::ModelMapper mapper(transformer);

@@ -165,7 +165,7 @@ void frmMain::ProjectNodes(
     });
 
     // Element centres: the mean of the drawn points of the element's nodes.
-    const std::vector<ResultElement>& elements = mesh.Elements();
+    const ResultElementList elements = mesh.Elements();
     std::vector<QPoint>& centers = state.ElementCenters;
     centers.resize(elements.size());
     forEachRun(elements.size(), [&](size_t e) {

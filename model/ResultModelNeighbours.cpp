@@ -37,91 +37,146 @@ void EnterLine(const ResultMeshShape &shape, std::span<const SideOf> sides)
     }
 }
 
+// Calls visit(side, element, a, b) for every side in side order, a and b its end nodes
+// with a <= b.
+template<typename Visit>
+void ForEachSide(const ResultMeshShape &shape, Visit &&visit)
+{
+    const int32_t *nodes = shape.ElementNodes.data();
+    const int32_t *start = shape.ElementStart.data();
+    for (size_t e = 0; e < shape.ElementCount(); ++e) {
+        const int32_t first = start[e];
+        const int32_t last = start[e + 1];
+        for (int32_t side = first; side < last; ++side) {
+            // The ends of side k: node k and node k + 1, or node 0 for the last side.
+            const int32_t p = nodes[side];
+            const int32_t q = nodes[side + 1 < last ? side + 1 : first];
+            visit(side, static_cast<int32_t>(e), std::min(p, q), std::max(p, q));
+        }
+    }
+}
+
 // Groups the sides into lines once per result: fills shape.SideAcross and the shared
-// lines.
-void IndexLines(const ResultMeshShape &shape)
+// lines. scratch is room of one entry per side, its contents left undefined.
+//
+// The sides with both ends in the mesh are bucketed by their smaller end, in side order
+// within a bucket; a pass over the buckets finds the lines by the larger end and marks
+// each bucket entry with what its side is to learn; a last pass in side order pairs the
+// sides and fills the shared lines in side order.
+void IndexLines(const ResultMeshShape &shape, std::vector<int32_t> &scratch)
 {
     const auto sideCount = static_cast<size_t>(shape.SideCount);
     const auto nodeCount = static_cast<uint32_t>(shape.Nodes.size());
     std::vector<int32_t> &across = shape.SideAcross;
+    across.resize(sideCount);
     shape.SharedLineStart.assign(1, 0);
     shape.SharedLineSides.clear();
+    auto inMesh = [nodeCount](int32_t a, int32_t b) { return a >= 0 && static_cast<uint32_t>(b) < nodeCount; };
 
-    // Until its line is entered, a side's entry holds its element.
-    across.resize(sideCount);
-    for (size_t e = 0; e < shape.Elements.size(); ++e)
-        std::fill(across.begin() + shape.FirstSide(e), across.begin() + shape.FirstSide(e + 1),
-                  static_cast<int32_t>(e));
-    // The ends of side s: node k and node k + 1, or node 0 for the last side.
-    auto ends = [&](size_t side) {
-        const auto e = static_cast<size_t>(across[side]);
-        const int32_t a = shape.ElementNodes[side];
-        const int64_t next = static_cast<int64_t>(side) + 1 < shape.FirstSide(e + 1)
-                                 ? static_cast<int64_t>(side) + 1
-                                 : shape.FirstSide(e);
-        const int32_t b = shape.ElementNodes[static_cast<size_t>(next)];
-        return a <= b ? std::pair(a, b) : std::pair(b, a);
-    };
+    // Buckets: entries of bucket a from bucketStart[a] to bucketStart[a + 1] in scratch.
+    std::vector<int32_t> bucketStart(static_cast<size_t>(nodeCount) + 1, 0);
+    ForEachSide(shape, [&](int32_t, int32_t, int32_t a, int32_t b) {
+        if (inMesh(a, b))
+            ++bucketStart[static_cast<size_t>(a) + 1];
+    });
+    for (size_t n = 1; n < bucketStart.size(); ++n)
+        bucketStart[n] += bucketStart[n - 1];
+    scratch.resize(sideCount);
+    int32_t *entry = scratch.data();
+    std::vector<int32_t> next(bucketStart.begin(), bucketStart.end() - 1);
+    ForEachSide(shape, [&](int32_t, int32_t, int32_t a, int32_t b) {
+        if (inMesh(a, b))
+            entry[next[static_cast<size_t>(a)]++] = b;
+    });
 
-    // Sides bucketed by their smaller end, in side order within each bucket; sides with
-    // an end out of range are grouped apart.
+    // Each entry now holds its larger end; it becomes its side's part in its line:
+    // alone, first of two, second of two (the position of the first), or of shared line m.
+    constexpr int32_t kAlone = -1;
+    constexpr int32_t kFirstOfTwo = -2;
+    auto ofSharedLine = [](int32_t m) { return -3 - m; };
+    std::vector<std::pair<int32_t, int32_t>> bucket; // larger end, position
+    std::vector<int32_t> sharedNext;                 // where shared line m's next side goes
+    for (size_t a = 0; a < nodeCount; ++a) {
+        const int32_t first = bucketStart[a];
+        const int32_t last = bucketStart[a + 1];
+        bucket.clear();
+        for (int32_t i = first; i < last; ++i)
+            bucket.emplace_back(entry[i], i);
+        // One line per larger end, its sides in side order (their positions).
+        if (bucket.size() <= 16) {
+            for (size_t i = 1; i < bucket.size(); ++i)
+                for (size_t j = i; j > 0 && bucket[j] < bucket[j - 1]; --j)
+                    std::swap(bucket[j], bucket[j - 1]);
+        } else {
+            std::sort(bucket.begin(), bucket.end());
+        }
+        for (size_t i = 0; i < bucket.size();) {
+            size_t j = i + 1;
+            while (j < bucket.size() && bucket[j].first == bucket[i].first)
+                ++j;
+            if (j - i == 1) {
+                entry[bucket[i].second] = kAlone;
+            } else if (j - i == 2) {
+                entry[bucket[i].second] = kFirstOfTwo;
+                entry[bucket[i + 1].second] = bucket[i].second;
+            } else {
+                const auto m = static_cast<int32_t>(shape.SharedLineStart.size() - 1);
+                for (size_t k = i; k < j; ++k)
+                    entry[bucket[k].second] = ofSharedLine(m);
+                sharedNext.push_back(shape.SharedLineStart.back());
+                shape.SharedLineStart.push_back(shape.SharedLineStart.back() + static_cast<int32_t>(j - i));
+            }
+            i = j;
+        }
+    }
+    shape.SharedLineSides.resize(static_cast<size_t>(shape.SharedLineStart.back()));
+
+    // Sides with an end out of range are grouped apart, after the others.
     struct Outside
     {
         int32_t a;
         int32_t b;
         int32_t side;
+        int32_t element;
         auto operator<=>(const Outside &) const = default;
     };
     std::vector<Outside> outside;
-    std::vector<int32_t> bucketEnd(static_cast<size_t>(nodeCount) + 1, 0);
-    for (size_t side = 0; side < sideCount; ++side) {
-        const auto [a, b] = ends(side);
-        if (a >= 0 && static_cast<uint32_t>(b) < nodeCount)
-            ++bucketEnd[static_cast<size_t>(a) + 1];
-        else
-            outside.push_back({a, b, static_cast<int32_t>(side)});
-    }
-    for (size_t n = 1; n < bucketEnd.size(); ++n)
-        bucketEnd[n] += bucketEnd[n - 1];
-    std::vector<int32_t> bySmaller(static_cast<size_t>(bucketEnd.back()));
-    for (size_t side = 0; side < sideCount; ++side) {
-        const auto [a, b] = ends(side);
-        if (a >= 0 && static_cast<uint32_t>(b) < nodeCount)
-            bySmaller[static_cast<size_t>(bucketEnd[static_cast<size_t>(a)]++)] =
-                static_cast<int32_t>(side);
-    }
-
-    // Within a bucket, one line per larger end; sorting by (larger end, side) keeps each
-    // line's sides in side order.
-    std::vector<std::pair<int32_t, int32_t>> bucket; // larger end, side
-    std::vector<SideOf> line;
-    auto enter = [&] {
-        EnterLine(shape, line);
-        line.clear();
-    };
-    for (size_t n = 0; n < nodeCount; ++n) {
-        const auto first = static_cast<size_t>(n == 0 ? 0 : bucketEnd[n - 1]);
-        const auto last = static_cast<size_t>(bucketEnd[n]);
-        bucket.clear();
-        for (size_t i = first; i < last; ++i)
-            bucket.emplace_back(ends(static_cast<size_t>(bySmaller[i])).second, bySmaller[i]);
-        std::sort(bucket.begin(), bucket.end());
-        for (size_t i = 0; i < bucket.size(); ++i) {
-            if (i > 0 && bucket[i].first != bucket[i - 1].first)
-                enter();
-            line.push_back({bucket[i].second, across[static_cast<size_t>(bucket[i].second)]});
+    std::copy(bucketStart.begin(), bucketStart.end() - 1, next.begin());
+    ForEachSide(shape, [&](int32_t side, int32_t element, int32_t a, int32_t b) {
+        if (!inMesh(a, b)) {
+            outside.push_back({a, b, side, element});
+            return;
         }
-        if (!line.empty())
-            enter();
-    }
+        const int32_t position = next[static_cast<size_t>(a)]++;
+        const int32_t part = entry[position];
+        if (part == kAlone) {
+            across[static_cast<size_t>(side)] = -1;
+        } else if (part == kFirstOfTwo) {
+            // Until the second side comes: the side's own element, and the side in the entry.
+            across[static_cast<size_t>(side)] = element;
+            entry[position] = side;
+        } else if (part >= 0) {
+            const int32_t firstSide = entry[part];
+            across[static_cast<size_t>(side)] = across[static_cast<size_t>(firstSide)];
+            across[static_cast<size_t>(firstSide)] = element;
+        } else {
+            const int32_t m = -3 - part;
+            across[static_cast<size_t>(side)] = -2 - m;
+            shape.SharedLineSides[static_cast<size_t>(sharedNext[static_cast<size_t>(m)]++)] = {side, element};
+        }
+    });
+
     std::sort(outside.begin(), outside.end());
+    std::vector<SideOf> line;
     for (size_t i = 0; i < outside.size(); ++i) {
-        if (i > 0 && (outside[i].a != outside[i - 1].a || outside[i].b != outside[i - 1].b))
-            enter();
-        line.push_back({outside[i].side, across[static_cast<size_t>(outside[i].side)]});
+        if (i > 0 && (outside[i].a != outside[i - 1].a || outside[i].b != outside[i - 1].b)) {
+            EnterLine(shape, line);
+            line.clear();
+        }
+        line.push_back({outside[i].side, outside[i].element});
     }
     if (!line.empty())
-        enter();
+        EnterLine(shape, line);
 }
 
 bool IsPresent(const ResultMesh &mesh, int32_t e)
@@ -222,8 +277,8 @@ void BuildElementNeighbours(ResultMesh &mesh)
 {
     const ResultMeshShape &shape = *mesh.Shape;
     if (shape.SideAcross.size() != static_cast<size_t>(shape.SideCount))
-        IndexLines(shape);
-    const size_t elementCount = shape.Elements.size();
+        IndexLines(shape, mesh.Neighbours);
+    const size_t elementCount = shape.ElementCount();
     if (mesh.Group.size() < elementCount)
         mesh.Group.resize(elementCount, 0);
     mesh.Neighbours.resize(static_cast<size_t>(shape.SideCount));

@@ -178,21 +178,23 @@ bool ParseValues(StepStream &in, ResultValues &list)
 void DerivePresence(ResultMesh &mesh)
 {
     const ResultMeshShape &shape = *mesh.Shape;
-    const size_t nodes = std::min(static_cast<size_t>(mesh.NodeCount), shape.Nodes.size());
-    mesh.Present.assign(static_cast<size_t>(mesh.NodeCount), 0);
+    const auto nodes = static_cast<uint32_t>(std::min(static_cast<size_t>(mesh.NodeCount), shape.Nodes.size()));
     mesh.PresentUses.assign(static_cast<size_t>(mesh.NodeCount), 0);
+    int32_t *uses = mesh.PresentUses.data();
+    const size_t elements = std::min(mesh.Group.size(), shape.ElementCount());
     const int32_t *state = mesh.Group.data();
-    const size_t elementCount = mesh.Group.size();
-    const int32_t *adjacent = shape.AdjElementData.data();
-    for (size_t n = 0; n < nodes; ++n) {
-        const int32_t *first = adjacent + shape.Nodes[n].AdjFirst;
-        const int32_t *last = first + shape.Nodes[n].AdjCount;
-        int32_t uses = 0;
-        for (const int32_t *j = first; j < last; ++j)
-            uses += static_cast<size_t>(*j) < elementCount && state[*j] >= 0;
-        mesh.PresentUses[n] = uses;
-        mesh.Present[n] = uses > 0;
+    const int32_t *start = shape.ElementStart.data();
+    const int32_t *nodeOf = shape.ElementNodes.data();
+    for (size_t e = 0; e < elements; ++e) {
+        if (state[e] < 0)
+            continue;
+        for (const int32_t *k = nodeOf + start[e]; k < nodeOf + start[e + 1]; ++k)
+            if (static_cast<uint32_t>(*k) < nodes)
+                ++uses[*k];
     }
+    mesh.Present.resize(static_cast<size_t>(mesh.NodeCount));
+    for (size_t n = 0; n < mesh.Present.size(); ++n)
+        mesh.Present[n] = uses[n] > 0;
     mesh.PresentFromGroup = true;
 }
 
@@ -203,9 +205,7 @@ void UpdatePresence(ResultMesh &mesh, const std::vector<int32_t> &flips)
     const size_t nodes = std::min(mesh.PresentUses.size(), shape.Nodes.size());
     for (const int32_t e : flips) {
         const int32_t change = mesh.Group[static_cast<size_t>(e)] >= 0 ? 1 : -1;
-        const int32_t *first = shape.ElementNodes.data() + shape.FirstSide(static_cast<size_t>(e));
-        const int32_t *last = shape.ElementNodes.data() + shape.FirstSide(static_cast<size_t>(e) + 1);
-        for (const int32_t n : std::span(first, last)) {
+        for (const int32_t n : shape.NodesOf(static_cast<size_t>(e))) {
             if (static_cast<uint32_t>(n) >= nodes)
                 continue;
             int32_t &uses = mesh.PresentUses[static_cast<size_t>(n)];
@@ -375,50 +375,43 @@ void SetCurrentItem(int32_t item, ResultModel &model)
     }
 
     // Element values of the item's group in state order (0 for every other element),
-    // then averaged over the present elements around each node, summed in the order of
-    // the node's adjacency list (element order). Adding the 0 of an absent element leaves
-    // the sum as it is (it starts at +0 and so is never -0), so the sum runs over every
-    // element using the node and is divided by the node's PresentUses.
+    // averaged over the present elements around each node: every element adds its value
+    // to its nodes in element order, so each node's sum runs in the order of its element
+    // uses. Adding the 0 of an absent element leaves a sum as it is (it starts at +0 and
+    // so is never -0), so the sum runs over every element using the node and is divided
+    // by the node's PresentUses.
     if (!mesh.PresentFromGroup)
         DerivePresence(mesh);
     const ResultMeshShape &shape = *mesh.Shape;
-    const size_t elementCount = shape.Elements.size();
+    const size_t elementCount = shape.ElementCount();
     const size_t stated = std::min(mesh.Group.size(), elementCount);
-    const auto elementValue = std::make_unique_for_overwrite<float[]>(elementCount);
     const int32_t *state = mesh.Group.data();
-    float *valueOf = elementValue.get();
     const float *values = v.Values.data();
     const size_t valueCount = v.Values.size();
-    size_t filled = 0;
+    const auto inMesh = static_cast<uint32_t>(std::min(nodes, shape.Nodes.size()));
+    float *sum = mesh.Value.data();
+    std::fill(mesh.Value.begin(), mesh.Value.end(), 0.0f);
+    const int32_t *start = shape.ElementStart.data();
+    const int32_t *nodeOf = shape.ElementNodes.data();
     size_t k = 0;
-    // Element values are set just ahead of the first node that uses them (adjacency lists
-    // are in element order), so that they are read back while still in cache.
-    auto fillTo = [&](size_t end) {
-        for (; filled < end; ++filled) {
-            const bool ofGroup = filled < stated && state[filled] == group;
-            valueOf[filled] = ofGroup && k < valueCount ? values[k] : 0.0f;
-            k += ofGroup;
-        }
-    };
+    for (size_t e = 0; e < elementCount; ++e) {
+        const bool ofGroup = e < stated && state[e] == group;
+        const float value = ofGroup && k < valueCount ? values[k] : 0.0f;
+        k += ofGroup;
+        for (const int32_t *n = nodeOf + start[e]; n < nodeOf + start[e + 1]; ++n)
+            if (static_cast<uint32_t>(*n) < inMesh)
+                sum[*n] += value;
+    }
     float max = detail::kScanMax;
     float min = detail::kScanMin;
-    const int32_t *adjacent = shape.AdjElementData.data();
-    const ResultNode *nodeOf = shape.Nodes.data();
     const int32_t *uses = mesh.PresentUses.data();
-    float *out = mesh.Value.data();
-    for (size_t n = 0; n < nodes && n < shape.Nodes.size(); ++n) {
+    for (size_t n = 0; n < inMesh; ++n) {
         if (uses[n] == 0) {
-            out[n] = 0;
+            sum[n] = 0;
             continue;
         }
-        const int32_t *first = adjacent + nodeOf[n].AdjFirst;
-        const int32_t *last = first + nodeOf[n].AdjCount;
-        fillTo(static_cast<size_t>(last[-1]) + 1);
-        float sum = 0;
-        for (const int32_t *j = first; j < last; ++j)
-            sum += valueOf[*j];
-        const float value = static_cast<float>(double(sum) / uses[n]);
-        out[n] = value;
+        const float value = static_cast<float>(double(sum[n]) / uses[n]);
+        sum[n] = value;
         max = value > max ? value : max;
         min = value < min ? value : min;
     }
