@@ -9,8 +9,8 @@
 
 namespace {
 
-// Elements per run sorted by one task.
-constexpr size_t kRunLength = 1 << 16;
+// Elements per part sorted by one task.
+constexpr size_t kPartLength = 1 << 16;
 
 } // namespace
 
@@ -20,14 +20,14 @@ SceneStrips::SceneStrips(int32_t width, int32_t height, const ResultMesh &mesh, 
     , m_count(size_t((m_height + kRows - 1) / kRows))
 {
     const ResultElementList elements = mesh.Elements();
-    m_parts.resize((elements.size() + kRunLength - 1) / kRunLength);
+    m_parts.resize((elements.size() + kPartLength - 1) / kPartLength);
     if (m_count == 0)
         return;
-    parallel::RunTasks(m_parts.size(), [&](size_t run) {
-        std::vector<std::vector<int32_t>> &part = m_parts[run];
+    parallel::RunTasks(m_parts.size(), [&](size_t p) {
+        std::vector<std::vector<Run>> &part = m_parts[p];
         part.resize(m_count);
-        const size_t end = std::min(elements.size(), (run + 1) * kRunLength);
-        for (size_t e = run * kRunLength; e < end; ++e) {
+        const size_t end = std::min(elements.size(), (p + 1) * kPartLength);
+        for (size_t e = p * kPartLength; e < end; ++e) {
             if (e < mesh.Group.size() && mesh.Group[e] < 0)
                 continue;
             int32_t top = INT32_MAX;
@@ -43,8 +43,13 @@ SceneStrips::SceneStrips(int32_t width, int32_t height, const ResultMesh &mesh, 
                 continue;
             const auto first = size_t(std::max(top, 0) / kRows);
             const auto last = size_t(std::min(bottom, m_height - 1) / kRows);
-            for (size_t s = first; s <= last; ++s)
-                part[s].push_back(int32_t(e));
+            for (size_t s = first; s <= last; ++s) {
+                std::vector<Run> &runs = part[s];
+                if (!runs.empty() && runs.back().end == int32_t(e))
+                    ++runs.back().end;
+                else
+                    runs.push_back({int32_t(e), int32_t(e) + 1});
+            }
         }
     });
 }

@@ -34,15 +34,22 @@ public:
     // Calls visit(e) for every element of strip s, in element order.
     template <class Visit> void forEach(size_t s, Visit &&visit) const
     {
-        for (const std::vector<std::vector<int32_t>> &part : m_parts)
-            for (const int32_t e : part[s])
-                visit(size_t(e));
+        for (const std::vector<std::vector<Run>> &part : m_parts)
+            for (const Run &run : part[s])
+                for (int32_t e = run.first; e < run.end; ++e)
+                    visit(size_t(e));
     }
 
 private:
     int32_t m_width = 0;
     int32_t m_height = 0;
     size_t m_count = 0;
-    // Per run of consecutive elements, sorted on one thread: the run's elements of each strip.
-    std::vector<std::vector<std::vector<int32_t>>> m_parts;
+    // Elements first to end - 1: neighbouring elements mostly fall into the same strips.
+    struct Run
+    {
+        int32_t first;
+        int32_t end;
+    };
+    // Per part of the elements, sorted on one thread: the part's elements of each strip.
+    std::vector<std::vector<std::vector<Run>>> m_parts;
 };

@@ -71,7 +71,7 @@ private:
     // The band of a value by the band width, within a band or so of the exact one.
     int32_t guess(double value) const
     {
-        const double b = std::floor((value - double(lo.front())) / (double(hi.front()) - double(lo.front())));
+        const double b = (value - double(lo.front())) / (double(hi.front()) - double(lo.front()));
         return b > 0 ? int32_t(std::min(b, double(count()))) : 0;
     }
 };
@@ -185,14 +185,24 @@ void frmMain::DrawContourBands(gdi::DeviceContext& dc, PaintInfo& info)
     const ResultMesh& mesh = gResultModel.Mesh;
     const ContourSettings& contour = gSettings.Contour;
     const bool difference = gSettings.Difference.StandardStep >= 0 && gSettings.Difference.ApplyContour;
-    const ResultValues values = mdVelornResultModel::GetNodeValues(difference, mesh);
+    // The shown values themselves where they are what GetNodeValues answers (no difference
+    // drawn, every node list complete), else the list it answers.
+    const auto nodeCount = size_t(std::max(mesh.NodeCount, 0));
+    const bool direct = !difference && mesh.Value.size() == nodeCount && mesh.BaseValue.size() == nodeCount
+        && mesh.Present.size() == nodeCount;
+    ResultValues answered;
+    if (!direct)
+        answered = mdVelornResultModel::GetNodeValues(difference, mesh);
+    const std::vector<float>& nodeValues = direct ? mesh.Value : answered.Values;
+    const float valueMax = direct ? mesh.Max : answered.Max;
+    const float valueMin = direct ? mesh.Min : answered.Min;
 
     float max = contour.Max;
     float min = contour.Min;
     int32_t div = std::min(contour.Divide, kMaxDivisions);
     if (contour.Automatic) {
-        max = values.Max;
-        min = values.Min;
+        max = valueMax;
+        min = valueMin;
         div = 20;
     }
     if (div < 2)
@@ -359,19 +369,22 @@ void frmMain::DrawContourBands(gdi::DeviceContext& dc, PaintInfo& info)
         void addWithinFourPixels(gdi::PolygonLayers& layers, size_t e, const BandElement& element)
         {
             const QRect& box = element.box;
-            std::array<uint16_t, 4> shown; // pixel (left + i % 2, top + i / 2); 0xFFFF: none there
-            shown.fill(0xFFFF);
-            for (int32_t i = 0; i < 4; ++i)
-                if (i % 2 < box.width() && i / 2 < box.height())
-                    shown[size_t(i)] = layers.shown(box.left() + i % 2, box.top() + i / 2);
             auto bitOf = [&](const QPoint& p) { return 1u << ((p.y() - box.top()) * 2 + (p.x() - box.left())); };
             prepareSides(e);
-            // Per side: the pixels of its start, its end and its halfway point, as bits.
+            // Per side: the pixels of its start, its end and its halfway point, as bits; a
+            // polygon's corners are among them, and the element takes no other pixel.
             m_sideBits.resize(m_sides.size());
+            uint32_t reached = 0;
             for (size_t k = 0; k < m_sides.size(); ++k) {
                 const Side& side = m_sides[k];
                 m_sideBits[k] = {bitOf(side.p0), bitOf(side.p1), bitOf(side.halfPixel())};
+                reached |= m_sideBits[k][0] | m_sideBits[k][1] | m_sideBits[k][2];
             }
+            std::array<uint16_t, 4> shown; // pixel (left + i % 2, top + i / 2); 0xFFFF: none to take
+            shown.fill(0xFFFF);
+            for (int32_t i = 0; i < 4; ++i)
+                if (reached & (1u << i))
+                    shown[size_t(i)] = layers.shown(box.left() + i % 2, box.top() + i / 2);
             for (int32_t b = element.last; b >= element.first; --b) {
                 const auto value = uint16_t(b + 1);
                 if (std::all_of(shown.begin(), shown.end(), [&](uint16_t v) { return v >= value; }))
@@ -474,7 +487,7 @@ void frmMain::DrawContourBands(gdi::DeviceContext& dc, PaintInfo& info)
     if (gdi::PolygonLayers(dc, div, QRect()).isOpen()) {
         const SceneStrips& strips = SceneStrips::of(info, dc, mesh, points);
         parallel::RunTasks(strips.count(), [&](size_t s) {
-            Cutter cutter(elements, points, values.Values, levels, deviceWidth, deviceHeight);
+            Cutter cutter(elements, points, nodeValues, levels, deviceWidth, deviceHeight);
             gdi::PolygonLayers layers(dc, div, strips.rows(s));
             strips.forEach(s, [&](size_t e) { cutter.addTo(layers, e); });
             layers.paint(colours);
@@ -484,7 +497,7 @@ void frmMain::DrawContourBands(gdi::DeviceContext& dc, PaintInfo& info)
 
     // Elsewhere band after band, lowest first, over the elements that span each band in
     // element order: the elements grouped by their first band.
-    Cutter cutter(elements, points, values.Values, levels, deviceWidth, deviceHeight);
+    Cutter cutter(elements, points, nodeValues, levels, deviceWidth, deviceHeight);
     std::vector<int32_t> firstBand(elements.size(), div);
     std::vector<int32_t> lastBand(elements.size(), -1);
     std::vector<int32_t> startCount(size_t(div) + 1, 0);

@@ -163,22 +163,10 @@ void frmMain::ProjectNodes(
                                nearest(offset(fy, displacement(dy, i)) + p.y()));
         }
     });
+}
 
-    // Element centres: the mean of the drawn points of the element's nodes.
-    const ResultElementList elements = mesh.Elements();
-    std::vector<QPoint>& centers = state.ElementCenters;
-    centers.resize(elements.size());
-    forEachRun(elements.size(), [&](size_t e) {
-        int64_t sumX = 0;
-        int64_t sumY = 0;
-        int32_t count = 0;
-        for (int32_t n : elements[e].Nodes) {
-            if (!sceneTools::isNode(n, points))
-                continue;
-            sumX += points[size_t(n)].x();
-            sumY += points[size_t(n)].y();
-            ++count;
-        }
-        centers[e] = count > 0 ? QPoint(nearest(double(sumX) / count), nearest(double(sumY) / count)) : QPoint();
-    });
+QPoint frmMain::ElementCenter(size_t e) const
+{
+    const ResultMesh& mesh = gResultModel.Mesh;
+    return e < mesh.Elements().size() ? sceneTools::elementCenter(mesh.Elements()[e].Nodes, NodePoints()) : QPoint();
 }
