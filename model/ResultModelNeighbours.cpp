@@ -9,6 +9,7 @@
 // the sides around them.
 #include "model/ResultModel.h"
 
+#include "core/ParallelTasks.h"
 #include "model/ResultModelPrivate.h"
 
 #include <algorithm>
@@ -62,7 +63,9 @@ void ForEachSide(const ResultMeshShape &shape, Visit &&visit)
 // The sides with both ends in the mesh are bucketed by their smaller end, in side order
 // within a bucket; a pass over the buckets finds the lines by the larger end and marks
 // each bucket entry with what its side is to learn; a last pass in side order pairs the
-// sides and fills the shared lines in side order.
+// sides and fills the shared lines in side order. The buckets are shared out among the
+// cores by ranges of nodes: each core passes over every side and takes those of its
+// buckets, so that each bucket sees its sides in side order as one pass would.
 void IndexLines(const ResultMeshShape &shape, std::vector<int32_t> &scratch)
 {
     const auto sideCount = static_cast<size_t>(shape.SideCount);
@@ -73,63 +76,21 @@ void IndexLines(const ResultMeshShape &shape, std::vector<int32_t> &scratch)
     shape.SharedLineSides.clear();
     auto inMesh = [nodeCount](int32_t a, int32_t b) { return a >= 0 && static_cast<uint32_t>(b) < nodeCount; };
 
-    // Buckets: entries of bucket a from bucketStart[a] to bucketStart[a + 1] in scratch.
-    std::vector<int32_t> bucketStart(static_cast<size_t>(nodeCount) + 1, 0);
-    ForEachSide(shape, [&](int32_t, int32_t, int32_t a, int32_t b) {
-        if (inMesh(a, b))
-            ++bucketStart[static_cast<size_t>(a) + 1];
-    });
-    for (size_t n = 1; n < bucketStart.size(); ++n)
-        bucketStart[n] += bucketStart[n - 1];
-    scratch.resize(sideCount);
-    int32_t *entry = scratch.data();
-    std::vector<int32_t> next(bucketStart.begin(), bucketStart.end() - 1);
-    ForEachSide(shape, [&](int32_t, int32_t, int32_t a, int32_t b) {
-        if (inMesh(a, b))
-            entry[next[static_cast<size_t>(a)]++] = b;
-    });
-
-    // Each entry now holds its larger end; it becomes its side's part in its line:
-    // alone, first of two, second of two (the position of the first), or of shared line m.
-    constexpr int32_t kAlone = -1;
-    constexpr int32_t kFirstOfTwo = -2;
-    auto ofSharedLine = [](int32_t m) { return -3 - m; };
-    std::vector<std::pair<int32_t, int32_t>> bucket; // larger end, position
-    std::vector<int32_t> sharedNext;                 // where shared line m's next side goes
-    for (size_t a = 0; a < nodeCount; ++a) {
-        const int32_t first = bucketStart[a];
-        const int32_t last = bucketStart[a + 1];
-        bucket.clear();
-        for (int32_t i = first; i < last; ++i)
-            bucket.emplace_back(entry[i], i);
-        // One line per larger end, its sides in side order (their positions).
-        if (bucket.size() <= 16) {
-            for (size_t i = 1; i < bucket.size(); ++i)
-                for (size_t j = i; j > 0 && bucket[j] < bucket[j - 1]; --j)
-                    std::swap(bucket[j], bucket[j - 1]);
-        } else {
-            std::sort(bucket.begin(), bucket.end());
-        }
-        for (size_t i = 0; i < bucket.size();) {
-            size_t j = i + 1;
-            while (j < bucket.size() && bucket[j].first == bucket[i].first)
-                ++j;
-            if (j - i == 1) {
-                entry[bucket[i].second] = kAlone;
-            } else if (j - i == 2) {
-                entry[bucket[i].second] = kFirstOfTwo;
-                entry[bucket[i + 1].second] = bucket[i].second;
-            } else {
-                const auto m = static_cast<int32_t>(shape.SharedLineStart.size() - 1);
-                for (size_t k = i; k < j; ++k)
-                    entry[bucket[k].second] = ofSharedLine(m);
-                sharedNext.push_back(shape.SharedLineStart.back());
-                shape.SharedLineStart.push_back(shape.SharedLineStart.back() + static_cast<int32_t>(j - i));
-            }
-            i = j;
-        }
-    }
-    shape.SharedLineSides.resize(static_cast<size_t>(shape.SharedLineStart.back()));
+    // Part p takes the buckets of the nodes from bound[p] to bound[p + 1].
+    constexpr size_t kSidesPerPart = 1 << 18;
+    const size_t parts = std::clamp<size_t>(sideCount / kSidesPerPart, 1, static_cast<size_t>(parallel::CoreCount()));
+    std::vector<int32_t> bound(parts + 1);
+    for (size_t p = 0; p <= parts; ++p)
+        bound[p] = static_cast<int32_t>(uint64_t(nodeCount) * p / parts);
+    // Calls visit(side, element, a, b) for every side of part p's buckets in side order.
+    auto forEachSideOf = [&](size_t p, auto &&visit) {
+        const int32_t low = bound[p];
+        const int32_t high = bound[p + 1];
+        ForEachSide(shape, [&](int32_t side, int32_t element, int32_t a, int32_t b) {
+            if (a >= low && a < high && inMesh(a, b))
+                visit(side, element, a, b);
+        });
+    };
 
     // Sides with an end out of range are grouped apart, after the others.
     struct Outside
@@ -141,29 +102,106 @@ void IndexLines(const ResultMeshShape &shape, std::vector<int32_t> &scratch)
         auto operator<=>(const Outside &) const = default;
     };
     std::vector<Outside> outside;
-    std::copy(bucketStart.begin(), bucketStart.end() - 1, next.begin());
-    ForEachSide(shape, [&](int32_t side, int32_t element, int32_t a, int32_t b) {
-        if (!inMesh(a, b)) {
-            outside.push_back({a, b, side, element});
+    auto inParts = [parts](auto &&task) { parallel::RunTasks(parts, task); };
+
+    // Buckets: entries of bucket a from bucketStart[a] to bucketStart[a + 1] in scratch.
+    std::vector<int32_t> bucketStart(static_cast<size_t>(nodeCount) + 1, 0);
+    // The last part also lists the sides out of range.
+    inParts([&](size_t p) {
+        if (p + 1 < parts) {
+            forEachSideOf(p, [&](int32_t, int32_t, int32_t a, int32_t) { ++bucketStart[static_cast<size_t>(a) + 1]; });
             return;
         }
-        const int32_t position = next[static_cast<size_t>(a)]++;
-        const int32_t part = entry[position];
-        if (part == kAlone) {
-            across[static_cast<size_t>(side)] = -1;
-        } else if (part == kFirstOfTwo) {
-            // Until the second side comes: the side's own element, and the side in the entry.
-            across[static_cast<size_t>(side)] = element;
-            entry[position] = side;
-        } else if (part >= 0) {
-            const int32_t firstSide = entry[part];
-            across[static_cast<size_t>(side)] = across[static_cast<size_t>(firstSide)];
-            across[static_cast<size_t>(firstSide)] = element;
-        } else {
-            const int32_t m = -3 - part;
-            across[static_cast<size_t>(side)] = -2 - m;
-            shape.SharedLineSides[static_cast<size_t>(sharedNext[static_cast<size_t>(m)]++)] = {side, element};
+        const int32_t low = bound[p];
+        ForEachSide(shape, [&](int32_t side, int32_t element, int32_t a, int32_t b) {
+            if (!inMesh(a, b))
+                outside.push_back({a, b, side, element});
+            else if (a >= low)
+                ++bucketStart[static_cast<size_t>(a) + 1];
+        });
+    });
+    for (size_t n = 1; n < bucketStart.size(); ++n)
+        bucketStart[n] += bucketStart[n - 1];
+    scratch.resize(sideCount);
+    int32_t *entry = scratch.data();
+    std::vector<int32_t> next(bucketStart.begin(), bucketStart.end() - 1);
+    inParts([&](size_t p) {
+        forEachSideOf(p, [&](int32_t, int32_t, int32_t a, int32_t b) { entry[next[static_cast<size_t>(a)]++] = b; });
+    });
+
+    // Each entry now holds its larger end; it becomes its side's part in its line:
+    // alone, first of two, second of two (the position of the first), or of shared line m.
+    // Each part numbers its shared lines from 0 and keeps their sizes; the numbers are
+    // then moved past the shared lines of the parts before.
+    constexpr int32_t kAlone = -1;
+    constexpr int32_t kFirstOfTwo = -2;
+    auto ofSharedLine = [](int32_t m) { return -3 - m; };
+    std::vector<std::vector<int32_t>> sharedSizes(parts);
+    inParts([&](size_t p) {
+        std::vector<std::pair<int32_t, int32_t>> bucket; // larger end, position
+        for (auto a = static_cast<size_t>(bound[p]); a < static_cast<size_t>(bound[p + 1]); ++a) {
+            const int32_t first = bucketStart[a];
+            const int32_t last = bucketStart[a + 1];
+            bucket.clear();
+            for (int32_t i = first; i < last; ++i)
+                bucket.emplace_back(entry[i], i);
+            // One line per larger end, its sides in side order (their positions).
+            if (bucket.size() <= 16) {
+                for (size_t i = 1; i < bucket.size(); ++i)
+                    for (size_t j = i; j > 0 && bucket[j] < bucket[j - 1]; --j)
+                        std::swap(bucket[j], bucket[j - 1]);
+            } else {
+                std::sort(bucket.begin(), bucket.end());
+            }
+            for (size_t i = 0; i < bucket.size();) {
+                size_t j = i + 1;
+                while (j < bucket.size() && bucket[j].first == bucket[i].first)
+                    ++j;
+                if (j - i == 1) {
+                    entry[bucket[i].second] = kAlone;
+                } else if (j - i == 2) {
+                    entry[bucket[i].second] = kFirstOfTwo;
+                    entry[bucket[i + 1].second] = bucket[i].second;
+                } else {
+                    const auto m = static_cast<int32_t>(sharedSizes[p].size());
+                    for (size_t k = i; k < j; ++k)
+                        entry[bucket[k].second] = ofSharedLine(m);
+                    sharedSizes[p].push_back(static_cast<int32_t>(j - i));
+                }
+                i = j;
+            }
         }
+    });
+    std::vector<int32_t> sharedBefore(parts, 0); // shared lines of the parts before
+    for (size_t p = 0; p < parts; ++p) {
+        sharedBefore[p] = static_cast<int32_t>(shape.SharedLineStart.size() - 1);
+        for (const int32_t size : sharedSizes[p])
+            shape.SharedLineStart.push_back(shape.SharedLineStart.back() + size);
+    }
+    shape.SharedLineSides.resize(static_cast<size_t>(shape.SharedLineStart.back()));
+    std::vector<int32_t> sharedNext(shape.SharedLineStart.begin(), shape.SharedLineStart.end() - 1);
+
+    std::copy(bucketStart.begin(), bucketStart.end() - 1, next.begin());
+    inParts([&](size_t p) {
+        forEachSideOf(p, [&](int32_t side, int32_t element, int32_t a, int32_t) {
+            const int32_t position = next[static_cast<size_t>(a)]++;
+            const int32_t part = entry[position];
+            if (part == kAlone) {
+                across[static_cast<size_t>(side)] = -1;
+            } else if (part == kFirstOfTwo) {
+                // Until the second side comes: the side's own element, and the side in the entry.
+                across[static_cast<size_t>(side)] = element;
+                entry[position] = side;
+            } else if (part >= 0) {
+                const int32_t firstSide = entry[part];
+                across[static_cast<size_t>(side)] = across[static_cast<size_t>(firstSide)];
+                across[static_cast<size_t>(firstSide)] = element;
+            } else {
+                const int32_t m = -3 - part + sharedBefore[p];
+                across[static_cast<size_t>(side)] = -2 - m;
+                shape.SharedLineSides[static_cast<size_t>(sharedNext[static_cast<size_t>(m)]++)] = {side, element};
+            }
+        });
     });
 
     std::sort(outside.begin(), outside.end());
