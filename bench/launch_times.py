@@ -4,7 +4,9 @@
     /usr/bin/python3 bench/launch_times.py build/app/velorn RESULT [--runs 5]
         [--window 800x600] [--steps 10] [--deformed] [--baseline SMALL_RESULT]
 
-Method. A private X server (Xvfb, 1920 x 1200) is started. Each run starts velorn on
+Method. A private X server (Xvfb, 1920 x 1200) is started. Before each run the whole of
+RESULT is read once, so that the page cache holds it (a machine may reclaim cached pages
+between runs); the figures are those of a warm cache. Each run starts velorn on
 RESULT with a fresh home folder and settings hive (the window WIDTHxHEIGHT at the top
 left) and VELORN_PAINT_TIMES set, with which the program writes "velorn scene <ns>"
 when it has painted the scene into the view's picture and "velorn shown <ns>" when the
@@ -79,6 +81,13 @@ def mesh_bytes(path):
                 offset -= len(buffer)
                 buffer = more
         return nodes * 16 + block
+
+
+def warm(path):
+    """Reads the whole file, so that the page cache holds it."""
+    with open(path, "rb") as f:
+        while f.read(1 << 23):
+            pass
 
 
 def start_display():
@@ -191,6 +200,7 @@ def main():
         if args.baseline:
             peaks = []
             for _ in range(3):
+                warm(args.baseline)
                 program = Program(args.velorn, args.baseline, display, window, args.deformed)
                 program.next_picture()
                 peaks.append(peak_mb(program.process.pid))
@@ -198,6 +208,7 @@ def main():
             baseline = min(peaks)
         launches, steps, first_peaks, step_peaks = [], [], [], []
         for run in range(args.runs):
+            warm(args.result)
             program = Program(args.velorn, args.result, display, window, args.deformed)
             shown = program.next_picture()
             launches.append((shown - program.start) / 1e6)

@@ -321,19 +321,27 @@ void BuildElementNeighbours(ResultMesh &mesh)
         mesh.Group.resize(elementCount, 0);
     mesh.Neighbours.resize(static_cast<size_t>(shape.SideCount));
 
+    // Every element's sides, then every shared line's, in runs on every core: each side
+    // is written once.
     int32_t *out = mesh.Neighbours.data();
-    for (size_t e = 0; e < elementCount; ++e) {
-        const auto first = static_cast<size_t>(shape.FirstSide(e));
-        const auto last = static_cast<size_t>(shape.FirstSide(e + 1));
-        if (mesh.Group[e] < 0) {
-            std::fill(out + first, out + last, -1);
-            continue;
+    constexpr size_t kRun = 1 << 16;
+    parallel::RunTasks((elementCount + kRun - 1) / kRun, [&](size_t run) {
+        for (size_t e = run * kRun; e < std::min(elementCount, (run + 1) * kRun); ++e) {
+            const auto first = static_cast<size_t>(shape.FirstSide(e));
+            const auto last = static_cast<size_t>(shape.FirstSide(e + 1));
+            if (mesh.Group[e] < 0) {
+                std::fill(out + first, out + last, -1);
+                continue;
+            }
+            for (size_t s = first; s < last; ++s)
+                out[s] = AcrossSide(mesh, s);
         }
-        for (size_t s = first; s < last; ++s)
-            out[s] = AcrossSide(mesh, s);
-    }
-    for (size_t m = 0; m + 1 < shape.SharedLineStart.size(); ++m)
-        ResolveSharedLine(mesh, m);
+    });
+    const size_t lines = shape.SharedLineStart.size() - 1;
+    parallel::RunTasks((lines + kRun - 1) / kRun, [&](size_t run) {
+        for (size_t m = run * kRun; m < std::min(lines, (run + 1) * kRun); ++m)
+            ResolveSharedLine(mesh, m);
+    });
     mesh.NeighboursTracked = true;
     mesh.NeighbourFlips.clear();
 }
