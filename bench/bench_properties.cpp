@@ -21,7 +21,7 @@ const ResultModel &Nodes(int32_t nodes)
         auto shape = std::make_shared<ResultMeshShape>();
         shape->Nodes.resize(size_t(nodes));
         for (int32_t n = 0; n < nodes; ++n)
-            shape->Nodes[size_t(n)] = ResultNode{float(n % 1000) * 0.5f, float(n / 1000) * 0.25f, 0, 0};
+            shape->Nodes[size_t(n)] = ResultNode{float(n % 1000) * 0.5f, float(n / 1000) * 0.25f};
         model.Path = QStringLiteral("/data/large.qvd");
         model.Mesh.NodeCount = nodes;
         model.Mesh.Shape = shape;

@@ -38,10 +38,15 @@ void CheckShape(const ResultModel &m)
     Check(m.DispYItem >= -1 && m.DispYItem < m.ItemCount, "DispYItem");
     for (size_t s = 1; s < m.Steps.size(); ++s)
         Check(m.Steps[s].FilePos > m.Steps[s - 1].FilePos, "step positions");
+    std::vector<size_t> uses(size_t(mesh.NodeCount), 0);
+    for (const ResultElement &element : mesh.Elements())
+        for (int32_t n : element.Nodes)
+            if (n >= 0 && n < mesh.NodeCount)
+                ++uses[size_t(n)];
     for (int32_t n = 0; n < mesh.NodeCount; ++n) {
         const std::span<const int32_t> elements = mesh.AdjElements(n);
         const std::vector<int32_t> sides = mesh.AdjSides(n);
-        Check(elements.size() == size_t(mesh.Nodes()[size_t(n)].AdjCount), "adjacency count");
+        Check(elements.size() == uses[size_t(n)], "adjacency count");
         for (size_t j = 0; j < elements.size(); ++j) {
             const int32_t e = elements[j];
             Check(e >= 0 && e < mesh.ElementCount, "adjacent element");

@@ -201,8 +201,8 @@ void frmGraph::SortPicksAlongLine(GraphPickRecord &pick, std::vector<float> &pos
             x[i] = mesh.Nodes()[id].X;
             y[i] = mesh.Nodes()[id].Y;
         } else {
-            x[i] = mesh.Elements()[id].CenterX;
-            y[i] = mesh.Elements()[id].CenterY;
+            x[i] = mesh.Elements()[id].CenterX();
+            y[i] = mesh.Elements()[id].CenterY();
         }
     }
     float maxX = -1E+20f;

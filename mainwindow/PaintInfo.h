@@ -5,6 +5,9 @@
 #include "platform/gdi/GdiObject.h"
 
 #include <cstdint>
+#include <memory>
+
+class SceneStrips;
 
 struct PaintInfo
 {
@@ -15,4 +18,7 @@ struct PaintInfo
     float ContourMax = 0;
     float ContourMin = 0;
     int32_t ContourDivisions = 0;
+    // The elements sorted into strips of device rows, made by the first step that draws
+    // strips on several threads (SceneStrips::of).
+    std::shared_ptr<const SceneStrips> Strips;
 };

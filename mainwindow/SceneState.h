@@ -1,5 +1,6 @@
 // What one kind of paint (screen, printer, movie frame) leaves behind for later use:
-// the device points of the nodes and element centres, and the paint's mapping.
+// the device points of the nodes (element centres follow from them), and the paint's
+// mapping.
 // The screen's are what picking and the selection marks read; a print or movie paint
 // keeps its own so it never disturbs them.
 #pragma once
@@ -16,7 +17,6 @@ enum class SceneKind { Screen = 0, Printer = 1, Movie = 2 };
 struct SceneState
 {
     std::vector<QPoint> NodePoints;
-    std::vector<QPoint> ElementCenters;
     drawlib::Transformer Transformer;
 };
 

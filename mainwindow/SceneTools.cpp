@@ -14,6 +14,21 @@ bool hasNode(std::span<const int32_t> nodes, const std::vector<QPoint>& points)
     return std::any_of(nodes.begin(), nodes.end(), [&](int32_t n) { return isNode(n, points); });
 }
 
+QPoint elementCenter(std::span<const int32_t> nodes, const std::vector<QPoint>& points)
+{
+    int64_t sumX = 0;
+    int64_t sumY = 0;
+    int32_t count = 0;
+    for (const int32_t n : nodes) {
+        if (!isNode(n, points))
+            continue;
+        sumX += points[size_t(n)].x();
+        sumY += points[size_t(n)].y();
+        ++count;
+    }
+    return count > 0 ? QPoint(nearest(double(sumX) / count), nearest(double(sumY) / count)) : QPoint();
+}
+
 ModelMapper::ModelMapper(const drawlib::Transformer& transformer)
     : m_transformer(transformer)
     , m_origin(transformer.DeviceToModel(0, 0))

@@ -36,6 +36,11 @@ inline bool isNode(int32_t node, const std::vector<QPoint>& points)
 // True when at least one of nodes is an index of points.
 bool hasNode(std::span<const int32_t> nodes, const std::vector<QPoint>& points);
 
+// The centre of an element drawn at points: the mean of the points of its nodes that are
+// indexes of points, each coordinate to the nearest whole number (halves to even); (0, 0)
+// when none is.
+QPoint elementCenter(std::span<const int32_t> nodes, const std::vector<QPoint>& points);
+
 // The transformer's mapping of model points, saturating at +-kDeviceLimit where the exact
 // device point would not fit (the transformer itself answers 0 there: a spike to the
 // corner).

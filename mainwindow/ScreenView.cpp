@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QUrl>
 
+#include <cstdio>
+#include <ctime>
+
 namespace {
 
 // The first local file among the dropped data, or an empty text.
@@ -57,6 +60,16 @@ void ScreenView::ClearPicture()
     m_picture.fill(palette().color(QPalette::Base));
 }
 
+void ScreenView::ReportTime(const char *what)
+{
+    static const bool wanted = qEnvironmentVariableIsSet("VELORN_PAINT_TIMES");
+    if (!wanted)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "velorn %s %lld\n", what, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+}
+
 void ScreenView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -65,11 +78,12 @@ void ScreenView::paintEvent(QPaintEvent *)
         return;
     if (!m_overlay) {
         painter.drawImage(0, 0, m_picture);
-        return;
+    } else {
+        QImage frame = m_picture.copy();
+        m_overlay(frame);
+        painter.drawImage(0, 0, frame);
     }
-    QImage frame = m_picture.copy();
-    m_overlay(frame);
-    painter.drawImage(0, 0, frame);
+    ReportTime("shown");
 }
 
 void ScreenView::resizeEvent(QResizeEvent *event)

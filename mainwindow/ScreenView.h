@@ -24,6 +24,10 @@ public:
     // Draws over a copy of the picture at every paint of the view (marks, rubber band):
     // what the overlay draws is shown but never becomes part of the picture.
     void setOverlay(std::function<void(QImage &)> overlay) { m_overlay = std::move(overlay); }
+    // With VELORN_PAINT_TIMES set in the environment: writes "velorn <what> <ns>" to the
+    // standard error, ns the monotonic clock, for measurements from outside (the view
+    // reports each picture it shows, the main window each scene it paints).
+    static void ReportTime(const char *what);
 
 signals:
     void resized();

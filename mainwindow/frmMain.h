@@ -112,15 +112,12 @@ public:
     // ---- Scene ------------------------------------------------------------------------
     // Paints the whole picture of the open result onto target's device context.
     void PaintScene(drawlib::PaintTarget &target, bool printing);
-    // Maps every node (displaced as drawn) and element centre to device points.
+    // Maps every node (displaced as drawn) to device points.
     void ProjectNodes(const drawlib::Transformer &transformer, const drawlib::ViewWindow &window,
                       PaintInfo &info);
     // The node points and element centres of the last screen paint (picking and marks).
     const std::vector<QPoint> &NodePoints() const { return m_scenes[SceneKind::Screen].NodePoints; }
-    const std::vector<QPoint> &ElementCenters() const
-    {
-        return m_scenes[SceneKind::Screen].ElementCenters;
-    }
+    QPoint ElementCenter(size_t e) const;
 
     // clsModel
     drawlib::ViewWindow Bounds() override;

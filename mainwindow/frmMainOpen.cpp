@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -91,8 +92,12 @@ void frmMain::OpenResult(const QString &path)
     BuildRecentMenu();
 
     ResetModelExtent();
-    if (!isVisible())
+    if (!isVisible()) {
+        // The view takes its size as the window shows: the zoom below paints it, once.
+        const bool busy = std::exchange(bBusy, true);
         show();
+        bBusy = busy;
+    }
     UpdateCaption();
     UpdateToolStates(true);
     setZoom(0);

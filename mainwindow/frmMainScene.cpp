@@ -2,6 +2,7 @@
 // projection of the nodes and element centres to device points for that paint.
 #include "mainwindow/frmMain.h"
 
+#include "core/ParallelTasks.h"
 #include "mainwindow/SceneTools.h"
 #include "model/ResultModel.h"
 #include "platform/gdi/DeviceContext.h"
@@ -34,6 +35,17 @@ float displacement(const ResultValues& values, size_t i)
 double single(double factor)
 {
     return std::abs(factor) <= std::numeric_limits<float>::max() ? double(static_cast<float>(factor)) : factor;
+}
+
+// Calls each(i) for i from 0 to count - 1, runs of them on several threads.
+template <class Each> void forEachRun(size_t count, Each&& each)
+{
+    constexpr size_t kRun = 1 << 16;
+    parallel::RunTasks((count + kRun - 1) / kRun, [&](size_t run) {
+        const size_t end = std::min(count, (run + 1) * kRun);
+        for (size_t i = run * kRun; i < end; ++i)
+            each(i);
+    });
 }
 
 // Runs one drawing step; a step that fails is abandoned and the paint goes on.
@@ -137,8 +149,8 @@ void frmMain::ProjectNodes(
     };
 
     std::vector<QPoint>& points = state.NodePoints;
-    points.assign(nodes.size(), QPoint());
-    for (size_t i = 0; i < nodes.size(); ++i) {
+    points.resize(nodes.size());
+    forEachRun(nodes.size(), [&](size_t i) {
         const ResultNode& node = nodes[i];
         if (mode == 3) {
             // Single sums, as the model's coordinates and displacements are.
@@ -150,24 +162,11 @@ void frmMain::ProjectNodes(
             points[i] = QPoint(nearest(offset(fx, displacement(dx, i)) + p.x()),
                                nearest(offset(fy, displacement(dy, i)) + p.y()));
         }
-    }
+    });
+}
 
-    // Element centres: the mean of the drawn points of the element's nodes.
-    const std::vector<ResultElement>& elements = mesh.Elements();
-    std::vector<QPoint>& centers = state.ElementCenters;
-    centers.assign(elements.size(), QPoint());
-    for (size_t e = 0; e < elements.size(); ++e) {
-        int64_t sumX = 0;
-        int64_t sumY = 0;
-        int32_t count = 0;
-        for (int32_t n : elements[e].Nodes) {
-            if (!sceneTools::isNode(n, points))
-                continue;
-            sumX += points[size_t(n)].x();
-            sumY += points[size_t(n)].y();
-            ++count;
-        }
-        if (count > 0)
-            centers[e] = QPoint(nearest(double(sumX) / count), nearest(double(sumY) / count));
-    }
+QPoint frmMain::ElementCenter(size_t e) const
+{
+    const ResultMesh& mesh = gResultModel.Mesh;
+    return e < mesh.Elements().size() ? sceneTools::elementCenter(mesh.Elements()[e].Nodes, NodePoints()) : QPoint();
 }

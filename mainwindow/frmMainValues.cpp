@@ -30,14 +30,14 @@ void frmMain::DrawNodeValues(
     const int32_t group = gResultModel.Items[size_t(item)].Group;
     if (group >= 0) {
         // The k-th value belongs to the k-th element of the item's group at this step.
-        const std::vector<QPoint>& centers = scene().ElementCenters;
         const std::vector<QPoint>& points = scene().NodePoints;
         size_t k = 0;
         for (size_t e = 0; e < mesh.Elements().size(); ++e) {
             if (sceneTools::elementGroup(e) != group)
                 continue;
-            if (e < centers.size() && sceneTools::hasNode(mesh.Elements()[e].Nodes, points))
-                write(centers[e], k);
+            const std::span<const int32_t> nodes = mesh.Elements()[e].Nodes;
+            if (sceneTools::hasNode(nodes, points))
+                write(sceneTools::elementCenter(nodes, points), k);
             ++k;
         }
     } else {

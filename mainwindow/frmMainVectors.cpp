@@ -80,15 +80,16 @@ void frmMain::DrawVectors(gdi::DeviceContext& dc, const drawlib::Transformer& tr
     float y = 0;
     if (group >= 0) {
         // The k-th value belongs to the k-th element of the item's group at this step.
-        const std::vector<QPoint>& centers = scene().ElementCenters;
         const std::vector<QPoint>& points = scene().NodePoints;
         size_t k = 0;
         for (size_t e = 0; e < mesh.Elements().size(); ++e) {
             if (sceneTools::elementGroup(e) != group)
                 continue;
-            if (pair(k++, x, y) && e < centers.size()
-                && sceneTools::hasNode(mesh.Elements()[e].Nodes, points))
-                DrawArrow(dc, centers[e].x(), centers[e].y(), x, y, scale);
+            const std::span<const int32_t> nodes = mesh.Elements()[e].Nodes;
+            if (pair(k++, x, y) && sceneTools::hasNode(nodes, points)) {
+                const QPoint center = sceneTools::elementCenter(nodes, points);
+                DrawArrow(dc, center.x(), center.y(), x, y, scale);
+            }
         }
     } else {
         const std::vector<QPoint>& points = scene().NodePoints;

@@ -58,6 +58,7 @@ void frmMain::repaint()
     } catch (const std::exception &) {
         // A paint that fails leaves what it drew so far.
     }
+    ScreenView::ReportTime("scene");
     picScreen->update();
 }
 

@@ -13,20 +13,49 @@
 
 ResultModel gResultModel;
 
+float ResultElement::center(float ResultNode::*coordinate) const
+{
+    if (Nodes.empty())
+        return 0;
+    float sum = 0;
+    for (const int32_t n : Nodes)
+        if (static_cast<uint32_t>(n) < m_nodeList->size())
+            sum += (*m_nodeList)[static_cast<size_t>(n)].*coordinate;
+    return static_cast<float>(double(sum) / static_cast<double>(Nodes.size()));
+}
+
 std::span<const int32_t> ResultMesh::ElementNeighbours(int32_t e) const
 {
     if (Neighbours.empty())
         return {};
-    return std::span<const int32_t>(Neighbours).subspan(
-        static_cast<size_t>(Shape->FirstSide(static_cast<size_t>(e))),
-        Shape->Elements[static_cast<size_t>(e)].Nodes.size());
+    return std::span<const int32_t>(Neighbours)
+        .subspan(static_cast<size_t>(Shape->FirstSide(static_cast<size_t>(e))),
+                 static_cast<size_t>(Shape->FirstSide(static_cast<size_t>(e) + 1) - Shape->FirstSide(static_cast<size_t>(e))));
 }
 
 std::span<const int32_t> ResultMesh::AdjElements(int32_t n) const
 {
-    const ResultNode &node = Shape->Nodes[static_cast<size_t>(n)];
-    return std::span<const int32_t>(Shape->AdjElementData)
-        .subspan(static_cast<size_t>(node.AdjFirst), static_cast<size_t>(node.AdjCount));
+    const ResultMeshShape &shape = *Shape;
+    if (shape.AdjStart.size() != shape.Nodes.size() + 1) {
+        // Counted, then entered in element order.
+        const auto nodeCount = static_cast<uint32_t>(shape.Nodes.size());
+        std::vector<int32_t> &start = shape.AdjStart;
+        start.assign(shape.Nodes.size() + 1, 0);
+        for (const int32_t k : shape.ElementNodes)
+            if (static_cast<uint32_t>(k) < nodeCount)
+                ++start[static_cast<size_t>(k) + 1];
+        for (size_t i = 1; i < start.size(); ++i)
+            start[i] += start[i - 1];
+        std::vector<int32_t> next(start.begin(), start.end() - 1);
+        shape.AdjElementData.resize(static_cast<size_t>(start.back()));
+        for (size_t e = 0; e < shape.ElementCount(); ++e)
+            for (const int32_t k : shape.NodesOf(e))
+                if (static_cast<uint32_t>(k) < nodeCount)
+                    shape.AdjElementData[static_cast<size_t>(next[static_cast<size_t>(k)]++)] = static_cast<int32_t>(e);
+    }
+    return std::span<const int32_t>(shape.AdjElementData)
+        .subspan(static_cast<size_t>(shape.AdjStart[static_cast<size_t>(n)]),
+                 static_cast<size_t>(shape.AdjStart[static_cast<size_t>(n) + 1] - shape.AdjStart[static_cast<size_t>(n)]));
 }
 
 std::vector<int32_t> ResultMesh::AdjSides(int32_t n) const
@@ -36,7 +65,7 @@ std::vector<int32_t> ResultMesh::AdjSides(int32_t n) const
     int32_t previous = -1;
     size_t from = 0;
     for (int32_t e : AdjElements(n)) {
-        const std::span<const int32_t> nodes = Shape->Elements[static_cast<size_t>(e)].Nodes;
+        const std::span<const int32_t> nodes = Shape->NodesOf(static_cast<size_t>(e));
         if (e != previous)
             from = 0;
         from = static_cast<size_t>(std::find(nodes.begin() + static_cast<ptrdiff_t>(from), nodes.end(), n)

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <vector>
@@ -27,25 +29,82 @@ struct ResultItem
     int32_t Flags = 0; // bit value 1: horizontal displacement; 2: vertical displacement
 };
 
-// The fixed part of a node. Its element uses lie in the adjacency list of its
-// ResultMeshShape from AdjFirst on (ResultMesh::AdjElements, ResultMesh::AdjSides).
+// The fixed part of a node. Its element uses: ResultMesh::AdjElements and AdjSides.
 struct ResultNode
 {
     float X = 0;
     float Y = 0;
-    int32_t AdjCount = 0; // number of element uses of the node
-    int32_t AdjFirst = 0; // index of its first use in ResultMeshShape::AdjElementData
 };
 
-// The fixed part of an element. Nodes views storage of its ResultMeshShape.
-struct ResultElement
+// One element of a ResultMeshShape, read from the shape's lists: its node list, and its
+// centre from the coordinates of those nodes.
+class ResultElement
 {
+public:
+    ResultElement(std::span<const int32_t> nodes, const std::vector<ResultNode> &nodeList)
+        : Nodes(nodes), m_nodeList(&nodeList)
+    {
+    }
+
     std::span<const int32_t> Nodes; // 0-based node indexes (file numbers minus 1), may lie out of range
-    float CenterX = 0;
-    float CenterY = 0;
 
     // Number of nodes; a count below 1 in the file is none.
     int32_t NodeCount() const { return static_cast<int32_t>(Nodes.size()); }
+    // The centre: the Single sum of the coordinates of the nodes that exist, divided by
+    // the number of nodes listed; 0 without nodes.
+    float CenterX() const { return center(&ResultNode::X); }
+    float CenterY() const { return center(&ResultNode::Y); }
+
+private:
+    float center(float ResultNode::*coordinate) const;
+    const std::vector<ResultNode> *m_nodeList;
+};
+
+class ResultMeshShape;
+
+// The elements of a ResultMeshShape as a list.
+class ResultElementList
+{
+public:
+    explicit ResultElementList(const ResultMeshShape &shape) : m_shape(&shape) {}
+
+    inline size_t size() const;
+    bool empty() const { return size() == 0; }
+    inline ResultElement operator[](size_t e) const;
+
+    class iterator
+    {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = ResultElement;
+        using difference_type = std::ptrdiff_t;
+        using reference = ResultElement;
+        using pointer = void;
+        iterator() = default;
+        iterator(const ResultElementList *list, size_t e) : m_list(list), m_e(e) {}
+        ResultElement operator*() const { return (*m_list)[m_e]; }
+        iterator &operator++()
+        {
+            ++m_e;
+            return *this;
+        }
+        iterator operator++(int)
+        {
+            iterator before = *this;
+            ++m_e;
+            return before;
+        }
+        bool operator==(const iterator &other) const { return m_e == other.m_e; }
+
+    private:
+        const ResultElementList *m_list = nullptr;
+        size_t m_e = 0;
+    };
+    iterator begin() const { return iterator(this, 0); }
+    iterator end() const { return iterator(this, size()); }
+
+private:
+    const ResultMeshShape *m_shape;
 };
 
 // Nodes and elements of an open result: read once and shared, never changed, by every
@@ -58,19 +117,28 @@ public:
     ResultMeshShape &operator=(const ResultMeshShape &) = delete;
 
     std::vector<ResultNode> Nodes;
-    std::vector<ResultElement> Elements;
     int64_t SideCount = 0; // sum of the elements' node counts, at most INT32_MAX
 
-    // Storage the fields above refer to: the node lists of all elements in element order
-    // (side k of element e at FirstSide(e) + k), and the element uses of all nodes in node
-    // order.
+    // The node lists of all elements in element order (side k of element e at
+    // FirstSide(e) + k), and where each element's list begins, then SideCount.
     std::vector<int32_t> ElementNodes;
-    std::vector<int32_t> AdjElementData;
-    // Where each element's node list begins in ElementNodes, then SideCount: the loops over
-    // every side read this instead of the larger element records.
     std::vector<int32_t> ElementStart;
 
+    size_t ElementCount() const { return ElementStart.empty() ? 0 : ElementStart.size() - 1; }
+    ResultElementList Elements() const { return ResultElementList(*this); }
     int64_t FirstSide(size_t e) const { return ElementStart[e]; }
+    // The node list of element e.
+    std::span<const int32_t> NodesOf(size_t e) const
+    {
+        return std::span<const int32_t>(ElementNodes)
+            .subspan(static_cast<size_t>(ElementStart[e]), static_cast<size_t>(ElementStart[e + 1] - ElementStart[e]));
+    }
+
+    // The element uses of every node, in node order and within a node in element order,
+    // made by the first call of ResultMesh::AdjElements or AdjSides: node n's from
+    // AdjStart[n] to AdjStart[n + 1] in AdjElementData.
+    mutable std::vector<int32_t> AdjStart;
+    mutable std::vector<int32_t> AdjElementData;
 
     // For the element-neighbour rebuild, filled by the first one (on the user-interface
     // thread, like every use of the model). Sides joining the same two node indexes lie
@@ -88,6 +156,16 @@ public:
     mutable std::vector<int32_t> SharedLineStart;
     mutable std::vector<SideOf> SharedLineSides;
 };
+
+size_t ResultElementList::size() const
+{
+    return m_shape->ElementCount();
+}
+
+ResultElement ResultElementList::operator[](size_t e) const
+{
+    return ResultElement(m_shape->NodesOf(e), m_shape->Nodes);
+}
 
 // The mesh: the shared shape plus the state of every node and element at the loaded step.
 struct ResultMesh
@@ -123,12 +201,13 @@ struct ResultMesh
     std::vector<int32_t> NeighbourFlips;
 
     const std::vector<ResultNode> &Nodes() const { return Shape->Nodes; }
-    const std::vector<ResultElement> &Elements() const { return Shape->Elements; }
+    ResultElementList Elements() const { return Shape->Elements(); }
     // The neighbours of element e, one per side; empty before any rebuild.
     std::span<const int32_t> ElementNeighbours(int32_t e) const;
     // The elements using node n, in element order (an element listing the node twice is
     // entered twice).
     std::span<const int32_t> AdjElements(int32_t n) const;
+    int32_t AdjCount(int32_t n) const { return static_cast<int32_t>(AdjElements(n).size()); }
     // The node's position in each of those elements.
     std::vector<int32_t> AdjSides(int32_t n) const;
 

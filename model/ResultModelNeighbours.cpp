@@ -9,6 +9,7 @@
 // the sides around them.
 #include "model/ResultModel.h"
 
+#include "core/ParallelTasks.h"
 #include "model/ResultModelPrivate.h"
 
 #include <algorithm>
@@ -37,91 +38,183 @@ void EnterLine(const ResultMeshShape &shape, std::span<const SideOf> sides)
     }
 }
 
+// Calls visit(side, element, a, b) for every side in side order, a and b its end nodes
+// with a <= b.
+template<typename Visit>
+void ForEachSide(const ResultMeshShape &shape, Visit &&visit)
+{
+    const int32_t *nodes = shape.ElementNodes.data();
+    const int32_t *start = shape.ElementStart.data();
+    for (size_t e = 0; e < shape.ElementCount(); ++e) {
+        const int32_t first = start[e];
+        const int32_t last = start[e + 1];
+        for (int32_t side = first; side < last; ++side) {
+            // The ends of side k: node k and node k + 1, or node 0 for the last side.
+            const int32_t p = nodes[side];
+            const int32_t q = nodes[side + 1 < last ? side + 1 : first];
+            visit(side, static_cast<int32_t>(e), std::min(p, q), std::max(p, q));
+        }
+    }
+}
+
 // Groups the sides into lines once per result: fills shape.SideAcross and the shared
-// lines.
-void IndexLines(const ResultMeshShape &shape)
+// lines. scratch is room of one entry per side, its contents left undefined.
+//
+// The sides with both ends in the mesh are bucketed by their smaller end, in side order
+// within a bucket; a pass over the buckets finds the lines by the larger end and marks
+// each bucket entry with what its side is to learn; a last pass in side order pairs the
+// sides and fills the shared lines in side order. The buckets are shared out among the
+// cores by ranges of nodes: each core passes over every side and takes those of its
+// buckets, so that each bucket sees its sides in side order as one pass would.
+void IndexLines(const ResultMeshShape &shape, std::vector<int32_t> &scratch)
 {
     const auto sideCount = static_cast<size_t>(shape.SideCount);
     const auto nodeCount = static_cast<uint32_t>(shape.Nodes.size());
     std::vector<int32_t> &across = shape.SideAcross;
+    across.resize(sideCount);
     shape.SharedLineStart.assign(1, 0);
     shape.SharedLineSides.clear();
+    auto inMesh = [nodeCount](int32_t a, int32_t b) { return a >= 0 && static_cast<uint32_t>(b) < nodeCount; };
 
-    // Until its line is entered, a side's entry holds its element.
-    across.resize(sideCount);
-    for (size_t e = 0; e < shape.Elements.size(); ++e)
-        std::fill(across.begin() + shape.FirstSide(e), across.begin() + shape.FirstSide(e + 1),
-                  static_cast<int32_t>(e));
-    // The ends of side s: node k and node k + 1, or node 0 for the last side.
-    auto ends = [&](size_t side) {
-        const auto e = static_cast<size_t>(across[side]);
-        const int32_t a = shape.ElementNodes[side];
-        const int64_t next = static_cast<int64_t>(side) + 1 < shape.FirstSide(e + 1)
-                                 ? static_cast<int64_t>(side) + 1
-                                 : shape.FirstSide(e);
-        const int32_t b = shape.ElementNodes[static_cast<size_t>(next)];
-        return a <= b ? std::pair(a, b) : std::pair(b, a);
+    // Part p takes the buckets of the nodes from bound[p] to bound[p + 1].
+    constexpr size_t kSidesPerPart = 1 << 18;
+    const size_t parts = std::clamp<size_t>(sideCount / kSidesPerPart, 1, static_cast<size_t>(parallel::CoreCount()));
+    std::vector<int32_t> bound(parts + 1);
+    for (size_t p = 0; p <= parts; ++p)
+        bound[p] = static_cast<int32_t>(uint64_t(nodeCount) * p / parts);
+    // Calls visit(side, element, a, b) for every side of part p's buckets in side order.
+    auto forEachSideOf = [&](size_t p, auto &&visit) {
+        const int32_t low = bound[p];
+        const int32_t high = bound[p + 1];
+        ForEachSide(shape, [&](int32_t side, int32_t element, int32_t a, int32_t b) {
+            if (a >= low && a < high && inMesh(a, b))
+                visit(side, element, a, b);
+        });
     };
 
-    // Sides bucketed by their smaller end, in side order within each bucket; sides with
-    // an end out of range are grouped apart.
+    // Sides with an end out of range are grouped apart, after the others.
     struct Outside
     {
         int32_t a;
         int32_t b;
         int32_t side;
+        int32_t element;
         auto operator<=>(const Outside &) const = default;
     };
     std::vector<Outside> outside;
-    std::vector<int32_t> bucketEnd(static_cast<size_t>(nodeCount) + 1, 0);
-    for (size_t side = 0; side < sideCount; ++side) {
-        const auto [a, b] = ends(side);
-        if (a >= 0 && static_cast<uint32_t>(b) < nodeCount)
-            ++bucketEnd[static_cast<size_t>(a) + 1];
-        else
-            outside.push_back({a, b, static_cast<int32_t>(side)});
-    }
-    for (size_t n = 1; n < bucketEnd.size(); ++n)
-        bucketEnd[n] += bucketEnd[n - 1];
-    std::vector<int32_t> bySmaller(static_cast<size_t>(bucketEnd.back()));
-    for (size_t side = 0; side < sideCount; ++side) {
-        const auto [a, b] = ends(side);
-        if (a >= 0 && static_cast<uint32_t>(b) < nodeCount)
-            bySmaller[static_cast<size_t>(bucketEnd[static_cast<size_t>(a)]++)] =
-                static_cast<int32_t>(side);
-    }
+    auto inParts = [parts](auto &&task) { parallel::RunTasks(parts, task); };
 
-    // Within a bucket, one line per larger end; sorting by (larger end, side) keeps each
-    // line's sides in side order.
-    std::vector<std::pair<int32_t, int32_t>> bucket; // larger end, side
-    std::vector<SideOf> line;
-    auto enter = [&] {
-        EnterLine(shape, line);
-        line.clear();
-    };
-    for (size_t n = 0; n < nodeCount; ++n) {
-        const auto first = static_cast<size_t>(n == 0 ? 0 : bucketEnd[n - 1]);
-        const auto last = static_cast<size_t>(bucketEnd[n]);
-        bucket.clear();
-        for (size_t i = first; i < last; ++i)
-            bucket.emplace_back(ends(static_cast<size_t>(bySmaller[i])).second, bySmaller[i]);
-        std::sort(bucket.begin(), bucket.end());
-        for (size_t i = 0; i < bucket.size(); ++i) {
-            if (i > 0 && bucket[i].first != bucket[i - 1].first)
-                enter();
-            line.push_back({bucket[i].second, across[static_cast<size_t>(bucket[i].second)]});
+    // Buckets: entries of bucket a from bucketStart[a] to bucketStart[a + 1] in scratch.
+    std::vector<int32_t> bucketStart(static_cast<size_t>(nodeCount) + 1, 0);
+    // The last part also lists the sides out of range.
+    inParts([&](size_t p) {
+        if (p + 1 < parts) {
+            forEachSideOf(p, [&](int32_t, int32_t, int32_t a, int32_t) { ++bucketStart[static_cast<size_t>(a) + 1]; });
+            return;
         }
-        if (!line.empty())
-            enter();
+        const int32_t low = bound[p];
+        ForEachSide(shape, [&](int32_t side, int32_t element, int32_t a, int32_t b) {
+            if (!inMesh(a, b))
+                outside.push_back({a, b, side, element});
+            else if (a >= low)
+                ++bucketStart[static_cast<size_t>(a) + 1];
+        });
+    });
+    for (size_t n = 1; n < bucketStart.size(); ++n)
+        bucketStart[n] += bucketStart[n - 1];
+    scratch.resize(sideCount);
+    int32_t *entry = scratch.data();
+    std::vector<int32_t> next(bucketStart.begin(), bucketStart.end() - 1);
+    inParts([&](size_t p) {
+        forEachSideOf(p, [&](int32_t, int32_t, int32_t a, int32_t b) { entry[next[static_cast<size_t>(a)]++] = b; });
+    });
+
+    // Each entry now holds its larger end; it becomes its side's part in its line:
+    // alone, first of two, second of two (the position of the first), or of shared line m.
+    // Each part numbers its shared lines from 0 and keeps their sizes; the numbers are
+    // then moved past the shared lines of the parts before.
+    constexpr int32_t kAlone = -1;
+    constexpr int32_t kFirstOfTwo = -2;
+    auto ofSharedLine = [](int32_t m) { return -3 - m; };
+    std::vector<std::vector<int32_t>> sharedSizes(parts);
+    inParts([&](size_t p) {
+        std::vector<std::pair<int32_t, int32_t>> bucket; // larger end, position
+        for (auto a = static_cast<size_t>(bound[p]); a < static_cast<size_t>(bound[p + 1]); ++a) {
+            const int32_t first = bucketStart[a];
+            const int32_t last = bucketStart[a + 1];
+            bucket.clear();
+            for (int32_t i = first; i < last; ++i)
+                bucket.emplace_back(entry[i], i);
+            // One line per larger end, its sides in side order (their positions).
+            if (bucket.size() <= 16) {
+                for (size_t i = 1; i < bucket.size(); ++i)
+                    for (size_t j = i; j > 0 && bucket[j] < bucket[j - 1]; --j)
+                        std::swap(bucket[j], bucket[j - 1]);
+            } else {
+                std::sort(bucket.begin(), bucket.end());
+            }
+            for (size_t i = 0; i < bucket.size();) {
+                size_t j = i + 1;
+                while (j < bucket.size() && bucket[j].first == bucket[i].first)
+                    ++j;
+                if (j - i == 1) {
+                    entry[bucket[i].second] = kAlone;
+                } else if (j - i == 2) {
+                    entry[bucket[i].second] = kFirstOfTwo;
+                    entry[bucket[i + 1].second] = bucket[i].second;
+                } else {
+                    const auto m = static_cast<int32_t>(sharedSizes[p].size());
+                    for (size_t k = i; k < j; ++k)
+                        entry[bucket[k].second] = ofSharedLine(m);
+                    sharedSizes[p].push_back(static_cast<int32_t>(j - i));
+                }
+                i = j;
+            }
+        }
+    });
+    std::vector<int32_t> sharedBefore(parts, 0); // shared lines of the parts before
+    for (size_t p = 0; p < parts; ++p) {
+        sharedBefore[p] = static_cast<int32_t>(shape.SharedLineStart.size() - 1);
+        for (const int32_t size : sharedSizes[p])
+            shape.SharedLineStart.push_back(shape.SharedLineStart.back() + size);
     }
+    shape.SharedLineSides.resize(static_cast<size_t>(shape.SharedLineStart.back()));
+    std::vector<int32_t> sharedNext(shape.SharedLineStart.begin(), shape.SharedLineStart.end() - 1);
+
+    std::copy(bucketStart.begin(), bucketStart.end() - 1, next.begin());
+    inParts([&](size_t p) {
+        forEachSideOf(p, [&](int32_t side, int32_t element, int32_t a, int32_t) {
+            const int32_t position = next[static_cast<size_t>(a)]++;
+            const int32_t part = entry[position];
+            if (part == kAlone) {
+                across[static_cast<size_t>(side)] = -1;
+            } else if (part == kFirstOfTwo) {
+                // Until the second side comes: the side's own element, and the side in the entry.
+                across[static_cast<size_t>(side)] = element;
+                entry[position] = side;
+            } else if (part >= 0) {
+                const int32_t firstSide = entry[part];
+                across[static_cast<size_t>(side)] = across[static_cast<size_t>(firstSide)];
+                across[static_cast<size_t>(firstSide)] = element;
+            } else {
+                const int32_t m = -3 - part + sharedBefore[p];
+                across[static_cast<size_t>(side)] = -2 - m;
+                shape.SharedLineSides[static_cast<size_t>(sharedNext[static_cast<size_t>(m)]++)] = {side, element};
+            }
+        });
+    });
+
     std::sort(outside.begin(), outside.end());
+    std::vector<SideOf> line;
     for (size_t i = 0; i < outside.size(); ++i) {
-        if (i > 0 && (outside[i].a != outside[i - 1].a || outside[i].b != outside[i - 1].b))
-            enter();
-        line.push_back({outside[i].side, across[static_cast<size_t>(outside[i].side)]});
+        if (i > 0 && (outside[i].a != outside[i - 1].a || outside[i].b != outside[i - 1].b)) {
+            EnterLine(shape, line);
+            line.clear();
+        }
+        line.push_back({outside[i].side, outside[i].element});
     }
     if (!line.empty())
-        enter();
+        EnterLine(shape, line);
 }
 
 bool IsPresent(const ResultMesh &mesh, int32_t e)
@@ -222,25 +315,33 @@ void BuildElementNeighbours(ResultMesh &mesh)
 {
     const ResultMeshShape &shape = *mesh.Shape;
     if (shape.SideAcross.size() != static_cast<size_t>(shape.SideCount))
-        IndexLines(shape);
-    const size_t elementCount = shape.Elements.size();
+        IndexLines(shape, mesh.Neighbours);
+    const size_t elementCount = shape.ElementCount();
     if (mesh.Group.size() < elementCount)
         mesh.Group.resize(elementCount, 0);
     mesh.Neighbours.resize(static_cast<size_t>(shape.SideCount));
 
+    // Every element's sides, then every shared line's, in runs on every core: each side
+    // is written once.
     int32_t *out = mesh.Neighbours.data();
-    for (size_t e = 0; e < elementCount; ++e) {
-        const auto first = static_cast<size_t>(shape.FirstSide(e));
-        const auto last = static_cast<size_t>(shape.FirstSide(e + 1));
-        if (mesh.Group[e] < 0) {
-            std::fill(out + first, out + last, -1);
-            continue;
+    constexpr size_t kRun = 1 << 16;
+    parallel::RunTasks((elementCount + kRun - 1) / kRun, [&](size_t run) {
+        for (size_t e = run * kRun; e < std::min(elementCount, (run + 1) * kRun); ++e) {
+            const auto first = static_cast<size_t>(shape.FirstSide(e));
+            const auto last = static_cast<size_t>(shape.FirstSide(e + 1));
+            if (mesh.Group[e] < 0) {
+                std::fill(out + first, out + last, -1);
+                continue;
+            }
+            for (size_t s = first; s < last; ++s)
+                out[s] = AcrossSide(mesh, s);
         }
-        for (size_t s = first; s < last; ++s)
-            out[s] = AcrossSide(mesh, s);
-    }
-    for (size_t m = 0; m + 1 < shape.SharedLineStart.size(); ++m)
-        ResolveSharedLine(mesh, m);
+    });
+    const size_t lines = shape.SharedLineStart.size() - 1;
+    parallel::RunTasks((lines + kRun - 1) / kRun, [&](size_t run) {
+        for (size_t m = run * kRun; m < std::min(lines, (run + 1) * kRun); ++m)
+            ResolveSharedLine(mesh, m);
+    });
     mesh.NeighboursTracked = true;
     mesh.NeighbourFlips.clear();
 }

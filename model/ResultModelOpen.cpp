@@ -54,95 +54,76 @@ bool ReadNodes(ResultCursor &in, std::vector<ResultNode> &nodes)
     return true;
 }
 
-// Reads the element records: a first pass over them sizes the node lists exactly, a
-// second reads them in place. in ends after the records.
-bool ReadElements(const ResultFile &file, ResultCursor &in, ResultMeshShape &shape)
+// Reads the element records in one pass, in blocks of their bytes: each record's node
+// list is appended to ElementNodes and its start noted. in ends after the records.
+bool ReadElements(const ResultFile &file, ResultCursor &in, size_t elementCount, ResultMeshShape &shape)
 {
-    const int64_t start = in.pos();
-    int64_t sides = 0;
-    for (size_t e = 0; e < shape.Elements.size(); ++e) {
-        int32_t count = 0;
-        if (!in.readLong(count) || (count >= 1 && !in.skip(int64_t(count) * 4)))
-            return false;
-        sides += std::max(count, 0);
-    }
-    // Adjacency positions are 32-bit.
-    if (sides > INT32_MAX)
-        return false;
-    shape.SideCount = sides;
+    constexpr size_t kBlock = 1 << 16; // 32-bit words read at a time
     std::vector<int32_t> &nodeData = shape.ElementNodes;
-    nodeData.resize(static_cast<size_t>(sides));
-    shape.ElementStart.resize(shape.Elements.size() + 1);
-    ResultCursor again(file, start, kHeaderChunk);
-    size_t first = 0;
-    for (size_t e = 0; e < shape.Elements.size(); ++e) {
-        shape.ElementStart[e] = static_cast<int32_t>(first);
+    std::vector<int32_t> &starts = shape.ElementStart;
+    starts.resize(elementCount + 1);
+    // Room for quadrilaterals, and never more than the bytes left could fill; what is not
+    // written is never touched.
+    nodeData.reserve(static_cast<size_t>(
+        std::min<int64_t>(int64_t(elementCount) * 4, std::max<int64_t>(0, in.left() / 4 - int64_t(elementCount)))));
+    if (elementCount == 0)
+        return true;
+    std::vector<int32_t> block(kBlock);
+    int64_t readTo = in.pos(); // the file position after the last block read
+    size_t have = 0;           // words in block
+    size_t next = 0;           // the next word of the records in block
+    // The next n words of the records, read as they are needed.
+    auto take = [&](size_t n, auto &&use) {
+        while (n > 0) {
+            if (next == have) {
+                const auto words = static_cast<size_t>(std::min<int64_t>(int64_t(kBlock), (file.size() - readTo) / 4));
+                if (words == 0 || !file.readAt(readTo, block.data(), int64_t(words) * 4))
+                    return false;
+                readTo += int64_t(words) * 4;
+                next = 0;
+                have = words;
+            }
+            const size_t run = std::min(n, have - next);
+            use(block.data() + next, run);
+            next += run;
+            n -= run;
+        }
+        return true;
+    };
+    for (size_t e = 0; e < elementCount; ++e) {
+        starts[e] = static_cast<int32_t>(nodeData.size());
         int32_t count = 0;
-        if (!again.readLong(count))
+        if (!take(1, [&](const int32_t *word, size_t) { count = *word; }))
             return false;
-        const auto size = static_cast<size_t>(std::max(count, 0));
-        // The file changed between the passes.
-        if (size > nodeData.size() - first
-            || (size > 0 && !again.read(nodeData.data() + first, int64_t(size) * 4)))
+        if (count < 1)
+            continue;
+        // A count beyond the bytes left fails here, before anything is allocated for it.
+        // Side positions are 32-bit.
+        if (int64_t(count) > int64_t(have - next) + (file.size() - readTo) / 4
+            || int64_t(nodeData.size()) + count > INT32_MAX)
             return false;
         // Node numbers become 0-based indexes; out-of-range numbers stay out of range.
-        for (size_t k = first; k < first + size; ++k)
-            nodeData[k] = nodeData[k] == INT32_MIN ? INT32_MIN : nodeData[k] - 1;
-        shape.Elements[e].Nodes = std::span<const int32_t>(nodeData.data() + first, size);
-        first += size;
+        if (!take(size_t(count), [&](const int32_t *words, size_t run) {
+                for (size_t i = 0; i < run; ++i)
+                    nodeData.push_back(words[i] == INT32_MIN ? INT32_MIN : words[i] - 1);
+            }))
+            return false;
     }
-    shape.ElementStart.back() = static_cast<int32_t>(first);
-    return true;
+    starts[elementCount] = static_cast<int32_t>(nodeData.size());
+    shape.SideCount = static_cast<int64_t>(nodeData.size());
+    return in.skip(readTo - int64_t(have - next) * 4 - in.pos());
 }
 
-// The element uses of every node, in element order, and the element centres.
-void DeriveAdjacency(ResultMeshShape &shape)
-{
-    std::vector<ResultNode> &nodes = shape.Nodes;
-    const auto nodeCount = static_cast<uint32_t>(nodes.size());
-    for (int32_t n : shape.ElementNodes)
-        if (static_cast<uint32_t>(n) < nodeCount)
-            ++nodes[static_cast<size_t>(n)].AdjCount;
-    int32_t first = 0;
-    for (ResultNode &node : nodes) {
-        node.AdjFirst = first;
-        first += node.AdjCount;
-        node.AdjCount = 0; // counts the uses again while they are entered
-    }
-    shape.AdjElementData.resize(static_cast<size_t>(first));
-    for (size_t e = 0; e < shape.Elements.size(); ++e) {
-        ResultElement &element = shape.Elements[e];
-        float sumX = 0;
-        float sumY = 0;
-        for (int32_t n : element.Nodes) {
-            if (static_cast<uint32_t>(n) >= nodeCount)
-                continue;
-            ResultNode &node = nodes[static_cast<size_t>(n)];
-            shape.AdjElementData[static_cast<size_t>(node.AdjFirst + node.AdjCount++)] =
-                static_cast<int32_t>(e);
-            sumX += node.X;
-            sumY += node.Y;
-        }
-        if (!element.Nodes.empty()) {
-            const double count = static_cast<double>(element.Nodes.size());
-            element.CenterX = static_cast<float>(double(sumX) / count);
-            element.CenterY = static_cast<float>(double(sumY) / count);
-        }
-    }
-}
-
-// Reads the nodes and elements and derives the adjacency and the element centres.
-std::shared_ptr<const ResultMeshShape> ReadMesh(const ResultFile &file, ResultCursor &in,
-                                                int32_t nodeCount, int32_t elementCount)
+// Reads the nodes and elements.
+std::shared_ptr<const ResultMeshShape> ReadMesh(const ResultFile &file, ResultCursor &in, int32_t nodeCount,
+                                                int32_t elementCount)
 {
     if (int64_t(nodeCount) * 16 + int64_t(elementCount) * 4 > in.left())
         return nullptr;
     auto shape = std::make_shared<ResultMeshShape>();
     shape->Nodes.resize(static_cast<size_t>(nodeCount));
-    shape->Elements.resize(static_cast<size_t>(elementCount));
-    if (!ReadNodes(in, shape->Nodes) || !ReadElements(file, in, *shape))
+    if (!ReadNodes(in, shape->Nodes) || !ReadElements(file, in, static_cast<size_t>(elementCount), *shape))
         return nullptr;
-    DeriveAdjacency(*shape);
     return shape;
 }
 
@@ -237,9 +218,10 @@ bool OpenResultFile(const QString &path, ResultModel &model)
             m.DispYItem = i;
     }
     m.NoDisplacement = m.DispXItem == -1 && m.DispYItem == -1;
-    const auto &elements = m.Mesh.Elements();
-    m.LineElementsOnly = std::all_of(elements.begin(), elements.end(),
-                                     [](const ResultElement &e) { return e.Nodes.size() <= 2; });
+    const std::vector<int32_t> &starts = m.Mesh.Shape->ElementStart;
+    m.LineElementsOnly = std::adjacent_find(starts.begin(), starts.end(),
+                                            [](int32_t a, int32_t b) { return b - a > 2; })
+                         == starts.end();
     detail::ResetStepState(m);
     model = std::move(m);
     return true;

@@ -50,21 +50,28 @@ std::vector<float> ElementValues(int32_t group, const ResultMesh &mesh,
     return out;
 }
 
-// Element values averaged over every element using each node.
+// Element values averaged over every element using each node: every element adds its
+// value to its nodes in element order, so each node's sum runs in the order of its uses.
 ResultValues NodeAverages(const std::vector<float> &elementValue, const ResultMesh &mesh)
 {
     ResultValues r = Zeros(mesh.NodeCount);
     r.Max = kScanMax;
     r.Min = kScanMin;
-    const auto &nodes = mesh.Nodes();
-    for (size_t n = 0; n < r.Values.size() && n < nodes.size(); ++n) {
-        const ResultNode &node = nodes[n];
-        if (node.AdjCount < 1)
+    const ResultMeshShape &shape = *mesh.Shape;
+    const auto nodes = static_cast<uint32_t>(std::min(r.Values.size(), shape.Nodes.size()));
+    std::vector<int32_t> uses(nodes, 0);
+    for (size_t e = 0; e < shape.ElementCount(); ++e) {
+        for (const int32_t n : shape.NodesOf(e)) {
+            if (static_cast<uint32_t>(n) >= nodes)
+                continue;
+            r.Values[static_cast<size_t>(n)] += elementValue[e];
+            ++uses[static_cast<size_t>(n)];
+        }
+    }
+    for (size_t n = 0; n < nodes; ++n) {
+        if (uses[n] < 1)
             continue;
-        float sum = 0;
-        for (int32_t e : mesh.AdjElements(static_cast<int32_t>(n)))
-            sum += elementValue[static_cast<size_t>(e)];
-        r.Values[n] = static_cast<float>(double(sum) / node.AdjCount);
+        r.Values[n] = static_cast<float>(double(r.Values[n]) / uses[n]);
         Extend(r, r.Values[n]);
     }
     if (r.Min > r.Max)

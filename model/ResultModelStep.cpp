@@ -2,6 +2,7 @@
 // the node values of the contour item.
 #include "model/ResultModel.h"
 
+#include "core/ParallelTasks.h"
 #include "model/ResultFile.h"
 #include "model/ResultModelPrivate.h"
 
@@ -19,23 +20,23 @@ namespace {
 
 constexpr int64_t kChunk = 1 << 18; // small enough to stay in cache while it is parsed
 
-// Reads one step record in chunks and parses it as it arrives, so the bytes are
-// converted while they are still in cache. Every length is checked against the record.
+// Walks one step record as a reader taking it in chunks of kChunk bytes would, and hands
+// out its items in the runs such a reader finds in each chunk; the runs are read and
+// parsed afterwards, on several cores. Headers are read as they are met. Every length is
+// checked against the record.
 class StepStream
 {
 public:
     StepStream(const ResultFile &file, int64_t start, int64_t end)
         : m_file(file), m_pos(start), m_end(end)
     {
-        Buffer().resize(static_cast<size_t>(kChunk));
     }
 
     int64_t left() const { return m_end - m_pos; }
     bool take(void *out, int64_t n)
     {
-        if (!ensure(n))
+        if (!ensure(n) || !m_file.readAt(m_pos, out, n))
             return false;
-        std::memcpy(out, data(), static_cast<size_t>(n));
         advance(n);
         return true;
     }
@@ -51,7 +52,7 @@ public:
         }
         return true;
     }
-    // Hands out count items of size bytes each in runs, visit(pointer, first, run).
+    // Hands out count items of size bytes each in runs, visit(file position, first, run).
     template<typename Visit>
     bool items(int64_t count, int64_t size, Visit &&visit)
     {
@@ -61,7 +62,7 @@ public:
             if (!ensure(size))
                 return false;
             const int64_t run = std::min(count - done, m_avail / size);
-            visit(data(), done, run);
+            visit(m_pos, done, run);
             advance(run * size);
             done += run;
         }
@@ -69,38 +70,36 @@ public:
     }
 
 private:
-    static std::vector<char> &Buffer()
-    {
-        static std::vector<char> buffer;
-        return buffer;
-    }
-    const char *data() const { return Buffer().data() + m_offset; }
     void advance(int64_t n)
     {
-        m_offset += n;
         m_avail -= n;
         m_pos += n;
     }
-    // At least n bytes (n <= kChunk) at the cursor.
+    // At least n bytes (n <= kChunk) in the chunk at the cursor.
     bool ensure(int64_t n)
     {
         if (n <= m_avail)
             return true;
         if (n < 0 || n > m_end - m_pos)
             return false;
-        const int64_t len = std::min(kChunk, m_end - m_pos);
-        if (!m_file.readAt(m_pos, Buffer().data(), len))
-            return false;
-        m_offset = 0;
-        m_avail = len;
+        m_avail = std::min(kChunk, m_end - m_pos);
         return true;
     }
 
     const ResultFile &m_file;
     int64_t m_pos;
     int64_t m_end;
-    int64_t m_offset = 0;
     int64_t m_avail = 0;
+};
+
+// A run of a step record's items: count items from file position pos, the first of them
+// item first of its list; list -1 is the element states.
+struct StepRun
+{
+    int64_t pos = 0;
+    int64_t first = 0;
+    int64_t count = 0;
+    int32_t list = -1;
 };
 
 // Widens max and min to the values; eight running pairs break the dependency chain of
@@ -149,7 +148,8 @@ void ToSingles(const char *src, int64_t n, float *out)
     }
 }
 
-bool ParseValues(StepStream &in, ResultValues &list)
+// Sizes list for the values that follow in the record and plans their runs.
+bool PlanValues(StepStream &in, int32_t index, ResultValues &list, std::vector<StepRun> &runs)
 {
     int32_t count = 0;
     if (!in.take(&count, 4))
@@ -162,37 +162,34 @@ bool ParseValues(StepStream &in, ResultValues &list)
     list.Values.resize(static_cast<size_t>(list.Count)); // keeps the previous load's storage
     if (count < 1)
         return true;
-    float max = detail::kScanMax;
-    float min = detail::kScanMin;
-    const bool ok = in.items(count, 8, [&](const char *src, int64_t first, int64_t run) {
-        float *out = list.Values.data() + first;
-        ToSingles(src, run, out);
-        ScanExtremes(out, run, max, min);
+    list.Max = detail::kScanMax;
+    list.Min = detail::kScanMin;
+    return in.items(count, 8, [&](int64_t pos, int64_t first, int64_t run) {
+        runs.push_back({pos, first, run, index});
     });
-    list.Max = max;
-    list.Min = min;
-    return ok;
 }
 
 // Counts the uses of every node by present elements; a node is present when it has one.
 void DerivePresence(ResultMesh &mesh)
 {
     const ResultMeshShape &shape = *mesh.Shape;
-    const size_t nodes = std::min(static_cast<size_t>(mesh.NodeCount), shape.Nodes.size());
-    mesh.Present.assign(static_cast<size_t>(mesh.NodeCount), 0);
+    const auto nodes = static_cast<uint32_t>(std::min(static_cast<size_t>(mesh.NodeCount), shape.Nodes.size()));
     mesh.PresentUses.assign(static_cast<size_t>(mesh.NodeCount), 0);
+    int32_t *uses = mesh.PresentUses.data();
+    const size_t elements = std::min(mesh.Group.size(), shape.ElementCount());
     const int32_t *state = mesh.Group.data();
-    const size_t elementCount = mesh.Group.size();
-    const int32_t *adjacent = shape.AdjElementData.data();
-    for (size_t n = 0; n < nodes; ++n) {
-        const int32_t *first = adjacent + shape.Nodes[n].AdjFirst;
-        const int32_t *last = first + shape.Nodes[n].AdjCount;
-        int32_t uses = 0;
-        for (const int32_t *j = first; j < last; ++j)
-            uses += static_cast<size_t>(*j) < elementCount && state[*j] >= 0;
-        mesh.PresentUses[n] = uses;
-        mesh.Present[n] = uses > 0;
+    const int32_t *start = shape.ElementStart.data();
+    const int32_t *nodeOf = shape.ElementNodes.data();
+    for (size_t e = 0; e < elements; ++e) {
+        if (state[e] < 0)
+            continue;
+        for (const int32_t *k = nodeOf + start[e]; k < nodeOf + start[e + 1]; ++k)
+            if (static_cast<uint32_t>(*k) < nodes)
+                ++uses[*k];
     }
+    mesh.Present.resize(static_cast<size_t>(mesh.NodeCount));
+    for (size_t n = 0; n < mesh.Present.size(); ++n)
+        mesh.Present[n] = uses[n] > 0;
     mesh.PresentFromGroup = true;
 }
 
@@ -203,9 +200,7 @@ void UpdatePresence(ResultMesh &mesh, const std::vector<int32_t> &flips)
     const size_t nodes = std::min(mesh.PresentUses.size(), shape.Nodes.size());
     for (const int32_t e : flips) {
         const int32_t change = mesh.Group[static_cast<size_t>(e)] >= 0 ? 1 : -1;
-        const int32_t *first = shape.ElementNodes.data() + shape.FirstSide(static_cast<size_t>(e));
-        const int32_t *last = shape.ElementNodes.data() + shape.FirstSide(static_cast<size_t>(e) + 1);
-        for (const int32_t n : std::span(first, last)) {
+        for (const int32_t n : shape.NodesOf(static_cast<size_t>(e))) {
             if (static_cast<uint32_t>(n) >= nodes)
                 continue;
             int32_t &uses = mesh.PresentUses[static_cast<size_t>(n)];
@@ -244,26 +239,81 @@ bool ListFlips(const int32_t *old, const char *src, int64_t first, int64_t run, 
     return true;
 }
 
-bool ParseStep(StepStream &in, ResultModel &model)
+// What reading one run gave.
+struct RunResult
+{
+    bool read = false;
+    bool listed = true;         // the run's appearing and disappearing elements are in flips
+    std::vector<int32_t> flips; // for the element states
+    float max = detail::kScanMax;
+    float min = detail::kScanMin;
+};
+
+// Reads a run and parses it into the model. Element states: the new states replace the
+// old ones, the elements whose state changes sign listed on the way (up to limit).
+// Values: converted to Singles, their extremes scanned.
+void ReadRun(const ResultFile &file, const StepRun &run, ResultModel &model, size_t limit, RunResult &result)
+{
+    thread_local std::vector<char> buffer;
+    buffer.resize(static_cast<size_t>(kChunk));
+    const int64_t size = run.list < 0 ? 4 : 8;
+    if (!file.readAt(run.pos, buffer.data(), run.count * size))
+        return;
+    if (run.list < 0) {
+        int32_t *group = model.Mesh.Group.data() + run.first;
+        result.listed = ListFlips(group, buffer.data(), run.first, run.count, limit, result.flips);
+        std::memcpy(group, buffer.data(), static_cast<size_t>(run.count) * 4);
+    } else {
+        float *out = model.Values[static_cast<size_t>(run.list)].Values.data() + run.first;
+        ToSingles(buffer.data(), run.count, out);
+        ScanExtremes(out, run.count, result.max, result.min);
+    }
+    result.read = true;
+}
+
+bool ParseStep(const ResultFile &file, StepStream &in, ResultModel &model)
 {
     ResultMesh &mesh = model.Mesh;
     int32_t nameLength = 0;
     if (!in.skip(8) || !in.take(&nameLength, 4) || (nameLength >= 1 && !in.skip(nameLength)))
         return false;
-    // Element states. While presence follows the states, the elements that appear or
-    // disappear are listed (up to a limit), and presence and the neighbours are updated
-    // around them alone.
+    // The runs of the element states and of every item's values.
     const auto elementCount = static_cast<size_t>(mesh.ElementCount);
-    const size_t limit = detail::FlipLimit(elementCount);
-    bool tracked = mesh.PresentFromGroup && mesh.Group.size() == elementCount;
-    std::vector<int32_t> flips;
+    std::vector<StepRun> runs;
     mesh.Group.resize(elementCount);
-    if (!in.items(mesh.ElementCount, 4, [&](const char *src, int64_t first, int64_t run) {
-            int32_t *group = mesh.Group.data() + first;
-            tracked = tracked && ListFlips(group, src, first, run, limit, flips);
-            std::memcpy(group, src, static_cast<size_t>(run) * 4);
+    if (!in.items(mesh.ElementCount, 4, [&](int64_t pos, int64_t first, int64_t run) {
+            runs.push_back({pos, first, run, -1});
         }))
         return false;
+    model.Values.resize(static_cast<size_t>(model.ItemCount));
+    for (size_t k = 0; k < model.Values.size(); ++k)
+        if (!PlanValues(in, static_cast<int32_t>(k), model.Values[k], runs))
+            return false;
+
+    // While presence follows the states, the elements that appear or disappear are listed
+    // (up to a limit), and presence and the neighbours are updated around them alone.
+    const size_t limit = detail::FlipLimit(elementCount);
+    bool tracked = mesh.PresentFromGroup && mesh.Group.size() == elementCount;
+    std::vector<RunResult> results(runs.size());
+    parallel::RunTasks(runs.size(), [&](size_t r) { ReadRun(file, runs[r], model, tracked ? limit : 0, results[r]); });
+
+    // The runs in record order, as one reader would have met them: the flips in element
+    // order, each list's extremes widened run by run.
+    std::vector<int32_t> flips;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const RunResult &result = results[r];
+        if (!result.read)
+            return false;
+        if (runs[r].list < 0) {
+            tracked = tracked && result.listed && flips.size() + result.flips.size() <= limit;
+            if (tracked)
+                flips.insert(flips.end(), result.flips.begin(), result.flips.end());
+            continue;
+        }
+        ResultValues &list = model.Values[static_cast<size_t>(runs[r].list)];
+        list.Max = result.max > list.Max ? result.max : list.Max;
+        list.Min = result.min < list.Min ? result.min : list.Min;
+    }
     if (tracked)
         UpdatePresence(mesh, flips);
     else
@@ -274,11 +324,6 @@ bool ParseStep(StepStream &in, ResultModel &model)
         mesh.NeighboursTracked = false;
         mesh.NeighbourFlips.clear();
     }
-
-    model.Values.resize(static_cast<size_t>(model.ItemCount));
-    for (ResultValues &list : model.Values)
-        if (!ParseValues(in, list))
-            return false;
     return true;
 }
 
@@ -326,7 +371,7 @@ bool ReadStep(int32_t step, int32_t item, ResultModel &model)
                             ? model.Steps[static_cast<size_t>(step) + 1].FilePos
                             : model.File->indexEnd;
     StepStream in(*model.File, start, end);
-    if (end <= start || !ParseStep(in, model)) {
+    if (end <= start || !ParseStep(*model.File, in, model)) {
         detail::ClearLoadedStep(model);
         return false;
     }
@@ -375,50 +420,43 @@ void SetCurrentItem(int32_t item, ResultModel &model)
     }
 
     // Element values of the item's group in state order (0 for every other element),
-    // then averaged over the present elements around each node, summed in the order of
-    // the node's adjacency list (element order). Adding the 0 of an absent element leaves
-    // the sum as it is (it starts at +0 and so is never -0), so the sum runs over every
-    // element using the node and is divided by the node's PresentUses.
+    // averaged over the present elements around each node: every element adds its value
+    // to its nodes in element order, so each node's sum runs in the order of its element
+    // uses. Adding the 0 of an absent element leaves a sum as it is (it starts at +0 and
+    // so is never -0), so the sum runs over every element using the node and is divided
+    // by the node's PresentUses.
     if (!mesh.PresentFromGroup)
         DerivePresence(mesh);
     const ResultMeshShape &shape = *mesh.Shape;
-    const size_t elementCount = shape.Elements.size();
+    const size_t elementCount = shape.ElementCount();
     const size_t stated = std::min(mesh.Group.size(), elementCount);
-    const auto elementValue = std::make_unique_for_overwrite<float[]>(elementCount);
     const int32_t *state = mesh.Group.data();
-    float *valueOf = elementValue.get();
     const float *values = v.Values.data();
     const size_t valueCount = v.Values.size();
-    size_t filled = 0;
+    const auto inMesh = static_cast<uint32_t>(std::min(nodes, shape.Nodes.size()));
+    float *sum = mesh.Value.data();
+    std::fill(mesh.Value.begin(), mesh.Value.end(), 0.0f);
+    const int32_t *start = shape.ElementStart.data();
+    const int32_t *nodeOf = shape.ElementNodes.data();
     size_t k = 0;
-    // Element values are set just ahead of the first node that uses them (adjacency lists
-    // are in element order), so that they are read back while still in cache.
-    auto fillTo = [&](size_t end) {
-        for (; filled < end; ++filled) {
-            const bool ofGroup = filled < stated && state[filled] == group;
-            valueOf[filled] = ofGroup && k < valueCount ? values[k] : 0.0f;
-            k += ofGroup;
-        }
-    };
+    for (size_t e = 0; e < elementCount; ++e) {
+        const bool ofGroup = e < stated && state[e] == group;
+        const float value = ofGroup && k < valueCount ? values[k] : 0.0f;
+        k += ofGroup;
+        for (const int32_t *n = nodeOf + start[e]; n < nodeOf + start[e + 1]; ++n)
+            if (static_cast<uint32_t>(*n) < inMesh)
+                sum[*n] += value;
+    }
     float max = detail::kScanMax;
     float min = detail::kScanMin;
-    const int32_t *adjacent = shape.AdjElementData.data();
-    const ResultNode *nodeOf = shape.Nodes.data();
     const int32_t *uses = mesh.PresentUses.data();
-    float *out = mesh.Value.data();
-    for (size_t n = 0; n < nodes && n < shape.Nodes.size(); ++n) {
+    for (size_t n = 0; n < inMesh; ++n) {
         if (uses[n] == 0) {
-            out[n] = 0;
+            sum[n] = 0;
             continue;
         }
-        const int32_t *first = adjacent + nodeOf[n].AdjFirst;
-        const int32_t *last = first + nodeOf[n].AdjCount;
-        fillTo(static_cast<size_t>(last[-1]) + 1);
-        float sum = 0;
-        for (const int32_t *j = first; j < last; ++j)
-            sum += valueOf[*j];
-        const float value = static_cast<float>(double(sum) / uses[n]);
-        out[n] = value;
+        const float value = static_cast<float>(double(sum[n]) / uses[n]);
+        sum[n] = value;
         max = value > max ? value : max;
         min = value < min ? value : min;
     }

@@ -247,6 +247,16 @@ void DeviceContext::LineTo(int32_t x, int32_t y)
     m_painter.drawLine(from, m_state.position);
 }
 
+std::optional<ImageRaster> DeviceContext::lineRaster(const QRect &rows) const
+{
+    if (!m_raster || !m_rasterClip || (m_state.pen->style() != PS_NULL && !thinSolidPen()))
+        return std::nullopt;
+    ImageRaster strip = *m_raster;
+    strip.setClip(m_state.pen->style() == PS_NULL ? QRect() : m_raster->clip() & rows);
+    strip.setColor(m_state.pen->color(), m_state.rop2);
+    return strip;
+}
+
 void DeviceContext::Polyline(std::span<const QPoint> points)
 {
     if (!isValid() || points.size() < 2)

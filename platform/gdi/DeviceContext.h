@@ -56,6 +56,12 @@ public:
     // A line from the current position to (x, y), the end point's pixel left out; the
     // current position moves to (x, y).
     void LineTo(int32_t x, int32_t y);
+    // For lines drawn on several threads at once: a copy of the rasterizer limited to rows,
+    // set to the selected pen's colour and raster operation, where LineTo would draw with
+    // the rasterizer (a null pen gives a copy that draws nothing); nullopt where it would
+    // draw through QPainter. Copies over disjoint rows may draw at once while nothing else
+    // draws on this context; the current position stays.
+    std::optional<ImageRaster> lineRaster(const QRect &rows) const;
     // Connected lines; the last point's pixel is left out. The current position stays.
     void Polyline(std::span<const QPoint> points);
     // A closed polygon filled with the brush (alternate fill) and outlined with the pen.

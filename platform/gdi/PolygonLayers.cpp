@@ -7,12 +7,12 @@
 
 namespace gdi {
 
-PolygonLayers::PolygonLayers(DeviceContext &dc, int32_t layerCount) : m_dc(dc)
+PolygonLayers::PolygonLayers(DeviceContext &dc, int32_t layerCount, const std::optional<QRect> &rows) : m_dc(dc)
 {
     const ImageRaster *raster = dc.layerRaster();
     if (!raster || layerCount < 1 || layerCount > 65534)
         return;
-    m_clip = raster->clip();
+    m_clip = rows ? raster->clip() & *rows : raster->clip();
     m_count = layerCount;
     m_open = true;
     if (m_clip.isEmpty())
@@ -42,6 +42,18 @@ void PolygonLayers::add(int32_t layer, std::span<const QPoint> points)
     if (!m_open || m_clip.isEmpty() || points.size() < 2 || layer < 0 || layer >= m_count)
         return;
     const uint16_t value = uint16_t(layer + 1);
+    const auto [xMin, xMax] = std::minmax_element(points.begin(), points.end(),
+                                                  [](const QPoint &a, const QPoint &b) { return a.x() < b.x(); });
+    const auto [yMin, yMax] = std::minmax_element(points.begin(), points.end(),
+                                                  [](const QPoint &a, const QPoint &b) { return a.y() < b.y(); });
+    if (int64_t(xMax->x()) - xMin->x() <= 1 && int64_t(yMax->y()) - yMin->y() <= 1) {
+        // Within 2 x 2 pixels: the corners, when two differ.
+        if (xMax->x() == xMin->x() && yMax->y() == yMin->y())
+            return;
+        for (const QPoint &p : points)
+            raise(p.x(), p.y(), layer);
+        return;
+    }
     const int32_t count = int32_t(points.size());
     m_scan.fill(points, std::span<const int32_t>(&count, 1), m_clip, [&](int32_t y, int32_t from, int32_t to) {
         for (int32_t x = from; x < to; ++x) {

@@ -44,6 +44,13 @@ template <class Plot> void line(QPoint from, QPoint to, const QRect &clip, Plot 
 {
     const int64_t dx = int64_t(to.x()) - from.x();
     const int64_t dy = int64_t(to.y()) - from.y();
+    if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
+        // One step, as most lines of a fine mesh: the start pixel alone.
+        if ((dx != 0 || dy != 0) && from.x() >= clip.left() && from.x() <= clip.right() && from.y() >= clip.top()
+            && from.y() <= clip.bottom())
+            plot(from.x(), from.y());
+        return;
+    }
     if ((dx == 0 && dy == 0) || clip.isEmpty() || std::max(from.x(), to.x()) < clip.left()
         || std::min(from.x(), to.x()) > clip.right() || std::max(from.y(), to.y()) < clip.top()
         || std::min(from.y(), to.y()) > clip.bottom())

@@ -10,6 +10,10 @@
 #include <optional>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vb {
 
 // An error raised with a number, as the program's error handlers expect.
@@ -34,6 +38,11 @@ inline std::optional<int32_t> CLng(double x)
 {
     if (!(x >= -2147483648.5 && x < 2147483647.5))
         return std::nullopt;
+#if defined(__SSE2__)
+    // The processor's conversion rounds to nearest, halves to even (the rounding mode is
+    // never changed), and every value that passed the check above fits.
+    return _mm_cvtsd_si32(_mm_set_sd(x));
+#endif
     int64_t whole = int64_t(x); // towards zero
     double fraction = x - double(whole);
     if (fraction < 0) {

@@ -42,7 +42,7 @@ TEST_F(SceneTest, DisplacementModesMoveANodeByTheirDeviceOffset)
     gSettings.Displacement.Fiducial = 1;
     project();
     // ((110 + 210 + 362 + 110) / 4, (110 + 110 - 28 + 10) / 4), the half going to even.
-    EXPECT_EQ(form().ElementCenters()[1], QPoint(198, 50));
+    EXPECT_EQ(form().ElementCenter(1), QPoint(198, 50));
 }
 
 TEST_F(SceneTest, LargestDisplacementOfZeroDrawsUndisplaced)
@@ -104,7 +104,7 @@ TEST_F(SceneTest, InvalidNodeNumbersAreSkippedByEveryStep)
     const QImage image = paint();
     // The valid squares are drawn; the broken element's centre comes from its valid nodes.
     EXPECT_EQ(pixel(image, 35, 60), gdi::RGB(255, 0, 0));
-    EXPECT_EQ(form().ElementCenters()[2], QPoint(210, 60));
+    EXPECT_EQ(form().ElementCenter(2), QPoint(210, 60));
     EXPECT_EQ(form().NodePoints().size(), 6u);
 }
 

@@ -141,7 +141,7 @@ TEST_F(ModelTest, NodeNumbersOutOfRangeAreSafeEverywhere)
     r.steps = {{1.0, QString(), {0, 0, 0, 0}, {{1, 2, 3, 4, 5}, {1, 2, 3}}},
                {2.0, QString(), {0, -1, 0, 1}, {{1, 2}, {}}}};
     ResultModel m = open(r);
-    EXPECT_EQ(m.Mesh.Nodes()[0].AdjCount, 2);
+    EXPECT_EQ(m.Mesh.AdjCount(0), 2);
     for (int32_t step : {0, 1}) {
         for (int32_t item : {0, 1}) {
             ASSERT_TRUE(LoadStep(step, item, m, false, 0));

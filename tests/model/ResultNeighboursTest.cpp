@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 using namespace mdVelornResultModel;
@@ -22,17 +23,10 @@ Neighbours NeighboursOf(const ResultModel &m)
     return out;
 }
 
-// The relation built the plain way: a sorted line index filled by insertion, lines
-// numbered as first met, uses kept in the order found.
+// The relation built the plain way: the uses of each line in a map, in the order found.
 Neighbours Reference(const ResultModel &m)
 {
-    struct Line
-    {
-        int32_t a, b;
-        std::vector<std::pair<int32_t, int32_t>> uses;
-    };
-    std::vector<std::pair<std::pair<int32_t, int32_t>, size_t>> index;
-    std::vector<Line> lines;
+    std::map<std::pair<int32_t, int32_t>, std::vector<std::pair<int32_t, int32_t>>> lines;
     Neighbours out;
     const auto &elements = m.Mesh.Elements();
     for (const ResultElement &e : elements)
@@ -42,25 +36,15 @@ Neighbours Reference(const ResultModel &m)
             continue;
         const auto nodes = elements[e].Nodes;
         for (size_t k = 0; k < nodes.size(); ++k) {
-            int32_t a = nodes[k];
-            int32_t b = nodes[(k + 1) % nodes.size()];
-            if (a > b)
-                std::swap(a, b);
-            const auto key = std::pair(a, b);
-            auto it = std::lower_bound(index.begin(), index.end(), std::pair(key, size_t(0)),
-                                       [](const auto &x, const auto &y) { return x.first < y.first; });
-            if (it != index.end() && it->first == key) {
-                lines[it->second].uses.emplace_back(int32_t(e), int32_t(k));
-            } else {
-                index.insert(it, {key, lines.size()});
-                lines.push_back({a, b, {{int32_t(e), int32_t(k)}}});
-            }
+            const int32_t a = nodes[k];
+            const int32_t b = nodes[(k + 1) % nodes.size()];
+            lines[std::minmax(a, b)].emplace_back(int32_t(e), int32_t(k));
         }
     }
-    for (const Line &line : lines) {
-        for (size_t j = 1; j < line.uses.size(); ++j) {
-            const auto [e0, s0] = line.uses[0];
-            const auto [ej, sj] = line.uses[j];
+    for (const auto &[ends, uses] : lines) {
+        for (size_t j = 1; j < uses.size(); ++j) {
+            const auto [e0, s0] = uses[0];
+            const auto [ej, sj] = uses[j];
             if (j == 1)
                 out[size_t(e0)][size_t(s0)] = ej;
             out[size_t(ej)][size_t(sj)] = e0;
@@ -157,6 +141,32 @@ TEST_F(ModelTest, NeighboursMatchThePlainAlgorithm)
         ResultModel copy = m;
         ASSERT_TRUE(LoadStep(2 - step, 0, copy, false, -1));
         EXPECT_EQ(NeighboursOf(copy), Reference(copy));
+    }
+}
+
+// A mesh of over a million sides, whose lines are grouped on several cores: elements of
+// one to five nodes near one another, so that many lines have two, three or more uses,
+// and some nodes out of range.
+TEST_F(ModelTest, LargeMeshNeighboursMatchThePlainAlgorithm)
+{
+    QRandomGenerator rng(3);
+    ResultFileWriter::Result r;
+    r.items = {{QString(), 0, 0}};
+    r.nodeCount = 60000;
+    for (int32_t e = 0; e < 360000; ++e) {
+        const int32_t around = e / 6;
+        std::vector<int32_t> nodes;
+        for (int k = rng.bounded(1, 6); k > 0; --k)
+            nodes.push_back(rng.bounded(1000) == 0 ? r.nodeCount + 1 : around + rng.bounded(1, 4));
+        r.elements.push_back(nodes);
+    }
+    for (int step = 0; step < 2; ++step)
+        r.steps.push_back({double(step), QString(), RandomStates(rng, r.elements.size()), {{}}});
+    ResultModel m = open(r);
+    for (int32_t step : {0, 1}) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(LoadStep(step, 0, m, false, -1));
+        EXPECT_EQ(NeighboursOf(m), Reference(m));
     }
 }
 

@@ -2,7 +2,9 @@
 #include "ModelTestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -310,4 +312,70 @@ TEST_F(ModelTest, ReadStepFailsOnAShortRead)
     EXPECT_EQ(m.BaseStep, -1);
     EXPECT_EQ(m.Mesh.BaseValue, (std::vector<float>{0, 0, 0}));
     EXPECT_TRUE(LoadStep(0, 0, m, false, -1));
+}
+
+// Steps far larger than one read of the file: the states and values read in many pieces
+// give what a load of the step into a fresh model gives, the values converted one by one,
+// the extremes those of a plain scan; a step cut short fails and the next intact one loads.
+TEST_F(ModelTest, StepsOfManyReadsLoadWhole)
+{
+    const int32_t nodeCount = 90000;
+    const int32_t elementCount = 200000;
+    ResultFileWriter::Result r;
+    r.items = {{QString(), -1, 0}, {QString(), 0, 0}};
+    r.nodeCount = nodeCount;
+    for (int32_t e = 0; e < elementCount; ++e)
+        r.elements.push_back({e % nodeCount + 1, (e + 1) % nodeCount + 1, (e + 7) % nodeCount + 1});
+    QRandomGenerator rng(11);
+    const double special[] = {0.0, -0.0, std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300};
+    std::vector<int32_t> states(size_t(elementCount), 0);
+    for (int step = 0; step < 4; ++step) {
+        // A few hundred elements change at most steps; at step 2 a third of them.
+        const int32_t changes = step == 2 ? elementCount / 3 : 300;
+        for (int32_t c = 0; c < changes; ++c)
+            states[size_t(rng.bounded(elementCount))] = rng.bounded(-1, 2);
+        std::vector<double> nodal;
+        for (int32_t n = 0; n < nodeCount; ++n)
+            nodal.push_back(rng.bounded(50) == 0 ? special[rng.bounded(5)] : rng.bounded(2000.0) - 1000.0 * step);
+        std::vector<double> element;
+        for (int32_t s : states)
+            if (s == 0)
+                element.push_back(rng.bounded(10.0));
+        r.steps.push_back({double(step), QString(), states, {nodal, element}});
+    }
+    const QString path = write(ResultFileWriter::build(r));
+    ResultModel stepped;
+    ASSERT_TRUE(OpenResultFile(path, stepped));
+    for (const int32_t step : {0, 1, 2, 3, 1}) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        ASSERT_TRUE(LoadStep(step, 1, stepped, false, -1));
+        ResultModel fresh;
+        ASSERT_TRUE(OpenResultFile(path, fresh));
+        ASSERT_TRUE(LoadStep(step, 1, fresh, false, -1));
+        EXPECT_EQ(stepped.Mesh.Group, r.steps[size_t(step)].states);
+        EXPECT_EQ(stepped.Mesh.Present, fresh.Mesh.Present);
+        EXPECT_EQ(stepped.Mesh.Neighbours, fresh.Mesh.Neighbours);
+        EXPECT_EQ(Bits(stepped.Mesh.Value), Bits(fresh.Mesh.Value));
+        for (size_t k = 0; k < 2; ++k) {
+            const std::vector<double> &block = r.steps[size_t(step)].blocks[k];
+            std::vector<float> single;
+            float max = -1e20f;
+            float min = 1e20f;
+            for (const double d : block) {
+                single.push_back(std::isnan(d) ? float(d) : float(std::clamp(d, -double(FLT_MAX), double(FLT_MAX))));
+                max = single.back() > max ? single.back() : max;
+                min = single.back() < min ? single.back() : min;
+            }
+            EXPECT_EQ(Bits(stepped.Values[k].Values), Bits(single));
+            EXPECT_EQ(stepped.Values[k].Max, max);
+            EXPECT_EQ(stepped.Values[k].Min, min);
+        }
+    }
+    // The file ends inside step 3's values.
+    const qint64 size = QFileInfo(path).size();
+    ASSERT_TRUE(QFile::resize(path, size - 100000));
+    EXPECT_FALSE(LoadStep(3, 1, stepped, false, -1));
+    EXPECT_EQ(stepped.CurrentStep, -1);
+    ASSERT_TRUE(LoadStep(2, 1, stepped, false, -1));
+    EXPECT_EQ(stepped.Mesh.Group, r.steps[2].states);
 }

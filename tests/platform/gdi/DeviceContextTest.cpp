@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace gdi;
 
@@ -144,6 +145,30 @@ TEST(DeviceContext, LineToLeavesOutEndPixelAndMovesCurrentPosition)
     EXPECT_EQ(image.pixel(12, 14), kBlack);
     EXPECT_EQ(image.pixel(12, 15), kWhite);
     EXPECT_EQ(image.pixel(1, 5), kWhite);
+}
+
+TEST(DeviceContext, LineRastersTakeThePenAndDrawOnlyWhereLineToWould)
+{
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    DeviceContext dc(&image);
+    dc.SelectObject(CreatePen(PS_SOLID, 1, RGB(0, 0, 255)));
+    dc.SetROP2(R2_XORPEN);
+    std::optional<ImageRaster> top = dc.lineRaster(QRect(0, 0, 20, 10));
+    ASSERT_TRUE(top);
+    top->line(QPoint(2, 2), QPoint(2, 18)); // rows 2 to 9 only: the copy keeps to its rows
+    EXPECT_EQ(image.pixel(2, 9), qRgb(255, 255, 0)); // blue exclusive-or white
+    EXPECT_EQ(image.pixel(2, 10), qRgb(255, 255, 255));
+    // A null pen draws nothing; a wide or dashed pen is QPainter's.
+    dc.SelectObject(CreatePen(PS_NULL, 1, 0));
+    std::optional<ImageRaster> none = dc.lineRaster(QRect(0, 0, 20, 20));
+    ASSERT_TRUE(none);
+    none->line(QPoint(5, 5), QPoint(15, 5));
+    EXPECT_EQ(image.pixel(5, 5), qRgb(255, 255, 255));
+    dc.SelectObject(CreatePen(PS_SOLID, 3, 0));
+    EXPECT_FALSE(dc.lineRaster(QRect(0, 0, 20, 20)));
+    dc.SelectObject(CreatePen(PS_DOT, 1, 0));
+    EXPECT_FALSE(dc.lineRaster(QRect(0, 0, 20, 20)));
 }
 
 TEST(DeviceContext, PolylineLeavesOutLastPixel)

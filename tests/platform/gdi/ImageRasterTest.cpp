@@ -10,6 +10,7 @@
 #include <QPixmap>
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -220,7 +221,11 @@ TEST(ImageRaster, LinesFollowTheSteppingRuleInsideAnyClip)
     for (int round = 0; round < 5000; ++round) {
         const QPoint from(near(random), near(random));
         // Now and then an end far away: the steps must stay exact over any length.
-        const QPoint to = round % 10 == 0 ? QPoint(far(random), far(random)) : QPoint(near(random), near(random));
+        // Now and then one step to a neighbouring pixel, as in a fine mesh.
+        const QPoint step(int(random() % 3) - 1, int(random() % 3) - 1);
+        const QPoint to = round % 10 == 0 ? QPoint(far(random), far(random))
+                          : round % 10 == 5 ? from + step
+                                            : QPoint(near(random), near(random));
         const QRect clip = round % 2 == 0
             ? QRect(0, 0, kSize, kSize)
             : between(QPoint(clipCorner(random), clipCorner(random)), QPoint(clipCorner(random), clipCorner(random)))
@@ -230,6 +235,16 @@ TEST(ImageRaster, LinesFollowTheSteppingRuleInsideAnyClip)
             dc.MoveTo(from.x(), from.y());
             dc.LineTo(to.x(), to.y());
         });
+        // The same line by copies of the rasterizer, each limited to a strip of rows.
+        const QImage inStrips = onImage([&](DeviceContext &dc) {
+            dc.IntersectClipRect(clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1);
+            for (int top = 0; top < kSize; top += 7) {
+                std::optional<ImageRaster> strip = dc.lineRaster(QRect(0, top, kSize, 7));
+                ASSERT_TRUE(strip);
+                strip->line(from, to);
+            }
+        });
+        ASSERT_EQ(inStrips, image) << "round " << round;
         QImage expected(kSize, kSize, QImage::Format_RGB32);
         expected.fill(Qt::white);
         const bool longLine = round % 10 == 0;

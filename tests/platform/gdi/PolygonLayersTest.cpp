@@ -41,16 +41,19 @@ TEST(PolygonLayers, GatheredInAnyOrderPaintAsDrawnLayerAfterLayer)
     std::uniform_int_distribution<int> pointCount(1, 6);
     std::uniform_int_distribution<int> corner(-6, kSize + 6);
     std::uniform_int_distribution<int> near(-2, 2);
+    std::uniform_int_distribution<int> within(0, 1);
     const std::vector<COLORREF> colours = Colours(6);
     for (int round = 0; round < 300; ++round) {
         std::vector<LayeredPolygon> polygons(size_t(30 + round % 40));
         for (LayeredPolygon &polygon : polygons) {
             polygon.layer = layerOf(random);
             const QPoint origin(corner(random), corner(random));
-            const bool small = random() % 2 == 0;
+            // Large, small, or within 2 x 2 pixels (taken by their corners alone).
+            const int size = int(random() % 3);
             for (int i = pointCount(random); i > 0; --i)
-                polygon.points.push_back(small ? origin + QPoint(near(random), near(random))
-                                               : QPoint(corner(random), corner(random)));
+                polygon.points.push_back(size == 0   ? QPoint(corner(random), corner(random))
+                                         : size == 1 ? origin + QPoint(near(random), near(random))
+                                                     : origin + QPoint(within(random), within(random)));
         }
         const bool clipped = round % 3 == 0;
         auto prepare = [&](DeviceContext &dc) {
@@ -85,6 +88,22 @@ TEST(PolygonLayers, GatheredInAnyOrderPaintAsDrawnLayerAfterLayer)
             layers.paint(colours);
         }
         ASSERT_TRUE(gathered == expected) << "round " << round;
+
+        // Gathered strip by strip, each in layers of its own rows: the same picture.
+        QImage inStrips(kSize, kSize, QImage::Format_RGB32);
+        inStrips.fill(Qt::white);
+        {
+            DeviceContext dc(&inStrips);
+            prepare(dc);
+            const int rows = 1 + round % 7;
+            for (int top = 0; top < kSize; top += rows) {
+                PolygonLayers layers(dc, 6, QRect(0, top, kSize, rows));
+                for (const LayeredPolygon &polygon : polygons)
+                    layers.add(polygon.layer, polygon.points);
+                layers.paint(colours);
+            }
+        }
+        ASSERT_TRUE(inStrips == expected) << "round " << round;
     }
 }
 
