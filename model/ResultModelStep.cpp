@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -424,7 +425,9 @@ void SetCurrentItem(int32_t item, ResultModel &model)
     // to its nodes in element order, so each node's sum runs in the order of its element
     // uses. Adding the 0 of an absent element leaves a sum as it is (it starts at +0 and
     // so is never -0), so the sum runs over every element using the node and is divided
-    // by the node's PresentUses.
+    // by the node's PresentUses. The nodes are shared out among the cores by ranges; each
+    // core passes over every element and sums for its own nodes alone, so every sum keeps
+    // its order, and the ranges' extremes are widened in node order.
     if (!mesh.PresentFromGroup)
         DerivePresence(mesh);
     const ResultMeshShape &shape = *mesh.Shape;
@@ -438,27 +441,39 @@ void SetCurrentItem(int32_t item, ResultModel &model)
     std::fill(mesh.Value.begin(), mesh.Value.end(), 0.0f);
     const int32_t *start = shape.ElementStart.data();
     const int32_t *nodeOf = shape.ElementNodes.data();
-    size_t k = 0;
-    for (size_t e = 0; e < elementCount; ++e) {
-        const bool ofGroup = e < stated && state[e] == group;
-        const float value = ofGroup && k < valueCount ? values[k] : 0.0f;
-        k += ofGroup;
-        for (const int32_t *n = nodeOf + start[e]; n < nodeOf + start[e + 1]; ++n)
-            if (static_cast<uint32_t>(*n) < inMesh)
-                sum[*n] += value;
-    }
+    const int32_t *uses = mesh.PresentUses.data();
+    constexpr size_t kNodesPerPart = 1 << 17;
+    const size_t parts = std::clamp<size_t>(inMesh / kNodesPerPart, 1, static_cast<size_t>(parallel::CoreCount()));
+    std::vector<std::pair<float, float>> extremes(parts, {detail::kScanMax, detail::kScanMin});
+    parallel::RunTasks(parts, [&](size_t p) {
+        const auto low = static_cast<uint32_t>(uint64_t(inMesh) * p / parts);
+        const auto count = static_cast<uint32_t>(uint64_t(inMesh) * (p + 1) / parts) - low;
+        size_t k = 0;
+        for (size_t e = 0; e < elementCount; ++e) {
+            const bool ofGroup = e < stated && state[e] == group;
+            const float value = ofGroup && k < valueCount ? values[k] : 0.0f;
+            k += ofGroup;
+            for (const int32_t *n = nodeOf + start[e]; n < nodeOf + start[e + 1]; ++n)
+                if (static_cast<uint32_t>(*n) - low < count)
+                    sum[*n] += value;
+        }
+        auto &[max, min] = extremes[p];
+        for (size_t n = low; n < low + count; ++n) {
+            if (uses[n] == 0) {
+                sum[n] = 0;
+                continue;
+            }
+            const float value = static_cast<float>(double(sum[n]) / uses[n]);
+            sum[n] = value;
+            max = value > max ? value : max;
+            min = value < min ? value : min;
+        }
+    });
     float max = detail::kScanMax;
     float min = detail::kScanMin;
-    const int32_t *uses = mesh.PresentUses.data();
-    for (size_t n = 0; n < inMesh; ++n) {
-        if (uses[n] == 0) {
-            sum[n] = 0;
-            continue;
-        }
-        const float value = static_cast<float>(double(sum[n]) / uses[n]);
-        sum[n] = value;
-        max = value > max ? value : max;
-        min = value < min ? value : min;
+    for (const auto &[high, low] : extremes) {
+        max = high > max ? high : max;
+        min = low < min ? low : min;
     }
     mesh.Max = max;
     mesh.Min = min;

@@ -316,16 +316,17 @@ TEST_F(ModelTest, ReadStepFailsOnAShortRead)
 
 // Steps far larger than one read of the file: the states and values read in many pieces
 // give what a load of the step into a fresh model gives, the values converted one by one,
-// the extremes those of a plain scan; a step cut short fails and the next intact one loads.
+// the extremes those of a plain scan, the node averages of the element item the plain
+// ones bit for bit; a step cut short fails and the next intact one loads.
 TEST_F(ModelTest, StepsOfManyReadsLoadWhole)
 {
-    const int32_t nodeCount = 90000;
+    const int32_t nodeCount = 300000;
     const int32_t elementCount = 200000;
     ResultFileWriter::Result r;
     r.items = {{QString(), -1, 0}, {QString(), 0, 0}};
     r.nodeCount = nodeCount;
     for (int32_t e = 0; e < elementCount; ++e)
-        r.elements.push_back({e % nodeCount + 1, (e + 1) % nodeCount + 1, (e + 7) % nodeCount + 1});
+        r.elements.push_back({3 * e % nodeCount + 1, (3 * e + 1) % nodeCount + 1, (3 * e + 5) % nodeCount + 1});
     QRandomGenerator rng(11);
     const double special[] = {0.0, -0.0, std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300};
     std::vector<int32_t> states(size_t(elementCount), 0);
@@ -340,7 +341,7 @@ TEST_F(ModelTest, StepsOfManyReadsLoadWhole)
         std::vector<double> element;
         for (int32_t s : states)
             if (s == 0)
-                element.push_back(rng.bounded(10.0));
+                element.push_back(rng.bounded(50) == 0 ? special[rng.bounded(5)] : rng.bounded(10.0));
         r.steps.push_back({double(step), QString(), states, {nodal, element}});
     }
     const QString path = write(ResultFileWriter::build(r));
@@ -356,6 +357,10 @@ TEST_F(ModelTest, StepsOfManyReadsLoadWhole)
         EXPECT_EQ(stepped.Mesh.Present, fresh.Mesh.Present);
         EXPECT_EQ(stepped.Mesh.Neighbours, fresh.Mesh.Neighbours);
         EXPECT_EQ(Bits(stepped.Mesh.Value), Bits(fresh.Mesh.Value));
+        const ResultValues plain = PlainElementAverage(stepped, 1);
+        EXPECT_EQ(Bits(stepped.Mesh.Value), Bits(plain.Values));
+        EXPECT_EQ(std::bit_cast<uint32_t>(stepped.Mesh.Max), std::bit_cast<uint32_t>(plain.Max));
+        EXPECT_EQ(std::bit_cast<uint32_t>(stepped.Mesh.Min), std::bit_cast<uint32_t>(plain.Min));
         for (size_t k = 0; k < 2; ++k) {
             const std::vector<double> &block = r.steps[size_t(step)].blocks[k];
             std::vector<float> single;
