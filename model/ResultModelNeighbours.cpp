@@ -13,6 +13,7 @@
 #include "model/ResultModelPrivate.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace mdVelornResultModel {
@@ -38,14 +39,14 @@ void EnterLine(const ResultMeshShape &shape, std::span<const SideOf> sides)
     }
 }
 
-// Calls visit(side, element, a, b) for every side in side order, a and b its end nodes
-// with a <= b.
+// Calls visit(side, element, a, b) for every side of the elements from first to last - 1
+// in side order, a and b its end nodes with a <= b.
 template<typename Visit>
-void ForEachSide(const ResultMeshShape &shape, Visit &&visit)
+void ForEachSide(const ResultMeshShape &shape, size_t firstElement, size_t lastElement, Visit &&visit)
 {
     const int32_t *nodes = shape.ElementNodes.data();
     const int32_t *start = shape.ElementStart.data();
-    for (size_t e = 0; e < shape.ElementCount(); ++e) {
+    for (size_t e = firstElement; e < lastElement; ++e) {
         const int32_t first = start[e];
         const int32_t last = start[e + 1];
         for (int32_t side = first; side < last; ++side) {
@@ -64,17 +65,44 @@ void ForEachSide(const ResultMeshShape &shape, Visit &&visit)
 // within a bucket; a pass over the buckets finds the lines by the larger end and marks
 // each bucket entry with what its side is to learn; a last pass in side order pairs the
 // sides and fills the shared lines in side order. The buckets are shared out among the
-// cores by ranges of nodes: each core passes over every side and takes those of its
-// buckets, so that each bucket sees its sides in side order as one pass would.
+// cores by ranges of nodes: each core passes over the sides in side order and takes those
+// of its buckets, so that each bucket sees its sides in side order as one pass would. The
+// elements are summed up in blocks by the smaller ends of their sides, and a core passes
+// over the blocks that can hold sides of its buckets alone: where the node numbers follow
+// the elements, as meshes number them, each core reads its share of the mesh and no more.
 void IndexLines(const ResultMeshShape &shape, std::vector<int32_t> &scratch)
 {
     const auto sideCount = static_cast<size_t>(shape.SideCount);
     const auto nodeCount = static_cast<uint32_t>(shape.Nodes.size());
+    const size_t elementCount = shape.ElementCount();
     std::vector<int32_t> &across = shape.SideAcross;
     across.resize(sideCount);
     shape.SharedLineStart.assign(1, 0);
     shape.SharedLineSides.clear();
     auto inMesh = [nodeCount](int32_t a, int32_t b) { return a >= 0 && static_cast<uint32_t>(b) < nodeCount; };
+
+    // Block k: elements from k * kBlock on; the least and greatest smaller end of its sides
+    // in the mesh, and whether it has sides out of range.
+    struct Reach
+    {
+        int32_t low = std::numeric_limits<int32_t>::max();
+        int32_t high = -1;
+        bool outside = false;
+    };
+    constexpr size_t kBlock = 4096;
+    std::vector<Reach> reach((elementCount + kBlock - 1) / kBlock);
+    auto blockEnd = [&](size_t k) { return std::min(elementCount, (k + 1) * kBlock); };
+    parallel::RunTasks(reach.size(), [&](size_t k) {
+        Reach &r = reach[k];
+        ForEachSide(shape, k * kBlock, blockEnd(k), [&](int32_t, int32_t, int32_t a, int32_t b) {
+            if (!inMesh(a, b)) {
+                r.outside = true;
+                return;
+            }
+            r.low = std::min(r.low, a);
+            r.high = std::max(r.high, a);
+        });
+    });
 
     // Part p takes the buckets of the nodes from bound[p] to bound[p + 1].
     constexpr size_t kSidesPerPart = 1 << 18;
@@ -82,15 +110,6 @@ void IndexLines(const ResultMeshShape &shape, std::vector<int32_t> &scratch)
     std::vector<int32_t> bound(parts + 1);
     for (size_t p = 0; p <= parts; ++p)
         bound[p] = static_cast<int32_t>(uint64_t(nodeCount) * p / parts);
-    // Calls visit(side, element, a, b) for every side of part p's buckets in side order.
-    auto forEachSideOf = [&](size_t p, auto &&visit) {
-        const int32_t low = bound[p];
-        const int32_t high = bound[p + 1];
-        ForEachSide(shape, [&](int32_t side, int32_t element, int32_t a, int32_t b) {
-            if (a >= low && a < high && inMesh(a, b))
-                visit(side, element, a, b);
-        });
-    };
 
     // Sides with an end out of range are grouped apart, after the others.
     struct Outside
@@ -102,23 +121,33 @@ void IndexLines(const ResultMeshShape &shape, std::vector<int32_t> &scratch)
         auto operator<=>(const Outside &) const = default;
     };
     std::vector<Outside> outside;
+    // Calls visit(side, element, a, b) for every side of part p's buckets in side order;
+    // lists the sides out of range in out when it is given.
+    auto forEachSideOf = [&](size_t p, std::vector<Outside> *out, auto &&visit) {
+        const int32_t low = bound[p];
+        const int32_t high = bound[p + 1];
+        for (size_t k = 0; k < reach.size(); ++k) {
+            const Reach &r = reach[k];
+            if ((r.low >= high || r.high < low) && !(out && r.outside))
+                continue;
+            ForEachSide(shape, k * kBlock, blockEnd(k), [&](int32_t side, int32_t element, int32_t a, int32_t b) {
+                if (!inMesh(a, b)) {
+                    if (out)
+                        out->push_back({a, b, side, element});
+                } else if (a >= low && a < high) {
+                    visit(side, element, a, b);
+                }
+            });
+        }
+    };
     auto inParts = [parts](auto &&task) { parallel::RunTasks(parts, task); };
 
     // Buckets: entries of bucket a from bucketStart[a] to bucketStart[a + 1] in scratch.
+    // The first part also lists the sides out of range.
     std::vector<int32_t> bucketStart(static_cast<size_t>(nodeCount) + 1, 0);
-    // The last part also lists the sides out of range.
     inParts([&](size_t p) {
-        if (p + 1 < parts) {
-            forEachSideOf(p, [&](int32_t, int32_t, int32_t a, int32_t) { ++bucketStart[static_cast<size_t>(a) + 1]; });
-            return;
-        }
-        const int32_t low = bound[p];
-        ForEachSide(shape, [&](int32_t side, int32_t element, int32_t a, int32_t b) {
-            if (!inMesh(a, b))
-                outside.push_back({a, b, side, element});
-            else if (a >= low)
-                ++bucketStart[static_cast<size_t>(a) + 1];
-        });
+        forEachSideOf(p, p == 0 ? &outside : nullptr,
+                      [&](int32_t, int32_t, int32_t a, int32_t) { ++bucketStart[static_cast<size_t>(a) + 1]; });
     });
     for (size_t n = 1; n < bucketStart.size(); ++n)
         bucketStart[n] += bucketStart[n - 1];
@@ -126,7 +155,7 @@ void IndexLines(const ResultMeshShape &shape, std::vector<int32_t> &scratch)
     int32_t *entry = scratch.data();
     std::vector<int32_t> next(bucketStart.begin(), bucketStart.end() - 1);
     inParts([&](size_t p) {
-        forEachSideOf(p, [&](int32_t, int32_t, int32_t a, int32_t b) { entry[next[static_cast<size_t>(a)]++] = b; });
+        forEachSideOf(p, nullptr, [&](int32_t, int32_t, int32_t a, int32_t b) { entry[next[static_cast<size_t>(a)]++] = b; });
     });
 
     // Each entry now holds its larger end; it becomes its side's part in its line:
@@ -183,7 +212,7 @@ void IndexLines(const ResultMeshShape &shape, std::vector<int32_t> &scratch)
 
     std::copy(bucketStart.begin(), bucketStart.end() - 1, next.begin());
     inParts([&](size_t p) {
-        forEachSideOf(p, [&](int32_t side, int32_t element, int32_t a, int32_t) {
+        forEachSideOf(p, nullptr, [&](int32_t side, int32_t element, int32_t a, int32_t) {
             const int32_t position = next[static_cast<size_t>(a)]++;
             const int32_t part = entry[position];
             if (part == kAlone) {

@@ -4,7 +4,7 @@
 # switches, Enter in a box leaves the dialog open, "設定" confirms, and a SIGTERM closes
 # the program, whose shut-down must write the confirmed values into the settings hive.
 # Usage: options_end_to_end.sh <velorn executable>
-# Exits 77 (skipped) when xvfb-run or xdotool is missing.
+# Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
 # shellcheck source=tests/app/virtual_display.sh
 . "$(dirname "$0")/virtual_display.sh"
@@ -12,7 +12,7 @@ set -euo pipefail
 velorn=$1
 
 if outside_display; then
-  require_tools xvfb-run xdotool
+  require_tools Xvfb xdotool
   new_work_folder
   run_in_display "$velorn"
   status=0

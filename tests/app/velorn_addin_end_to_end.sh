@@ -4,7 +4,7 @@
 # shows it in the アドイン menu and runs it from there; the module writes its CSV file beside
 # the result. A SIGTERM then closes the program, which keeps the add-in in the hive.
 # Usage: velorn_addin_end_to_end.sh <velorn executable> <pick-list module> <example result>
-# Exits 77 (skipped) when xvfb-run or xdotool is missing.
+# Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
 # shellcheck source=tests/app/virtual_display.sh
 . "$(dirname "$0")/virtual_display.sh"
@@ -14,7 +14,7 @@ module=$2
 example=$3
 
 if outside_display; then
-  require_tools xvfb-run xdotool
+  require_tools Xvfb xdotool
   new_work_folder
   # The add-in folder is the folder "addin" beside the program: a copy of the program.
   mkdir -p "$work/prog/addin" "$work/data"

@@ -4,7 +4,7 @@
 # "コンタ図", picks "黒 -> 青 -> 白(&4)" and confirms. The contour bands, red and yellow
 # before, must then be blue on the screen.
 # Usage: velorn_draw_settings.sh <velorn executable> <example result>
-# Exits 77 (skipped) when xvfb-run, xdotool, import or python3 is missing.
+# Exits 77 (skipped) when Xvfb, xdotool, import or python3 is missing.
 set -euo pipefail
 # shellcheck source=tests/app/virtual_display.sh
 . "$(dirname "$0")/virtual_display.sh"
@@ -13,7 +13,7 @@ velorn=$1
 example=$2
 
 if outside_display; then
-  require_tools xvfb-run xdotool import python3
+  require_tools Xvfb xdotool import python3
   new_work_folder
   cp "$example" "$work/"
   run_in_display "$velorn" "$work/$(basename "$example")"

@@ -4,7 +4,7 @@
 # normal close handling, which writes the settings hive. Then a SIGTERM while a start-up
 # message box is open must end the program too, and two signals at once end it at once.
 # Usage: velorn_end_to_end.sh <velorn executable> <example result>
-# Exits 77 (skipped) when xvfb-run, xdotool, import or python3 is missing.
+# Exits 77 (skipped) when Xvfb, xdotool, import or python3 is missing.
 set -euo pipefail
 # shellcheck source=tests/app/virtual_display.sh
 . "$(dirname "$0")/virtual_display.sh"
@@ -13,7 +13,7 @@ velorn=$1
 example=$2
 
 if outside_display; then
-  require_tools xvfb-run xdotool import python3
+  require_tools Xvfb xdotool import python3
   new_work_folder
   # A copy, so the property file written at the close stays out of the source tree; in a
   # folder whose name holds a blank, so the command line must be taken whole.

@@ -4,7 +4,7 @@
 # and a window "変位 X 時系列図" with a drawn graph appears. Closing it (as a window
 # manager would) gives the input focus back to the main window.
 # Usage: velorn_graph_window.sh <velorn executable> <example result> <close_window.py>
-# Exits 77 (skipped) when xvfb-run, xdotool, import or python3 is missing.
+# Exits 77 (skipped) when Xvfb, xdotool, import or python3 is missing.
 set -euo pipefail
 # shellcheck source=tests/app/virtual_display.sh
 . "$(dirname "$0")/virtual_display.sh"
@@ -14,7 +14,7 @@ example=$2
 closer=$3
 
 if outside_display; then
-  require_tools xvfb-run xdotool import python3
+  require_tools Xvfb xdotool import python3
   new_work_folder
   cp "$example" "$work/"
   run_in_display "$velorn" "$work/$(basename "$example")" "$closer"

@@ -4,7 +4,7 @@
 # search dialog, a word is searched, the hit is clicked and shown, and the recording
 # xdg-open first on PATH must receive that document's URL.
 # Usage: velorn_help_end_to_end.sh <velorn executable>
-# Exits 77 (skipped) when xvfb-run, xdotool or python3 is missing.
+# Exits 77 (skipped) when Xvfb, xdotool or python3 is missing.
 set -euo pipefail
 # shellcheck source=tests/app/virtual_display.sh
 . "$(dirname "$0")/virtual_display.sh"
@@ -12,7 +12,7 @@ set -euo pipefail
 velorn=$1
 
 if outside_display; then
-  require_tools xvfb-run xdotool python3
+  require_tools Xvfb xdotool python3
   new_work_folder
 
   # The help folder: an index and a document whose name holds a "#" and Japanese.

@@ -9,6 +9,7 @@
 #                            XDG_CONFIG_HOME and the settings hive VELORN_REGISTRY in it;
 #                            exported as WORK for the run inside the display
 #   run_in_display ARG...    runs the script again, with ARG..., inside a 1024x768 display
+#                            of its own (with_display.sh)
 #   wait_window PATTERN      prints the id of the first shown window whose name matches,
 #                            waiting up to 20 s, and less when the velorn of $pid has ended
 #   window_shown PATTERN     true while a shown window's name matches
@@ -42,7 +43,7 @@ new_work_folder() {
 }
 
 run_in_display() {
-  VELORN_INSIDE_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+  VELORN_INSIDE_DISPLAY=1 bash "$app_dir/with_display.sh" bash "$0" "$@"
 }
 
 wait_window() {

@@ -259,7 +259,7 @@ TEST_F(KeywordTest, ADesktopThatCannotOpenIsReported)
 TEST_F(KeywordTest, DesktopOpenerReceivesTheDocument)
 {
     if (QGuiApplication::platformName() != u"xcb")
-        GTEST_SKIP() << "needs a display: run under xvfb-run with VELORN_TEST_PLATFORM=xcb";
+        GTEST_SKIP() << "needs a display: run under tests/app/with_display.sh with VELORN_TEST_PLATFORM=xcb";
     const QString name = QStringLiteral("a #テスト.htm");
     ASSERT_TRUE(tree.write(name, "<title>Hash and Japanese</title><p>x</p>"));
     const QString bin = QDir::tempPath() + QStringLiteral("/opener-bin");
