@@ -3,6 +3,7 @@
 
 #include "addins/mdAddIn.h"
 #include "platform/vb/MsgBox.h"
+#include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,23 +12,6 @@
 #include <QJsonObject>
 
 namespace addinTest {
-
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
-} // namespace
 
 QByteArray descriptor(const QString &name, const QString &provider, const QString &extra)
 {
@@ -49,13 +33,13 @@ QString addModule(const QString &folder, const QString &base, const QByteArray &
     QFile::remove(path);
     EXPECT_TRUE(QFile::copy(QStringLiteral(VELORN_RECORDING_MODULE), path));
     if (!descriptorJson.isEmpty())
-        writeFile(QDir(folder).filePath(base + QStringLiteral(".addin")), descriptorJson);
+        testsupport::WriteFileBytes(QDir(folder).filePath(base + QStringLiteral(".addin")), descriptorJson);
     return QFileInfo(path).canonicalFilePath();
 }
 
 void setMode(const QString &modulePath, const QString &mode)
 {
-    writeFile(modulePath + QStringLiteral(".mode"), mode.toUtf8());
+    testsupport::WriteFileBytes(modulePath + QStringLiteral(".mode"), mode.toUtf8());
 }
 
 bool wasLoaded(const QString &modulePath)
@@ -66,7 +50,7 @@ bool wasLoaded(const QString &modulePath)
 QList<QMap<QString, QString>> runsOf(const QString &modulePath)
 {
     QList<QMap<QString, QString>> runs;
-    const QList<QByteArray> lines = readFile(modulePath + QStringLiteral(".runs")).split('\n');
+    const QList<QByteArray> lines = testsupport::FileBytes(modulePath + QStringLiteral(".runs")).split('\n');
     for (const QByteArray &line : lines) {
         if (line.isEmpty())
             continue;

@@ -68,11 +68,5 @@ if ! wait_window_gone '^オプション設定$'; then
   echo "the options dialog did not close on 設定"
   exit 1
 fi
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
+close_by_sigterm
 trap - EXIT
-if [ "$status" -ne 0 ]; then
-  echo "velorn ended with status $status after SIGTERM"
-  exit 1
-fi

@@ -78,10 +78,4 @@ head -n 1 "$csv" | grep -qx 'step,item,kind,object' || fail "unexpected CSV: $(c
 sed -n 2p "$csv" | grep -Eqx '[0-9]+,[0-9]+,0,' || fail "unexpected CSV row: $(cat "$csv")"
 echo "the add-in wrote: $(tr '\n' ' ' < "$csv")"
 
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "velorn ended with status $status after SIGTERM"
-  exit 1
-fi
+close_by_sigterm

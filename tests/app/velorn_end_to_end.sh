@@ -38,13 +38,7 @@ pid=$!
 wait_window '^velorn - ' >/dev/null || { kill "$pid" 2>/dev/null; exit 1; }
 sleep 2
 screenshot "$WORK/screen.ppm"
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "velorn ended with status $status after SIGTERM"
-  exit 1
-fi
+close_by_sigterm
 
 # Contour bands: a large area of strongly coloured (not grey) pixels.
 PYTHONPATH=$app_dir python3 - "$WORK/screen.ppm" <<'PY'

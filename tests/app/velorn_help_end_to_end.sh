@@ -82,13 +82,7 @@ closed=yes
 if window_shown 'ヘルプドキュメント検索'; then
   closed=no
 fi
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "velorn ended with status $status after SIGTERM"
-  exit 1
-fi
+close_by_sigterm
 if [ ! -f "$WORK/opened.txt" ]; then
   echo "no document was opened"
   exit 1

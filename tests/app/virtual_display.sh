@@ -14,6 +14,8 @@
 #                            waiting up to 20 s, and less when the velorn of $pid has ended
 #   window_shown PATTERN     true while a shown window's name matches
 #   wait_window_gone PATTERN waits up to 10 s until no shown window's name matches
+#   close_by_sigterm         sends SIGTERM to the velorn of $pid and waits for it; exits 1
+#                            unless it ended with status 0
 #   screenshot FILE [WINDOW] the screen, or the window, as a PPM file of 8 bits a channel,
 #                            which tests/app/ppm.py reads (PYTHONPATH=$app_dir)
 # shellcheck shell=bash
@@ -74,6 +76,16 @@ wait_window_gone() {
     sleep 0.2
   done
   return 1
+}
+
+close_by_sigterm() {
+  local status=0
+  kill -TERM "$pid"
+  wait "$pid" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "velorn ended with status $status after SIGTERM"
+    exit 1
+  fi
 }
 
 screenshot() {

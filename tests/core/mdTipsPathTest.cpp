@@ -1,6 +1,8 @@
 // Path, file and window-placement helpers.
 #include "core/mdTips.h"
 
+#include "tests/support/FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -10,22 +12,11 @@
 
 using namespace mdTips;
 
-namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
-
 TEST(mdTipsPath, ReadTextFileDecodesCp932UpToTheMaximum)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.txt"));
-    writeFile(path, "\x82\xa0\x82\xa2\x82\xa4\r\nx"); // あいう CR LF x
+    testsupport::WriteFileBytes(path, "\x82\xa0\x82\xa2\x82\xa4\r\nx"); // あいう CR LF x
     EXPECT_EQ(ReadTextFile(path), QStringLiteral("あいう\r\nx"));
     EXPECT_EQ(ReadTextFile(path, -1), QStringLiteral("あいう\r\nx"));
     EXPECT_EQ(ReadTextFile(path, 4), QStringLiteral("あい"));
@@ -139,11 +130,11 @@ TEST(mdTipsPath, FileExistsFindsOrdinaryFilesOnly)
 {
     QTemporaryDir dir;
     const QString root = dir.path();
-    writeFile(root + QStringLiteral("/index.html"), "x");
-    writeFile(root + QStringLiteral("/my file.qvd"), "x");
-    writeFile(root + QStringLiteral("/.hidden"), "x");
+    testsupport::WriteFileBytes(root + QStringLiteral("/index.html"), "x");
+    testsupport::WriteFileBytes(root + QStringLiteral("/my file.qvd"), "x");
+    testsupport::WriteFileBytes(root + QStringLiteral("/.hidden"), "x");
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("sub/inner")));
-    writeFile(root + QStringLiteral("/sub/.only-hidden"), "x");
+    testsupport::WriteFileBytes(root + QStringLiteral("/sub/.only-hidden"), "x");
 
     EXPECT_FALSE(FileExists(QString()));
     EXPECT_TRUE(FileExists(root + QStringLiteral("/index.htm*")));
@@ -165,8 +156,8 @@ TEST(mdTipsPath, FileExistsTakesBracketsLiterally)
     // Only "*" and "?" are wildcards; brackets are ordinary characters of a file name.
     QTemporaryDir dir;
     const QString root = dir.path();
-    writeFile(root + QStringLiteral("/run[1].qvd"), "x");
-    writeFile(root + QStringLiteral("/case2.qvd"), "x");
+    testsupport::WriteFileBytes(root + QStringLiteral("/run[1].qvd"), "x");
+    testsupport::WriteFileBytes(root + QStringLiteral("/case2.qvd"), "x");
     EXPECT_TRUE(FileExists(root + QStringLiteral("/run[1].qvd")));
     EXPECT_TRUE(FileExists(root + QStringLiteral("/run[?].*")));
     EXPECT_FALSE(FileExists(root + QStringLiteral("/run1.qvd")));

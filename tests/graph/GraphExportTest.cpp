@@ -4,6 +4,7 @@
 #include "graph/GraphExport.h"
 #include "graph/clsPlot.h"
 #include "platform/vb/MsgBox.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/UnwritableFolder.h"
 
@@ -61,12 +62,6 @@ QJsonArray readWithPython(const QString &path)
     EXPECT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(process.readAllStandardOutput()).array();
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -167,12 +162,12 @@ TEST(GraphCsvFile, AFailedSaveKeepsTheOldFileAndSaysSo)
         const FileSizeLimit limit(100);
         EXPECT_FALSE(SaveGraphCsvFile(path, text));
     }
-    EXPECT_EQ(contents(path), QByteArray("old\r\n"));
+    EXPECT_EQ(testsupport::FileBytes(path), QByteArray("old\r\n"));
     {
         UnwritableFolder folder(dir.path());
         if (folder.done()) {
             EXPECT_FALSE(SaveGraphCsvFile(path, text));
-            EXPECT_EQ(contents(path), QByteArray("old\r\n"));
+            EXPECT_EQ(testsupport::FileBytes(path), QByteArray("old\r\n"));
         }
     }
     vb::setMsgBoxHandler(nullptr);

@@ -4,6 +4,7 @@
 #include "graph/PlotCsvLine.h"
 #include "graph/clsPlot.h"
 #include "platform/text/Cp932.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/UnwritableFolder.h"
 
@@ -14,20 +15,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+using testsupport::FileBytes;
+using testsupport::WriteFileBytes;
+
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 struct Point
 {
@@ -64,7 +55,7 @@ TEST(clsPlotCsv, WritesTheExampleByteForByteAndReadsItBack)
                                                "\"節点 2\",0.000E0\r\n"
                                                ",-5.000E-1\r\n")
                                     .toUtf8();
-    EXPECT_EQ(contents(path), text::toAnsi(QString::fromUtf8(expected)));
+    EXPECT_EQ(FileBytes(path), text::toAnsi(QString::fromUtf8(expected)));
 
     clsPlot loaded;
     loaded.CsvLoad(path, 0);
@@ -101,13 +92,13 @@ TEST(clsPlotCsv, MergesIntoExistingSeriesUnlessToldToClear)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("merge.csv"));
-    writeFile(path, "title,\"T\"\r\n"
-                    "\"new 1\", 5 , 6\r\n"
-                    ",1, 2\r\n"
-                    "n3,7\r\n"
-                    ",3\r\n"
-                    "n4\r\n"
-                    ",4,5\r\n");
+    WriteFileBytes(path, "title,\"T\"\r\n"
+                         "\"new 1\", 5 , 6\r\n"
+                         ",1, 2\r\n"
+                         "n3,7\r\n"
+                         ",3\r\n"
+                         "n4\r\n"
+                         ",4,5\r\n");
 
     clsPlot plot;
     plot.DataAdd(1, 0, 0);
@@ -152,7 +143,7 @@ TEST(clsPlotCsv, TitlesAndValuesThatDoNotConvert)
     } titles[] = {{"TITLE,\"a,b\"", u"a,b"}, {"Title,plain", u"plain"}, {"title,\"\"", u""},
                   {"title,\"", u""},        {"title,", u""},           {"TITLE,\"x", u"\"x"}};
     for (const auto &t : titles) {
-        writeFile(path, QByteArray(t.line) + "\r\n");
+        WriteFileBytes(path, QByteArray(t.line) + "\r\n");
         clsPlot plot;
         plot.setGraphTitle(QStringLiteral("before"));
         plot.CsvLoad(path);
@@ -162,7 +153,7 @@ TEST(clsPlotCsv, TitlesAndValuesThatDoNotConvert)
 
     // A value beyond the Single range gives no point; a label line that ends the file
     // gives no series; text without a number reads as 0.
-    writeFile(path, "\"s\",1e39,2,abc\r\n,1,2,3\r\n\"last\",1\r\n");
+    WriteFileBytes(path, "\"s\",1e39,2,abc\r\n,1,2,3\r\n\"last\",1\r\n");
     clsPlot plot;
     plot.CsvLoad(path);
     ASSERT_EQ(plot.DataLegendCount(), 1);
@@ -174,7 +165,7 @@ TEST(clsPlotCsv, AFailedSaveLeavesTheOldFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("graph.csv"));
-    writeFile(path, "old contents\r\n");
+    WriteFileBytes(path, "old contents\r\n");
     clsPlot plot;
     for (int i = 1; i <= 2000; ++i)
         plot.DataAdd(1, float(i), float(i));
@@ -182,7 +173,7 @@ TEST(clsPlotCsv, AFailedSaveLeavesTheOldFile)
         const FileSizeLimit limit(100);
         plot.CsvSave(path);
     }
-    EXPECT_EQ(contents(path), QByteArray("old contents\r\n"));
+    EXPECT_EQ(FileBytes(path), QByteArray("old contents\r\n"));
     {
         UnwritableFolder folder(dir.path());
         if (!folder.done())
@@ -190,7 +181,7 @@ TEST(clsPlotCsv, AFailedSaveLeavesTheOldFile)
         plot.CsvSave(path);
         plot.StyleSave(dir.filePath(QStringLiteral("new.sty")));
     }
-    EXPECT_EQ(contents(path), QByteArray("old contents\r\n"));
+    EXPECT_EQ(FileBytes(path), QByteArray("old contents\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("graph.csv")});
 }
 
@@ -231,7 +222,7 @@ TEST(clsPlotStyle, SaveAndLoadRestoreEveryProperty)
     }
     saved.StyleSave(path);
 
-    const QString text = text::fromAnsi(contents(path));
+    const QString text = text::fromAnsi(FileBytes(path));
     const QString picturePath = QDir(dir.path()).absoluteFilePath(QStringLiteral("look.sty_back.bmp"));
     EXPECT_TRUE(text.startsWith(QStringLiteral("CPS10#\r\n#         - Graph Style - \r\n"
                                                "#           for cPlot version 1.09b\r\n#\r\n[GENERAL]\r\n"
@@ -288,22 +279,22 @@ TEST(clsPlotStyle, SectionsAndKeysInAnyCase)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("hand.sty"));
-    writeFile(path, "max=7\n"                      // before any section: ignored
-                    "[General]\n"
-                    "  MIN = 3\n"                  // an axis key in the general section: ignored
-                    "  BackColor = &HFF  # blue\n"
-                    "[Scale_Plot]\n"
-                    "  Max = 9.5\n"
-                    "  orientation = 2.5\n"        // general keys apply anywhere (2.5 -> 2)
-                    "  lwidth = 1e20\n"            // does not convert: unchanged
-                    "  hscale = 1e39\n"            // beyond a Single: unchanged
-                    "  glwidth = x\n"              // no number reads as 0
-                    "  grid = -1\n"
-                    "  draw = 0.0\n"
-                    "  fsize = 12.25\n"
-                    "  picture = missing.bmp\n"    // a picture that cannot be loaded
-                    "[scale_base]\n"
-                    "  mscale = 2\n");
+    WriteFileBytes(path, "max=7\n"                      // before any section: ignored
+                         "[General]\n"
+                         "  MIN = 3\n"                  // an axis key in the general section: ignored
+                         "  BackColor = &HFF  # blue\n"
+                         "[Scale_Plot]\n"
+                         "  Max = 9.5\n"
+                         "  orientation = 2.5\n"        // general keys apply anywhere (2.5 -> 2)
+                         "  lwidth = 1e20\n"            // does not convert: unchanged
+                         "  hscale = 1e39\n"            // beyond a Single: unchanged
+                         "  glwidth = x\n"              // no number reads as 0
+                         "  grid = -1\n"
+                         "  draw = 0.0\n"
+                         "  fsize = 12.25\n"
+                         "  picture = missing.bmp\n"    // a picture that cannot be loaded
+                         "[scale_base]\n"
+                         "  mscale = 2\n");
     clsPlot plot;
     plot.setScaleHScale(1, 4);
     plot.setGridWidth(1, 6);

@@ -7,6 +7,7 @@
 #include "core/PictureBox.h"
 #include "graph/GraphExport.h"
 #include "platform/text/Cp932.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/PrintedPdf.h"
 
 #include <QAction>
@@ -45,12 +46,6 @@ void click(frmGraph &window, const char *key)
     ASSERT_TRUE(button) << key;
     ASSERT_TRUE(button->isEnabled()) << key;
     button->trigger();
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Answers the next save dialog: records where it opened and its filters, then chooses
@@ -141,7 +136,7 @@ TEST_F(GraphWindowTest, SaveOpensInTheResultsFolderAndWritesTheNameAsGiven)
     click(*window, "save");
     EXPECT_EQ(chosen.folder, dir.path());
     EXPECT_EQ(chosen.filters, QStringList({QStringLiteral("CSVファイル(*.csv)"), QStringLiteral("すべてのファイル(*.*)")}));
-    EXPECT_EQ(contents(dir.filePath(QStringLiteral("export"))),
+    EXPECT_EQ(testsupport::FileBytes(dir.filePath(QStringLiteral("export"))),
               text::toAnsi(GraphCsvText(window->Plotter(), 0, QStringLiteral(",")) + QStringLiteral("\r\n")));
     EXPECT_TRUE(messages.isEmpty());
 }

@@ -8,6 +8,7 @@
 #include "platform/gdi/GdiObject.h"
 #include "tests/mainwindow/MovieDialogs.h"
 #include "tests/platform/avi/MovieTools.h"
+#include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,19 +91,6 @@ protected:
     {
         CompressorAnswer answer(compressor);
         return writer.Export(fileName);
-    }
-
-    static void writeFile(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-
-    static QByteArray readFile(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     QStringList folderEntries() const
@@ -241,7 +229,7 @@ TEST_F(MovieWriterTest, CompressorChoiceSurvivesTheWriter)
     reg.SetRegValue(QStringLiteral("Other"), REG_DWORD, 7);
     reg.CloseRegKey();
 
-    const QByteArray before = readFile(movie);
+    const QByteArray before = testsupport::FileBytes(movie);
     auto writer = makeWriter(1);
     CompressorAnswer answer(-1); // cancel
     EXPECT_FALSE(writer->Export(movie));
@@ -249,7 +237,7 @@ TEST_F(MovieWriterTest, CompressorChoiceSurvivesTheWriter)
     EXPECT_EQ(answer.shownCompressor, 1);
     EXPECT_EQ(answer.shownQuality, 25);
     EXPECT_TRUE(writer->ErrorMessage().isEmpty());
-    EXPECT_EQ(readFile(movie), before);
+    EXPECT_EQ(testsupport::FileBytes(movie), before);
 }
 
 TEST_F(MovieWriterTest, AsksForANameOnlyWhenTheFileDoesNotExist)
@@ -275,16 +263,16 @@ TEST_F(MovieWriterTest, AsksForANameOnlyWhenTheFileDoesNotExist)
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("movie.avi")});
 
     // An existing file is replaced without asking, once the new movie is complete.
-    writeFile(movie, "old");
+    testsupport::WriteFileBytes(movie, "old");
     EXPECT_TRUE(exportWith(*writer, 0, movie));
     EXPECT_EQ(asked, 2);
-    EXPECT_TRUE(readFile(movie).startsWith("RIFF"));
+    EXPECT_TRUE(testsupport::FileBytes(movie).startsWith("RIFF"));
 }
 
 TEST_F(MovieWriterTest, NeverWritesOverTheOpenResult)
 {
     const QString result = dir.filePath(QStringLiteral("model.step.qvd"));
-    writeFile(result, "result bytes");
+    testsupport::WriteFileBytes(result, "result bytes");
     const QString link = dir.filePath(QStringLiteral("link.avi"));
     ASSERT_TRUE(QFile::link(result, link));
 
@@ -295,20 +283,20 @@ TEST_F(MovieWriterTest, NeverWritesOverTheOpenResult)
     for (const QString &target : {result, link, dir.filePath(QStringLiteral("new.avi"))}) {
         EXPECT_FALSE(exportWith(*writer, 0, target)) << target.toStdString();
         EXPECT_TRUE(writer->ErrorMessage().startsWith(QStringLiteral("AVIファイルを作成できません。")));
-        EXPECT_EQ(readFile(result), "result bytes");
+        EXPECT_EQ(testsupport::FileBytes(result), "result bytes");
     }
     EXPECT_TRUE(rendered.empty());
 }
 
 TEST_F(MovieWriterTest, FailedOrCancelledExportKeepsTheOldFile)
 {
-    writeFile(movie, "old movie");
+    testsupport::WriteFileBytes(movie, "old movie");
     // Full frames of 101 × 60 take 18 KB each: the fourth frame passes 64 KiB.
     auto writer = makeWriter(10);
     writer->setMaxFileSize(64 * 1024);
     EXPECT_FALSE(exportWith(*writer, 0, movie));
     EXPECT_EQ(writer->ErrorMessage(), QStringLiteral("AVIファイルへ書き込むことができません。"));
-    EXPECT_EQ(readFile(movie), "old movie");
+    EXPECT_EQ(testsupport::FileBytes(movie), "old movie");
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("movie.avi")});
 
     std::vector<int32_t> progress;
@@ -320,7 +308,7 @@ TEST_F(MovieWriterTest, FailedOrCancelledExportKeepsTheOldFile)
     EXPECT_FALSE(exportWith(*writer, 0, movie));
     EXPECT_EQ(progress, (std::vector<int32_t>{1, 2}));
     EXPECT_TRUE(writer->ErrorMessage().isEmpty());
-    EXPECT_EQ(readFile(movie), "old movie");
+    EXPECT_EQ(testsupport::FileBytes(movie), "old movie");
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("movie.avi")});
 }
 

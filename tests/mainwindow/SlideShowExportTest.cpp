@@ -9,6 +9,7 @@
 #include "platform/drawlib/Document.h"
 #include "tests/mainwindow/MovieDialogs.h"
 #include "tests/platform/avi/MovieTools.h"
+#include "tests/support/FileBytes.h"
 
 #include <QApplication>
 #include <QFile>
@@ -72,12 +73,6 @@ protected:
         gdi::DeviceContext dc(&image);
         document.Draw(dc);
         return image;
-    }
-
-    static QByteArray readFile(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     QString result;
@@ -174,7 +169,7 @@ TEST_F(SlideShowExportTest, EmptyCaptionFillsOnePixel)
 TEST_F(SlideShowExportTest, RefusedExportsLeaveTheFilesAsTheyWere)
 {
     openShow();
-    const QByteArray resultBytes = readFile(result);
+    const QByteArray resultBytes = testsupport::FileBytes(result);
 
     // No frame rate without an interval: refused before any dialog.
     gSettings.SlideShow.Interval = 0;
@@ -195,7 +190,7 @@ TEST_F(SlideShowExportTest, RefusedExportsLeaveTheFilesAsTheyWere)
     }
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("AVIファイルを作成できません。")));
-    EXPECT_EQ(readFile(result), resultBytes);
+    EXPECT_EQ(testsupport::FileBytes(result), resultBytes);
 
     // Cancelling the compressor dialog or the save dialog shows no box.
     messages.clear();
@@ -249,7 +244,7 @@ TEST_F(SlideShowExportTest, ProgressWindowIsModalAndCancels)
     EXPECT_TRUE(modal);
     EXPECT_TRUE(label.endsWith(QStringLiteral(" / 3 フレームを出力"))) << label.toStdString();
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(readFile(movie), "old movie");
+    EXPECT_EQ(testsupport::FileBytes(movie), "old movie");
     EXPECT_EQ(gResultModel.CurrentStep, 1);
 }
 

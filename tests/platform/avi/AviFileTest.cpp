@@ -3,6 +3,7 @@
 #include "platform/avi/AviFile.h"
 
 #include "MovieTools.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
@@ -48,12 +49,6 @@ bool writeMovie(AviFile &avi, const QString &path, uint32_t handler, int32_t int
             return false;
     }
     return avi.close();
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 uint32_t u32At(const QByteArray &b, qsizetype at)
@@ -138,7 +133,7 @@ TEST_F(AviFileTest, FullFramesDecodeExactly)
     }
 
     // RIFF size, frame data from a 2048-byte boundary, the first index entry.
-    const QByteArray bytes = contents(m_movie);
+    const QByteArray bytes = testsupport::FileBytes(m_movie);
     EXPECT_EQ(u32At(bytes, 4), uint32_t(bytes.size() - 8));
     const qsizetype movi = bytes.indexOf("movi");
     EXPECT_EQ((movi + 4) % 2048, 0);
@@ -197,7 +192,7 @@ TEST_F(AviFileTest, LongIntervalIsExact)
         movietools::probe(m_movie)[QStringLiteral("streams")].toArray().at(0).toObject();
     EXPECT_EQ(stream[QStringLiteral("r_frame_rate")].toString(), QStringLiteral("1/7"));
     EXPECT_EQ(stream[QStringLiteral("duration")].toString().toDouble(), 21.0);
-    const QByteArray bytes = contents(m_movie);
+    const QByteArray bytes = testsupport::FileBytes(m_movie);
     EXPECT_EQ(u32At(bytes, 32), 7000000u); // dwMicroSecPerFrame
 }
 
@@ -205,10 +200,10 @@ TEST_F(AviFileTest, HigherQualityGivesLargerJpegFrames)
 {
     AviFile low;
     ASSERT_TRUE(writeMovie(low, m_movie, HandlerMotionJpeg, 500, 2, 500));
-    const auto lowSize = contents(m_movie).size();
+    const auto lowSize = testsupport::FileBytes(m_movie).size();
     AviFile high;
     ASSERT_TRUE(writeMovie(high, m_movie, HandlerMotionJpeg, 500, 2, 10000));
-    EXPECT_GT(contents(m_movie).size(), lowSize + 2000);
+    EXPECT_GT(testsupport::FileBytes(m_movie).size(), lowSize + 2000);
 }
 
 TEST_F(AviFileTest, ZeroIntervalIsRefusedAndNothingIsLeft)
@@ -236,12 +231,12 @@ TEST_F(AviFileTest, SizeLimitStopsBeforeTheFileBreaksAndKeepsTheTarget)
     EXPECT_EQ(avi.error(), AviError::SizeLimit);
     EXPECT_EQ(avi.framesWritten(), 2);
     EXPECT_FALSE(avi.close());
-    EXPECT_EQ(contents(m_movie), QByteArray("old movie"));
+    EXPECT_EQ(testsupport::FileBytes(m_movie), QByteArray("old movie"));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("movie.avi")});
 
     AviFile fits(2048 + 2 * frameChunk + 8 + 2 * 16);
     EXPECT_TRUE(writeMovie(fits, m_movie, HandlerFullFrames, 500, 2)) << fits.errorString().toStdString();
-    EXPECT_EQ(contents(m_movie).size(), 2048 + 2 * frameChunk + 8 + 2 * 16);
+    EXPECT_EQ(testsupport::FileBytes(m_movie).size(), 2048 + 2 * frameChunk + 8 + 2 * 16);
 }
 
 TEST_F(AviFileTest, FullDiskFailsTheCloseAndKeepsTheTarget)
@@ -259,7 +254,7 @@ TEST_F(AviFileTest, FullDiskFailsTheCloseAndKeepsTheTarget)
         EXPECT_FALSE(writeMovie(avi, m_movie, HandlerFullFrames, 500, 2));
         EXPECT_EQ(avi.error(), AviError::Write);
     }
-    EXPECT_EQ(contents(m_movie), QByteArray("old movie"));
+    EXPECT_EQ(testsupport::FileBytes(m_movie), QByteArray("old movie"));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("movie.avi")});
 }
 
@@ -275,14 +270,14 @@ TEST_F(AviFileTest, TargetIsReplacedOnlyWhenClosed)
         ASSERT_TRUE(abandoned.createStream(videoStream(500)));
         ASSERT_TRUE(abandoned.setFormat(frameFormat(movietools::testFrame(Width, Height, 0))));
         ASSERT_TRUE(abandoned.write(0, movietools::testFrame(Width, Height, 0)));
-        EXPECT_EQ(contents(m_movie), QByteArray("old movie"));
+        EXPECT_EQ(testsupport::FileBytes(m_movie), QByteArray("old movie"));
     }
-    EXPECT_EQ(contents(m_movie), QByteArray("old movie"));
+    EXPECT_EQ(testsupport::FileBytes(m_movie), QByteArray("old movie"));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("movie.avi")});
 
     AviFile avi;
     ASSERT_TRUE(writeMovie(avi, m_movie, HandlerFullFrames, 500, 1));
-    EXPECT_TRUE(contents(m_movie).startsWith("RIFF"));
+    EXPECT_TRUE(testsupport::FileBytes(m_movie).startsWith("RIFF"));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("movie.avi")});
 }
 

@@ -1,6 +1,7 @@
 // Whole-file writes: complete or not at all.
 #include "platform/vb/WholeFile.h"
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
@@ -10,22 +11,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
-
 TEST(WholeFile, ReplacesTheFileOnlyWhenEveryByteIsWritten)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.txt"));
     ASSERT_TRUE(vb::WriteWholeFile(path, "first"));
-    EXPECT_EQ(contents(path), QByteArray("first"));
+    EXPECT_EQ(testsupport::FileBytes(path), QByteArray("first"));
 
     QString error;
     {
@@ -34,7 +25,7 @@ TEST(WholeFile, ReplacesTheFileOnlyWhenEveryByteIsWritten)
         EXPECT_FALSE(vb::WriteWholeFile(path, QByteArray(1000, 'x'), &error));
     }
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(contents(path), QByteArray("first"));
+    EXPECT_EQ(testsupport::FileBytes(path), QByteArray("first"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("settings.txt")});
 
     EXPECT_FALSE(vb::WriteWholeFile(dir.filePath(QStringLiteral("missing/file.txt")), "x", &error));
@@ -51,7 +42,7 @@ TEST(WholeFile, LinkIsWrittenThroughOrReplaced)
     ASSERT_TRUE(QFile::link(target, link));
     ASSERT_TRUE(vb::WriteWholeFile(link, "through"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(contents(target), QByteArray("through"));
+    EXPECT_EQ(testsupport::FileBytes(target), QByteArray("through"));
 
     QString error;
     {
@@ -64,6 +55,6 @@ TEST(WholeFile, LinkIsWrittenThroughOrReplaced)
 
     ASSERT_TRUE(vb::WriteWholeFile(link, "replaced", nullptr, vb::LinkHandling::ReplaceLink));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(contents(link), QByteArray("replaced"));
-    EXPECT_EQ(contents(target), QByteArray("through"));
+    EXPECT_EQ(testsupport::FileBytes(link), QByteArray("replaced"));
+    EXPECT_EQ(testsupport::FileBytes(target), QByteArray("through"));
 }
