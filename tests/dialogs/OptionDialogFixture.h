@@ -2,9 +2,8 @@
 #pragma once
 
 #include "core/AppSettings.h"
-#include "core/clsHashTable.h"
-#include "core/mdCallback.h"
 #include "dialogs/frmOptionSetting.h"
+#include "tests/support/KnownFontTable.h"
 
 #include <QApplication>
 #include <QImage>
@@ -36,19 +35,10 @@ protected:
         gSettings.AutoSave = false;
         gSettings.Help = QStringLiteral("/usr/share/doc/velorn/");
 
-        savedTable = gFontTable;
-        for (const auto &[face, outline] : {std::pair{"Arial", 1}, {"Arial Black", 1}, {"Century", 0},
-                                            {"Courier", 0}, {"ＭＳ ゴシック", 1}})
-            table.Add(QString::fromUtf8(face), outline);
-        gFontTable = &table;
         dialog = std::make_unique<frmOptionSetting>();
     }
 
-    void TearDown() override
-    {
-        dialog.reset();
-        gFontTable = savedTable;
-    }
+    void TearDown() override { dialog.reset(); }
 
     template <class T>
     T *child(const char *name) const
@@ -86,7 +76,6 @@ protected:
         return rows;
     }
 
-    clsHashTable table;
-    clsHashTable *savedTable = nullptr;
+    testsupport::KnownFontTable knownFonts;
     std::unique_ptr<frmOptionSetting> dialog;
 };

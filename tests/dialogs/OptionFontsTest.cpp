@@ -37,7 +37,7 @@ TEST_F(OptionDialogTest, EachFontTargetShowsItsFont)
     ASSERT_EQ(size->count(), 17);
     EXPECT_EQ(size->itemText(0), QStringLiteral("6"));
     EXPECT_EQ(size->itemText(16), QStringLiteral("72"));
-    EXPECT_EQ(face->count(), table.Count());
+    EXPECT_EQ(face->count(), knownFonts.table.Count());
 
     const struct
     {
@@ -106,7 +106,7 @@ TEST_F(OptionDialogTest, TypedFaceCompletesAndReachesTheFont)
         // Enter neither closes the dialog nor adds to the list.
         QTest::keyClick(face, Qt::Key_Return);
         EXPECT_TRUE(dialog->isVisible()) << c.keys;
-        EXPECT_EQ(face->count(), table.Count());
+        EXPECT_EQ(face->count(), knownFonts.table.Count());
         click("Command1_0");
         int32_t colour = 0;
         EXPECT_EQ(mdTips::ParseFontString(gSettings.Option.Fonts[0], colour).Name, QString::fromUtf8(c.stored));

@@ -3,9 +3,8 @@
 #pragma once
 
 #include "core/AppSettings.h"
-#include "core/clsHashTable.h"
-#include "core/mdCallback.h"
 #include "graph/frmGraphSetting.h"
+#include "tests/support/KnownFontTable.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -40,19 +39,10 @@ protected:
                      {5, 0x808080, 4, 0x000000}};
         gSettings.Option.RealFormat = QStringLiteral("0.000");
 
-        savedTable = gFontTable;
-        for (const auto &[face, outline] : {std::pair{"Arial", 1}, {"Arial Black", 1}, {"Century", 0},
-                                            {"Courier", 0}, {"ＭＳ ゴシック", 1}})
-            table.Add(QString::fromUtf8(face), outline);
-        gFontTable = &table;
         open();
     }
 
-    void TearDown() override
-    {
-        dialog.reset();
-        gFontTable = savedTable;
-    }
+    void TearDown() override { dialog.reset(); }
 
     // A new dialog on gSettings as it stands.
     void open() { dialog = std::make_unique<frmGraphSetting>(); }
@@ -83,7 +73,6 @@ protected:
 
     static QImage picture(const QLabel *box) { return box->pixmap().toImage(); }
 
-    clsHashTable table;
-    clsHashTable *savedTable = nullptr;
+    testsupport::KnownFontTable knownFonts;
     std::unique_ptr<frmGraphSetting> dialog;
 };

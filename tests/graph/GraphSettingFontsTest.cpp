@@ -130,7 +130,7 @@ TEST_F(GraphFontTabTest, EachSlotShowsItsFontAndOnlyATouchedSlotIsRewritten)
 TEST_F(GraphFontTabTest, TheFaceListShowsTheTableInItsOrderMarkedAndBothListsStayShown)
 {
     // A face added last stands last, out of alphabetical order, as the table holds it.
-    table.Add(QStringLiteral("Ari"), 0);
+    knownFonts.table.Add(QStringLiteral("Ari"), 0);
     openFontTab();
     const std::vector<std::pair<QString, bool>> rows = {
         {QStringLiteral("Arial"), true},   {QStringLiteral("Arial Black"), true},
@@ -166,8 +166,8 @@ TEST_F(GraphFontTabTest, KeysInTheFaceBoxCompleteSelectTheRowAndReachTheFont)
 {
     // Enough faces that the list scrolls; the last one is far below the first rows.
     for (int i = 0; i < 40; ++i)
-        table.Add(QStringLiteral("Filler %1").arg(i, 2, 10, QLatin1Char('0')), 0);
-    table.Add(QStringLiteral("Zapf Chancery"), 0);
+        knownFonts.table.Add(QStringLiteral("Filler %1").arg(i, 2, 10, QLatin1Char('0')), 0);
+    knownFonts.table.Add(QStringLiteral("Zapf Chancery"), 0);
     const struct
     {
         const char *keys;
@@ -189,7 +189,7 @@ TEST_F(GraphFontTabTest, KeysInTheFaceBoxCompleteSelectTheRowAndReachTheFont)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.keys);
         openFontTab();
-        ASSERT_EQ(faces->count(), table.Count());
+        ASSERT_EQ(faces->count(), knownFonts.table.Count());
         face->setFocus();
         face->selectAll();
         typeKeys(face, QString::fromUtf8(c.keys));
@@ -212,7 +212,7 @@ TEST_F(GraphFontTabTest, KeysInTheFaceBoxCompleteSelectTheRowAndReachTheFont)
 TEST_F(GraphFontTabTest, AClickedRowBecomesTheFaceAsClicked)
 {
     // "Ari" stands after "Arial", which begins with it.
-    table.Add(QStringLiteral("Ari"), 0);
+    knownFonts.table.Add(QStringLiteral("Ari"), 0);
     const struct
     {
         const char *typed; // before the click
