@@ -42,3 +42,12 @@ function(velorn_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# velorn_display_test(<name> COMMAND <args...>): a test under a virtual X display of its own
+# (tests/app/with_display.sh), skipped (77) where the X tools are missing. Such tests run one
+# at a time: an X server shutting down removes its socket file by name, and so can remove
+# the socket of a server that has just taken the same display number.
+function(velorn_display_test name)
+  add_test(NAME ${name} ${ARGN})
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK x_display)
+endfunction()

@@ -1,26 +1,52 @@
 #!/usr/bin/env bash
 # Runs a command inside a private virtual X display of 1024x768 and answers its status.
 # Xvfb picks a free display number itself (-displayfd) and writes it once the server is
-# ready, so that runs side by side never race for one number or share a display.
+# ready, so that runs side by side never race for one number or share a display. The
+# display is used only once a client has connected to it; a server that cannot be reached
+# is stopped and another started, up to three times, and its log printed.
 # Usage: with_display.sh COMMAND [ARG...]
+# Exits 77 (skipped) when Xvfb or xdpyinfo is missing.
 set -uo pipefail
 
-number=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" 2>/dev/null &
-server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$number"' EXIT
-for _ in $(seq 1 200); do
-  [ -s "$number" ] && break
-  if ! kill -0 "$server" 2>/dev/null; then
-    echo "Xvfb did not start" >&2
-    exit 1
+for program in Xvfb xdpyinfo; do
+  if ! command -v "$program" >/dev/null; then
+    echo "skipped: $program is not installed"
+    exit 77
   fi
-  sleep 0.05
 done
-if [ ! -s "$number" ]; then
-  echo "Xvfb did not start within 10 s" >&2
-  exit 1
-fi
+
+number=$(mktemp)
+log=$(mktemp)
+server=
+stop_server() {
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    server=
+  fi
+}
+trap 'stop_server; rm -f "$number" "$log"' EXIT
+
+# Starts Xvfb and waits until it has written its display number and answers a client.
+start_server() {
+  : >"$number"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" 2>"$log" &
+  server=$!
+  for _ in $(seq 1 200); do
+    [ -s "$number" ] && break
+    kill -0 "$server" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  [ -s "$number" ] && xdpyinfo -display ":$(tr -d '\n' <"$number")" >/dev/null 2>&1
+}
+
+for attempt in 1 2 3; do
+  start_server && break
+  echo "Xvfb (attempt $attempt) could not be reached; its log:" >&2
+  cat "$log" >&2
+  stop_server
+  [ "$attempt" -eq 3 ] && exit 1
+done
 status=0
 DISPLAY=":$(tr -d '\n' <"$number")" "$@" || status=$?
 exit "$status"
