@@ -76,6 +76,7 @@ frmPreview::frmPreview(QWidget *parent) : QDialog(parent)
     layout->addWidget(picContainer, 1);
 
     m_renderTimer = new QTimer(this);
+    m_renderTimer->setObjectName(QStringLiteral("tmrRender"));
     m_renderTimer->setSingleShot(true);
     m_renderTimer->setInterval(kSettleMs);
     connect(m_renderTimer, &QTimer::timeout, this, &frmPreview::DrawPreview);

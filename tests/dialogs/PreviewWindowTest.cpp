@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace pagetest;
 using namespace testsupport;
@@ -75,7 +76,14 @@ protected:
         preview.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
         preview.FirstStep();
-        QTest::qWait(400);
+        waitRendered();
+    }
+    // Waits until the resizes gathered so far are rendered.
+    void waitRendered()
+    {
+        QCoreApplication::processEvents();
+        const auto *timer = preview.findChild<QTimer *>(QStringLiteral("tmrRender"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !timer->isActive(); }, 5000));
     }
     PictureBox *screen() const { return control<PictureBox>(preview, QStringLiteral("picScreen")); }
     QString label(const char *name) const { return control<QLabel>(preview, QString::fromLatin1(name))->text(); }
@@ -115,7 +123,7 @@ TEST_F(PreviewWindowTest, ResizesAreGatheredIntoOneRender)
     const int before = model.prints;
     for (int width : {700, 720, 740, 760, 780})
         preview.resize(width, 500);
-    QTest::qWait(400);
+    waitRendered();
     EXPECT_EQ(model.prints, before + 1);
     EXPECT_EQ(screen()->Picture().size(), screen()->size());
 
@@ -123,7 +131,7 @@ TEST_F(PreviewWindowTest, ResizesAreGatheredIntoOneRender)
     const QRect kept = screen()->geometry();
     preview.setMinimumSize(0, 0);
     preview.resize(200, 50);
-    QTest::qWait(400);
+    waitRendered();
     ASSERT_LT(control<QWidget>(preview, QStringLiteral("picContainer"))->contentsRect().height(), 16);
     EXPECT_EQ(screen()->geometry(), kept);
 }

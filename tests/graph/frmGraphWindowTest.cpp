@@ -335,6 +335,5 @@ TEST_F(GraphWindowViewTest, ClosingTheLastGraphWindowActivatesTheMainWindow)
     QTest::qWait(20);
     EXPECT_NE(QApplication::activeWindow(), &main);
     first->close();
-    QTest::qWait(20);
-    EXPECT_EQ(QApplication::activeWindow(), &main);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }, 5000));
 }

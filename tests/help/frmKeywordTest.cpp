@@ -84,7 +84,8 @@ protected:
         QTest::mouseRelease(list()->Surface(), Qt::LeftButton, {}, itemPoint(y));
         QTest::mouseDClick(list()->Surface(), Qt::LeftButton, {}, itemPoint(y));
     }
-    // Lets the close timer run.
+    // Lets the close timer run: true once the dialog is hidden, false if it stays shown.
+    bool closes() const { return QTest::qWaitFor([&] { return !dialog->isVisible(); }, 5000); }
     void settle() { QTest::qWait(50); }
 
     HelpTree tree;
@@ -226,8 +227,7 @@ TEST_F(KeywordTest, OpeningTopicsAndClosingAfterADoubleClickInIndexMode)
     // first topic is selected, 85 pixels high; the second follows).
     doubleClick(95);
     EXPECT_EQ(recorder.urls.last(), QUrl::fromLocalFile(tree.path(QStringLiteral("Beta.HTML"))));
-    settle();
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(closes());
 
     // Search mode: it opens and stays.
     recorder.urls.clear();

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cups/cups.h>
 
@@ -107,7 +108,9 @@ TEST_F(PageSetupPreview, PreviewShowsThePageThePrinterGets)
     whileModal<frmPreview>([&] { click("miFilePreview"); }, [&](frmPreview &preview) {
         // A window of a screen's height: text at tiny scales rounds to whole pixels.
         preview.resize(900, 1250);
-        QTest::qWait(400);
+        QCoreApplication::processEvents();
+        const auto *render = preview.findChild<QTimer *>(QStringLiteral("tmrRender"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !render->isActive(); }, 5000));
         picture = control<PictureBox>(preview, QStringLiteral("picScreen"))->Picture();
         control<QPushButton>(preview, QStringLiteral("Command1_0"))->click();
         control<QPushButton>(preview, QStringLiteral("Command1_2"))->click();
