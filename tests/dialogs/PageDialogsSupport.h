@@ -1,5 +1,6 @@
 // Helpers of the page setup, label editor and print preview tests: acting on the modal
-// dialog that a click opens, recorded message boxes and finding named controls.
+// dialog that a click opens, recorded message boxes, finding named controls and waiting for
+// a named timer.
 #pragma once
 
 #include "platform/vb/MsgBox.h"
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -59,6 +61,15 @@ T *control(const QWidget &parent, const QString &name)
     T *found = parent.findChild<T *>(name);
     EXPECT_NE(found, nullptr) << name.toStdString();
     return found;
+}
+
+// Waits, up to 5 s, until the timer named name below parent has run what is pending so
+// far; true once it is idle.
+inline bool waitForTimer(const QWidget &parent, const QString &name)
+{
+    QCoreApplication::processEvents();
+    const QTimer *timer = control<QTimer>(parent, name);
+    return timer && QTest::qWaitFor([&] { return !timer->isActive(); }, 5000);
 }
 
 // Answers every message box with answer and records its text and style.

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using namespace pagetest;
 using namespace testsupport;
@@ -79,12 +78,7 @@ protected:
         waitRendered();
     }
     // Waits until the resizes gathered so far are rendered.
-    void waitRendered()
-    {
-        QCoreApplication::processEvents();
-        const auto *timer = preview.findChild<QTimer *>(QStringLiteral("tmrRender"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !timer->isActive(); }, 5000));
-    }
+    void waitRendered() { ASSERT_TRUE(waitForTimer(preview, QStringLiteral("tmrRender"))); }
     PictureBox *screen() const { return control<PictureBox>(preview, QStringLiteral("picScreen")); }
     QString label(const char *name) const { return control<QLabel>(preview, QString::fromLatin1(name))->text(); }
     void click(int index) { control<QPushButton>(preview, QStringLiteral("Command1_%1").arg(index))->click(); }

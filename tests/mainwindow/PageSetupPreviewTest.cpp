@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <cups/cups.h>
 
@@ -108,9 +107,7 @@ TEST_F(PageSetupPreview, PreviewShowsThePageThePrinterGets)
     whileModal<frmPreview>([&] { click("miFilePreview"); }, [&](frmPreview &preview) {
         // A window of a screen's height: text at tiny scales rounds to whole pixels.
         preview.resize(900, 1250);
-        QCoreApplication::processEvents();
-        const auto *render = preview.findChild<QTimer *>(QStringLiteral("tmrRender"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !render->isActive(); }, 5000));
+        EXPECT_TRUE(waitForTimer(preview, QStringLiteral("tmrRender")));
         picture = control<PictureBox>(preview, QStringLiteral("picScreen"))->Picture();
         control<QPushButton>(preview, QStringLiteral("Command1_0"))->click();
         control<QPushButton>(preview, QStringLiteral("Command1_2"))->click();
