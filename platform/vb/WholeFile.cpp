@@ -1,10 +1,11 @@
-// Whole-file writes through a temporary file and a rename.
+// Whole-file writes through a temporary file and a rename; bounded reads of regular files.
 #include "platform/vb/WholeFile.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -69,7 +70,60 @@ bool replaceLink(const QByteArray &link, const QByteArray &bytes, QString *error
     return ok;
 }
 
+// Reads from fd until the end of the file or until more than maxBytes are in bytes; the
+// file's size is only a hint (files in /proc say 0, and a file may grow while read).
+bool readBounded(int fd, qint64 sizeHint, qint64 maxBytes, QByteArray &bytes)
+{
+    bytes.resize(qsizetype(std::clamp<qint64>(sizeHint, 0, maxBytes) + 1));
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > maxBytes)
+                break;
+            bytes.resize(qsizetype(std::min<qint64>(qint64(got) * 2, maxBytes + 1)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(got);
+    return true;
+}
+
 } // namespace
+
+FileRead ReadWholeFile(const QString &path, qint64 maxBytes, Oversize oversize)
+{
+    FileRead result;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        result.error = errno;
+        return result;
+    }
+    if (::fstat(fd, &result.info) != 0)
+        result.error = errno;
+    else if (!S_ISREG(result.info.st_mode))
+        result.error = EINVAL;
+    else if (oversize == Oversize::Refuse && result.info.st_size > maxBytes)
+        result.error = EFBIG;
+    else if (!readBounded(fd, result.info.st_size, maxBytes, result.bytes))
+        result.error = errno;
+    else if (result.bytes.size() > maxBytes) {
+        if (oversize == Oversize::Refuse)
+            result.error = EFBIG;
+        else
+            result.bytes.truncate(qsizetype(maxBytes));
+    }
+    ::close(fd);
+    if (result.error != 0)
+        result.bytes = QByteArray();
+    return result;
+}
 
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorString, LinkHandling links)
 {

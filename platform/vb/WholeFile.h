@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/stat.h>
+
 namespace vb {
 
 // What a write does when its path is a symbolic link.
@@ -17,5 +19,27 @@ enum class LinkHandling
 // is on disk; on failure path is left as it was and errorString (when given) says why.
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorString = nullptr,
                     LinkHandling links = LinkHandling::WriteThrough);
+
+// What a read does with a file larger than its bound.
+enum class Oversize
+{
+    Refuse,   // the read fails
+    ReadPart, // the first bytes up to the bound are read
+};
+
+// The outcome of ReadWholeFile.
+struct FileRead
+{
+    QByteArray bytes;
+    int error = 0;       // 0, or why the read failed: ENOENT, EINVAL (no regular file), EFBIG, ...
+    struct stat info {}; // the file's status when it was opened (when error is not ENOENT)
+
+    bool ok() const { return error == 0; }
+};
+
+// Reads the file at path, a name the program was given: only a regular file, opened
+// non-blocking and close-on-exec, so that a FIFO or a device never blocks the program and
+// nothing it starts inherits the descriptor, and never more than maxBytes.
+FileRead ReadWholeFile(const QString &path, qint64 maxBytes, Oversize oversize = Oversize::Refuse);
 
 } // namespace vb

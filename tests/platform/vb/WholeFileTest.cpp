@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,4 +59,50 @@ TEST(WholeFile, LinkIsWrittenThroughOrReplaced)
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_EQ(testsupport::FileBytes(link), QByteArray("replaced"));
     EXPECT_EQ(testsupport::FileBytes(target), QByteArray("through"));
+}
+
+// Reads take regular files alone, never block on a FIFO and never exceed their bound.
+TEST(WholeFile, ReadsOnlyRegularFilesUpToTheirBound)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.bin"));
+    testsupport::WriteFileBytes(path, "0123456789");
+
+    vb::FileRead read = vb::ReadWholeFile(path, 10);
+    EXPECT_TRUE(read.ok());
+    EXPECT_EQ(read.bytes, QByteArray("0123456789"));
+
+    read = vb::ReadWholeFile(path, 9);
+    EXPECT_EQ(read.error, EFBIG);
+    EXPECT_TRUE(read.bytes.isEmpty());
+    EXPECT_EQ(vb::ReadWholeFile(path, 4, vb::Oversize::ReadPart).bytes, QByteArray("0123"));
+
+    EXPECT_EQ(vb::ReadWholeFile(dir.filePath(QStringLiteral("missing")), 10).error, ENOENT);
+    EXPECT_EQ(vb::ReadWholeFile(dir.path(), 10).error, EINVAL);
+
+    // A FIFO with no writer would block an ordinary open for ever.
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(vb::ReadWholeFile(fifo, 10).error, EINVAL);
+    EXPECT_EQ(vb::ReadWholeFile(QStringLiteral("/dev/zero"), 10, vb::Oversize::ReadPart).error, EINVAL);
+
+    // Files in /proc report a size of 0 and are read to their end all the same.
+    read = vb::ReadWholeFile(QStringLiteral("/proc/self/status"), 1 << 20);
+    EXPECT_TRUE(read.ok());
+    EXPECT_TRUE(read.bytes.startsWith("Name:"));
+    EXPECT_EQ(vb::ReadWholeFile(QStringLiteral("/proc/self/status"), 8).error, EFBIG);
+}
+
+// A sparse file far beyond the bound is refused from its size, without reading it.
+TEST(WholeFile, SparseFileBeyondTheBoundIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sparse.bin"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(64) << 30));
+    file.close();
+    EXPECT_EQ(vb::ReadWholeFile(path, qint64(256) << 20).error, EFBIG);
+    const vb::FileRead part = vb::ReadWholeFile(path, 16, vb::Oversize::ReadPart);
+    EXPECT_EQ(part.bytes, QByteArray(16, '\0'));
 }
