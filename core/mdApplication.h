@@ -44,9 +44,10 @@ void HideGraphWindows();
 // Calls the LayoutChanged slot of every graph window but sender.
 void NotifyGraphLayoutChanged(const QWidget *sender);
 
-// The modal part of the dialog protocol: the caller creates the dialog and sets its
-// properties; this hides the graph windows, runs the dialog modally and shows them again;
-// the caller then reads OkSelect and the results back and destroys the dialog.
+// The modal part of the main window's dialog protocol: the caller creates the dialog and
+// sets its properties; this hides the graph windows, runs the dialog modally and shows
+// them again; the caller then reads OkSelect and the results back and destroys the dialog.
+// The graph windows' own dialogs do not hide them.
 void ShowDialogModal(QDialog &dialog);
 
 } // namespace mdApplication

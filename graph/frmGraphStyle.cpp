@@ -1,5 +1,6 @@
 // The graph window's style command: the graph settings dialog, then every graph window
-// redraws with the confirmed settings.
+// redraws with the confirmed settings. The graph windows stay shown meanwhile, only out
+// of the top-most band so that they cannot cover the dialog.
 #include "graph/frmGraph.h"
 
 #include "core/mdApplication.h"
@@ -11,7 +12,7 @@ void frmGraph::EditGraphStyle()
     bool confirmed = false;
     {
         frmGraphSetting dialog(this);
-        mdApplication::ShowDialogModal(dialog);
+        dialog.exec();
         confirmed = dialog.OkSelect();
     }
     if (confirmed) {

@@ -1,5 +1,6 @@
 // The graph window's style command: the settings dialog opens with the graph windows
-// hidden, and confirming it redraws every open graph window; cancelling redraws none.
+// shown but out of the top-most band, and confirming it redraws every open graph window;
+// cancelling redraws none.
 #include "tests/graph/GraphWindowFixture.h"
 
 #include "core/AppSettings.h"
@@ -38,8 +39,10 @@ protected:
         QTimer::singleShot(0, qApp, [this, title, button] {
             auto *dialog = qobject_cast<frmGraphSetting *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            for (const QPointer<frmGraph> &w : windows)
-                EXPECT_FALSE(w->isVisible());
+            for (const QPointer<frmGraph> &w : windows) {
+                EXPECT_TRUE(w->isVisible());
+                EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            }
             if (button == 1)
                 gSettings.Graph.Labels[0] = title; // seen only by a redraw
             else
@@ -67,6 +70,7 @@ TEST_F(GraphStyleTest, ConfirmingRedrawsEveryOpenGraphWindowAndCancellingNone)
     EXPECT_EQ(gSettings.Graph.Labels[0], QStringLiteral("new %item%"));
     for (const QPointer<frmGraph> &w : windows) {
         EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_EQ(w->Plotter().GraphTitle(), QStringLiteral("new Stress"));
     }
 
