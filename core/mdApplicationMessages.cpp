@@ -2,6 +2,7 @@
 // application's top-level windows instead of keeping a list of them.
 #include "core/mdApplication.h"
 
+#include "core/mdTipsDraw.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Runtime.h"
 
@@ -29,23 +30,6 @@ QList<QPointer<QWidget>> graphWindows()
             found.append(window);
     }
     return found;
-}
-
-// Puts window into or out of the always-on-top state without activating it. Changing
-// the flags hides a window, so only a window that was visible is shown again: a window
-// hidden on purpose stays hidden.
-void setTopMost(QWidget &window, bool topMost)
-{
-    if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topMost)
-        return;
-    const bool visible = window.isVisible();
-    window.setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
-    if (!visible)
-        return;
-    const bool noActivation = window.testAttribute(Qt::WA_ShowWithoutActivating);
-    window.setAttribute(Qt::WA_ShowWithoutActivating, true);
-    window.show();
-    window.setAttribute(Qt::WA_ShowWithoutActivating, noActivation);
 }
 
 void setGraphWindowsVisible(bool visible)
@@ -82,7 +66,7 @@ void ReleaseGraphTopMost(bool bRelease)
 {
     for (const QPointer<QWidget> &window : graphWindows()) {
         if (window)
-            setTopMost(*window, !bRelease);
+            mdTips::SetTopMost(*window, bRelease);
     }
 }
 

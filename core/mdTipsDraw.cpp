@@ -5,6 +5,7 @@
 #include "platform/vb/Runtime.h"
 
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -111,13 +112,17 @@ QImage BlankPicture(const QWidget &widget, QSize size)
 
 void SetTopMost(QWidget &window, bool release)
 {
-    const QRect geometry = window.geometry();
-    const bool visible = window.isVisible();
-    window.setWindowFlag(Qt::WindowStaysOnTopHint, !release);
-    if (visible)
-        window.setGeometry(geometry);
-    window.setAttribute(Qt::WA_ShowWithoutActivating, true);
-    window.show();
+    const Qt::WindowFlags flags = window.windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == !release)
+        return;
+    const Qt::WindowFlags changed = flags ^ Qt::WindowStaysOnTopHint;
+    // QWidget::setWindowFlag would destroy and re-create the native window, which unmaps
+    // it, gives it a new id and, without a window manager, may leave it unmapped. The
+    // native window takes the new state as it is (on X11 its _NET_WM_STATE_ABOVE); the
+    // widget only records the flags it will create a native window with later.
+    window.overrideWindowFlags(changed);
+    if (QWindow *handle = window.windowHandle())
+        handle->setFlags(changed);
 }
 
 } // namespace mdTips

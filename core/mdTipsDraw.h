@@ -53,8 +53,8 @@ int32_t PointToPixel(int32_t pixelsPerInch, float points);
 // (so lengths in millimetres come out as they look on the screen).
 QImage BlankPicture(const QWidget &widget, QSize size);
 
-// Puts the window into the top-most band (release false) or out of it (release true),
-// keeping its place and size, and shows it without activating it.
+// Puts the window into the top-most band (release false) or out of it (release true) on
+// its existing native window: its id, place, size, visibility and activation are kept.
 void SetTopMost(QWidget &window, bool release);
 
 } // namespace mdTips

@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   fonts-noto-cjk fonts-liberation
   python3 libxml2-utils
-  xvfb xauth imagemagick x11-utils xdotool
+  xvfb xauth imagemagick x11-utils xdotool openbox libxcb1-dev
   ffmpeg
   libcups2-dev cups printer-driver-cups-pdf poppler-utils
 )

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -199,16 +200,30 @@ TEST(mdTipsDraw, IsPointInRectIncludesEdges)
     EXPECT_FALSE(mdApplication::IsPointInRect(RECT{10, 40, 30, 20}, QPoint(20, 30)));
 }
 
-TEST(mdTipsDraw, SetTopMostShowsAndReleases)
+TEST(mdTipsDraw, SetTopMostKeepsTheNativeWindowAndItsVisibility)
 {
     QWidget window;
     window.setGeometry(40, 50, 120, 80);
+    window.show();
+    const WId id = window.winId();
     mdTips::SetTopMost(window, false);
-    EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_EQ(window.size(), QSize(120, 80));
+    EXPECT_TRUE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     mdTips::SetTopMost(window, true);
-    EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.winId(), id);
     EXPECT_EQ(window.size(), QSize(120, 80));
+
+    // A hidden window stays hidden, and a window not yet created gets the state when it is.
+    window.hide();
+    mdTips::SetTopMost(window, false);
+    EXPECT_TRUE(window.isHidden());
+    EXPECT_EQ(window.winId(), id);
+    QWidget later;
+    mdTips::SetTopMost(later, false);
+    EXPECT_EQ(later.windowHandle(), nullptr);
+    later.show();
+    EXPECT_TRUE(later.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
