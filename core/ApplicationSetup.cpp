@@ -3,11 +3,28 @@
 
 #include "core/FontSubstitutions.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
+// The icon's pictures live in this library's resources, which only a call keeps linked in;
+// the call names a global function, so it stands outside any namespace.
+static void initIcons()
+{
+    Q_INIT_RESOURCE(velorn);
+}
+
 namespace {
+
+QIcon programIcon()
+{
+    initIcons();
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/velorn-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
 
 // The program's own texts are Japanese; Qt's dialogs follow them, not the locale.
 void installQtTranslations()
@@ -24,5 +41,6 @@ void installQtTranslations()
 void SetUpApplication()
 {
     SubstituteFonts();
+    QApplication::setWindowIcon(programIcon());
     installQtTranslations();
 }

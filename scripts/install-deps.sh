@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev qt6-translations-l10n
   googletest libgtest-dev libbenchmark-dev
   fonts-noto-cjk fonts-liberation
-  python3 libxml2-utils
+  python3 libxml2-utils desktop-file-utils librsvg2-bin
   xvfb xauth imagemagick x11-utils xdotool
   ffmpeg
   libcups2-dev cups printer-driver-cups-pdf poppler-utils
