@@ -48,7 +48,7 @@ TEST(About, ShowsTheProgramsIcon)
     const auto *imgIcon = dialog.findChild<QLabel *>(QStringLiteral("imgIcon"));
     ASSERT_NE(imgIcon, nullptr);
     const QImage shown = imgIcon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage drawn = QImage(QStringLiteral(VELORN_SOURCE_DIR "/core/icons/velorn-32.png"))
+    const QImage drawn = QImage(QStringLiteral(VELORN_SOURCE_DIR "/core/icons/velorn-48.png"))
                              .convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(drawn.isNull());
     EXPECT_EQ(shown, drawn);
