@@ -82,7 +82,9 @@ bool ReadTool(const QString &keyPath, ToolInfo &tool);
 // folder, "%a" the program folder, "%r" the product key, "%t" the tools key.
 clsStringArray BuildToolMacros();
 // The tool's arguments: template split into arguments first, then each argument's macros
-// replaced in one pass, so that no value is expanded again.
+// replaced in one pass, so that no value is expanded again. An argument written without
+// quotes that expands to nothing is left out ("%f" with no result open); a quoted one
+// stays, empty or not ("" and "%f" in quotes).
 QStringList ToolArguments(const QString &strTemplate, const clsStringArray &cMacros);
 // Starts tool index (from 0) without a shell and without waiting. A program that is not
 // an absolute path of a regular file without wildcards, or that cannot be started, gives

@@ -1,5 +1,6 @@
 // External tools: read once from the settings hive, started directly (never through a
-// shell) with their argument template split first and each argument's macros expanded once.
+// shell) with their argument template split first and each argument's macros expanded once;
+// an unquoted argument whose macros expand to nothing is left out.
 #include "addins/mdAddIn.h"
 
 #include "core/SettingRegistry.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <utility>
 #include <vector>
 
 namespace mdAddIn {
@@ -31,6 +33,46 @@ bool isStartable(const QString &module)
 {
     return QDir::isAbsolutePath(module) && !module.contains(u'*') && !module.contains(u'?')
            && QFileInfo(module).isFile();
+}
+
+// One argument of a tool's template; quoted when any double quote was written in it.
+struct TemplateWord
+{
+    QString text;
+    bool quoted = false;
+};
+
+// Splits a template as QProcess::splitCommand does (blanks separate, double quotes group,
+// three double quotes give one literal quote), but keeps a quoted word that is empty, so
+// that "" passes an empty argument.
+std::vector<TemplateWord> splitTemplate(QStringView text)
+{
+    std::vector<TemplateWord> words;
+    TemplateWord word;
+    int quoteCount = 0;
+    bool inQuote = false;
+    for (const QChar c : text) {
+        if (c == u'"') {
+            word.quoted = true;
+            if (++quoteCount == 3) {
+                quoteCount = 0;
+                word.text += c;
+            }
+            continue;
+        }
+        if (quoteCount == 1)
+            inQuote = !inQuote;
+        quoteCount = 0;
+        if (!inQuote && c.isSpace()) {
+            if (word.quoted || !word.text.isEmpty())
+                words.push_back(std::exchange(word, TemplateWord{}));
+        } else {
+            word.text += c;
+        }
+    }
+    if (word.quoted || !word.text.isEmpty())
+        words.push_back(std::move(word));
+    return words;
 }
 
 } // namespace
@@ -99,24 +141,25 @@ clsStringArray BuildToolMacros()
 
 QStringList ToolArguments(const QString &strTemplate, const clsStringArray &cMacros)
 {
-    QStringList arguments = QProcess::splitCommand(strTemplate);
-    for (QString &argument : arguments) {
+    QStringList arguments;
+    for (const TemplateWord &word : splitTemplate(strTemplate)) {
         QString expanded;
         qsizetype at = 0;
-        while (at < argument.size()) {
+        while (at < word.text.size()) {
             bool replaced = false;
             for (int32_t i = 0; i < cMacros.Count() && !replaced; ++i) {
                 const QString name = cMacros.Item(i);
-                if (!name.isEmpty() && QStringView(argument).sliced(at).startsWith(name)) {
+                if (!name.isEmpty() && QStringView(word.text).sliced(at).startsWith(name)) {
                     expanded += cMacros.PrivateData(i);
                     at += name.size();
                     replaced = true;
                 }
             }
             if (!replaced)
-                expanded += argument[at++];
+                expanded += word.text[at++];
         }
-        argument = expanded;
+        if (!expanded.isEmpty() || word.quoted)
+            arguments.append(expanded);
     }
     return arguments;
 }

@@ -1,6 +1,6 @@
-// Velorn's entry point: the application object, the font faces the program names, the
-// command line as one result path, and termination signals that end the run.
-#include "core/FontSubstitutions.h"
+// Velorn's entry point: the application object and its setup (font faces, Qt's dialogs in
+// Japanese), the command line as one result path, and termination signals that end the run.
+#include "core/ApplicationSetup.h"
 #include "mainwindow/mdApplicationMain.h"
 
 #include <QApplication>
@@ -62,7 +62,7 @@ QString commandLine(const QStringList &arguments)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    SubstituteFonts();
+    SetUpApplication();
     endOnTermination(app);
     return mdApplication::Main(commandLine(QApplication::arguments()));
 }

@@ -6,12 +6,15 @@
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 namespace {
 
@@ -26,6 +29,23 @@ QFont toQFont(const StdFont &font)
     return qfont;
 }
 
+// Names the font's style as the family does. Qt's font dialog finds a font's style in its
+// list by name, and for a font without one it looks for the name Qt translates
+// ("イタリック"), which the family's own names ("Italic") never match: the first style
+// of the list would be shown and chosen instead.
+void nameStyle(QFont &font, const QString &family)
+{
+    int nearest = -1;
+    for (const QString &style : QFontDatabase::styles(family)) {
+        const QFont styled = QFontDatabase::font(family, style, 12);
+        const int distance = std::abs(styled.weight() - font.weight());
+        if (styled.italic() == font.italic() && (nearest < 0 || distance < nearest)) {
+            nearest = distance;
+            font.setStyleName(style);
+        }
+    }
+}
+
 } // namespace
 
 FontColorDialog::FontColorDialog(const StdFont &font, int32_t colour, QWidget *parent) : QDialog(parent)
@@ -37,6 +57,7 @@ FontColorDialog::FontColorDialog(const StdFont &font, int32_t colour, QWidget *p
     m_startFace = font.Name;
     m_startFamily = QFontInfo(start).family();
     start.setFamilies({m_startFamily});
+    nameStyle(start, m_startFamily);
 
     m_fonts = new QFontDialog(this);
     m_fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog | QFontDialog::ScalableFonts);

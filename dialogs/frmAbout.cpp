@@ -31,7 +31,7 @@ frmAbout::frmAbout(QWidget *parent)
     imgIcon->setObjectName(QStringLiteral("imgIcon"));
     const QIcon icon = parent ? parent->window()->windowIcon() : QApplication::windowIcon();
     if (!icon.isNull())
-        imgIcon->setPixmap(icon.pixmap(32, 32));
+        imgIcon->setPixmap(icon.pixmap(48, 48));
     auto *lblApplication = new QLabel(vb::AppTitle(), this);
     lblApplication->setObjectName(QStringLiteral("lblApplication"));
     QFont title = lblApplication->font();

@@ -124,7 +124,7 @@ TEST_F(ToolsTest, ArgumentsAreSplitFirstAndEachExpandedOnce)
 {
     registerTool(QStringLiteral("argv"),
                  {{"module", script},
-                  {"args", "\"%f\" -p %p --app=%a %r \"two  words\" %F %p%f \"\"\"quoted\"\"\""}});
+                  {"args", "\"%f\" -p %p --app=%a %r \"two  words\" %F %p%f \"\"\"quoted\"\"\" \"\""}});
     mdAddIn::LoadTools();
     ASSERT_EQ(mdAddIn::GetToolCount(), 1);
     const QString marker = dir.filePath(QStringLiteral("touched"));
@@ -139,12 +139,16 @@ TEST_F(ToolsTest, ArgumentsAreSplitFirstAndEachExpandedOnce)
         const QString path = folder.isNull() ? QString() : folder + QStringLiteral("run %r.qvd");
         gResultModel.Path = path;
         mdAddIn::RunTool(0);
-        EXPECT_EQ(receivedArguments(),
-                  (QStringList{path, QStringLiteral("-p"), folder, QStringLiteral("--app=") + vb::AppPath(),
-                               QStringLiteral("Software\\Project Quarn\\velorn\\1.0"),
-                               QStringLiteral("two  words"), QStringLiteral("%F"), folder + path,
-                               QStringLiteral("\"quoted\"")}))
-            << path.toStdString();
+        // With no result open, the unquoted %p and %p%f expand to nothing and are left out.
+        QStringList expected{path, QStringLiteral("-p"), folder, QStringLiteral("--app=") + vb::AppPath(),
+                             QStringLiteral("Software\\Project Quarn\\velorn\\1.0"),
+                             QStringLiteral("two  words"), QStringLiteral("%F"), folder + path,
+                             QStringLiteral("\"quoted\""), QString()};
+        if (path.isEmpty()) {
+            expected.removeAt(7);
+            expected.removeAt(2);
+        }
+        EXPECT_EQ(receivedArguments(), expected) << path.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(marker));
     EXPECT_TRUE(boxes.isEmpty());
@@ -154,6 +158,33 @@ TEST_F(ToolsTest, ArgumentsAreSplitFirstAndEachExpandedOnce)
     mdAddIn::RunTool(1);
     mdAddIn::RunTool(-1);
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(ToolsTest, ArgumentsOfMacrosAloneThatExpandToNothingAreLeftOut)
+{
+    // No result open: %p%f gives the tool no argument at all.
+    registerTool(QStringLiteral("argv"), {{"module", script}, {"args", "%p%f"}});
+    mdAddIn::LoadTools();
+    ASSERT_EQ(mdAddIn::GetToolCount(), 1);
+    mdAddIn::RunTool(0);
+    EXPECT_EQ(receivedArguments(), QStringList{});
+
+    const clsStringArray macros = mdAddIn::BuildToolMacros();
+    const struct
+    {
+        const char *args;
+        QStringList expected;
+    } cases[] = {
+        {"", {}},
+        {"  %f   %p  ", {}},
+        {"%f x%f %f-", {"x", "-"}},
+        {"\"\"", {""}},
+        {"a \"\" b", {"a", "", "b"}},
+        {"\"%f\" %f\"\"", {"", ""}},
+        {"\"%p %f\"", {" "}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(mdAddIn::ToolArguments(QString::fromUtf8(c.args), macros), c.expected) << c.args;
 }
 
 TEST_F(ToolsTest, ToolsThatCannotBeStartedSaySo)

@@ -5,6 +5,9 @@
 
 #include <VelornVersion.h>
 
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -32,6 +35,23 @@ TEST(About, ShowsTitleVersionAndLegalTextOfTheBuild)
     EXPECT_TRUE(number);
     EXPECT_EQ(label(dialog, "lblCopyright"), QString::fromUtf8(VelornVersion::LegalCopyright));
     EXPECT_FALSE(label(dialog, "lblCopyright").isEmpty());
+}
+
+TEST(About, ShowsTheProgramsIcon)
+{
+    // Every window has the program's icon in each size it is drawn in.
+    const QList<QSize> sizes{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    EXPECT_EQ(QApplication::windowIcon().availableSizes(), sizes);
+
+    QWidget main;
+    frmAbout dialog(&main);
+    const auto *imgIcon = dialog.findChild<QLabel *>(QStringLiteral("imgIcon"));
+    ASSERT_NE(imgIcon, nullptr);
+    const QImage shown = imgIcon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn = QImage(QStringLiteral(VELORN_SOURCE_DIR "/core/icons/velorn-48.png"))
+                             .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(shown, drawn);
 }
 
 TEST(About, VersionNumbersAreWrittenWithoutLeadingZeros)

@@ -131,11 +131,11 @@ TEST(LabelEdit, FontButtonWritesTheChosenFontAndColour)
     });
     EXPECT_EQ(editor.FontString(), QStringLiteral("\"ＭＳ Ｐ明朝\", 12,0x0000ff00,B"));
 
-    // Another face and styles.
+    // Another face and styles, the style picked from the family's own names.
     whileModal<FontColorDialog>([&] { button->click(); }, [](FontColorDialog &dialog) {
         QFont font(QStringLiteral("Liberation Sans"));
         font.setPointSize(20);
-        font.setItalic(true);
+        font.setStyleName(QStringLiteral("Italic"));
         font.setUnderline(true);
         dialog.fontDialog()->setCurrentFont(font);
         dialog.accept();
@@ -148,4 +148,17 @@ TEST(LabelEdit, FontButtonWritesTheChosenFontAndColour)
         dialog.reject();
     });
     EXPECT_EQ(editor.FontString(), QStringLiteral("\"Liberation Sans\", 20,0x0000ff00,I,U"));
+}
+
+TEST(LabelEdit, FontDialogOpensOnTheStyleOfTheFontString)
+{
+    // Qt's dialogs speak Japanese, and its style names with them; OK keeps every style.
+    for (const char *text : {"\"Liberation Sans\", 20,0x0000ff00,I,U", "\"Liberation Serif\", 12,0x00000000,B,I",
+                             "\"Liberation Sans\", 9,0x00000000,B", "\"Liberation Serif\", 10,0x00ff0000"}) {
+        frmLabelEdit editor;
+        editor.setFontString(QString::fromUtf8(text));
+        whileModal<FontColorDialog>([&] { control<QPushButton>(editor, QStringLiteral("cmdFont"))->click(); },
+                                    [](FontColorDialog &dialog) { dialog.accept(); });
+        EXPECT_EQ(editor.FontString(), QString::fromUtf8(text));
+    }
 }

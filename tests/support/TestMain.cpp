@@ -6,7 +6,7 @@
 #include <QtGlobal>
 
 #ifdef VELORN_TEST_GUI
-#include "core/FontSubstitutions.h"
+#include "core/ApplicationSetup.h"
 
 #include <QApplication>
 using TestApplication = QApplication;
@@ -32,7 +32,7 @@ int main(int argc, char **argv)
 
     TestApplication app(argc, argv);
 #ifdef VELORN_TEST_GUI
-    SubstituteFonts();
+    SetUpApplication();
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
