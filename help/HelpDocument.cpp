@@ -255,24 +255,38 @@ qsizetype indexOfTag(QStringView text, QStringView needle, qsizetype from)
     return -1;
 }
 
-// Line breaks, tabs and ideographic spaces as blanks, blank runs as one blank, trimmed.
-QString normalizeBlanks(QStringView text)
+// StripEntities of the text with line breaks, tabs and ideographic spaces as blanks, blank
+// runs as one blank, and trimmed; made only until it is longer than bound, so that a huge
+// paragraph costs no more than a short one. Past that point the text is only searched for
+// the ";" that ends a reference.
+QString plainExcerptText(QStringView text, qsizetype bound)
 {
+    auto semicolon = finder(text, [](QStringView t, qsizetype from) { return t.indexOf(u';', from); });
     QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    bool blankPending = false; // a blank run after some text, written before further text
+    bool textSeen = false;     // blanks before any text are trimmed
+    for (qsizetype i = 0; i < text.size() && out.size() <= bound; ++i) {
         QChar c = text[i];
-        if (const qsizetype lineBreak = lineBreakAt(text, i)) {
-            c = kBlank;
-            i += lineBreak - 1;
-        } else if (c == u'\t' || c == u'\u3000') {
-            c = kBlank;
-        }
-        if (c == kBlank && !out.isEmpty() && out.back() == kBlank)
+        // CR LF reads as one blank: the CR goes, the LF becomes the blank.
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             continue;
-        out += c;
+        if (c == u'\n' || c == u'\t' || c == u'\u3000' || c == kBlank) {
+            blankPending = textSeen;
+            continue;
+        }
+        if (blankPending)
+            out += kBlank;
+        blankPending = false;
+        textSeen = true;
+        const qsizetype end = c == u'&' ? semicolon.from(i + 1) : -1;
+        if (end >= 0) {
+            out += kBlank;
+            i = end;
+        } else {
+            out += c;
+        }
     }
-    return TrimBlanks(out).toString();
+    return out;
 }
 
 // True when the upper-case printable ASCII needle (not empty) occurs in bytes, letters in
@@ -433,7 +447,8 @@ QString GetExcerpt(QStringView text, int32_t limit)
             break;
         pos = gt + 1;
     }
-    QString excerpt = QStringLiteral("<抜粋>\r\n") + StripEntities(normalizeBlanks(gathered));
+    const QString head = QStringLiteral("<抜粋>\r\n");
+    QString excerpt = head + plainExcerptText(gathered, kMaxExcerptChars - head.size());
     if (excerpt.size() > kMaxExcerptChars) {
         qsizetype cut = kMaxExcerptChars;
         if (excerpt[cut - 1].isHighSurrogate())

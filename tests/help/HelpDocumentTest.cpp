@@ -85,6 +85,10 @@ TEST(HelpDocument, Excerpts)
         // after blanks were collapsed.
         {"<p>あ\u3000\u3000い\t\tう</p>", 128, "あ い う"},
         {"<p>a&amp;b &lt;&gt; c</p>", 128, "a b    c"},
+        {"<p>&x; a</p>", 128, "  a"},
+        {"<p>\t a &x;  \u3000</p>", 128, "a  "},
+        {"<p>x&a\r\n  ;y & z</p>", 128, "x y & z"},  // a reference across a line break
+        {"<p>a\r\r\nb\rc</p>", 128, "a\r b\rc"},   // a CR alone is no line break
         // The limit is tested after whole runs only.
         {"<p>abc</p><p>def</p><p>ghi</p>", 5, "abcdef"},
         {"", 128, ""},
