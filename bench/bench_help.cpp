@@ -1,8 +1,10 @@
 // Speed of the help dialog on a generated folder of 5,000 documents: building the index,
 // searching a word next to grep -rilF of the same word over the same folder, and a
-// repaint of the 5,000-topic list.
+// repaint of the 5,000-topic list; and on hostile documents: a 5,000-letter word against
+// 16 MiB of one letter, and a folder whose one document has a 15 MiB title.
 #include "bench/LargeHelpTree.h"
 #include "core/FontSubstitutions.h"
+#include "help/HelpDocument.h"
 #include "help/ListPanel.h"
 #include "help/frmKeyword.h"
 #include "platform/vb/MsgBox.h"
@@ -10,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 
@@ -99,6 +103,53 @@ void BM_RepaintList(benchmark::State &state)
     state.counters["topics"] = list.ListCount();
 }
 BENCHMARK(BM_RepaintList)->Unit(benchmark::kMicrosecond);
+
+// A word built to make a quadratic search slow ("aaa...ab", 5,000 letters) against a
+// document of 16 MiB of "a": the test on bytes, then the word test on the decoded text.
+void BM_SearchLongWord(benchmark::State &state)
+{
+    const QString word = QString(4999, u'a') + u'b';
+    const QByteArray document = "<p>" + QByteArray(HelpDocument::kMaxDocumentBytes - 7, 'a') + "</p>";
+    const QString text = HelpDocument::Decode(document);
+    bool found = false;
+    for (auto _ : state) {
+        found = HelpDocument::MayContainWord(word, document) || HelpDocument::FileContainsWord(word, text);
+        benchmark::DoNotOptimize(found);
+    }
+    if (found)
+        state.SkipWithError("the word is not in the document");
+}
+BENCHMARK(BM_SearchLongWord)->Unit(benchmark::kMillisecond);
+
+// The index of a folder whose one document has a title and a paragraph of 15 MiB each,
+// and a repaint of the list with that topic selected.
+void BM_HugeTitle(benchmark::State &state, bool repaint)
+{
+    const QString folder = QStringLiteral(VELORN_BENCH_DATA_DIR "/huge-title/");
+    const QByteArray huge(qsizetype(15) << 20, 'W');
+    QFile file(folder + QStringLiteral("huge.htm"));
+    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly)
+        || file.write("<title>" + huge + "</title><p>" + huge + "</p>") < 0) {
+        state.SkipWithError("cannot write the document");
+        return;
+    }
+    file.close();
+    auto dialog = std::make_unique<frmKeyword>();
+    dialog->setHelpDir(folder);
+    dialog->setStyle(0);
+    dialog->show();
+    ListPanel &list = List(*dialog);
+    list.setListIndex(0);
+    for (auto _ : state) {
+        if (repaint)
+            list.Refresh();
+        else
+            dialog->ShowAllTopics();
+    }
+    state.counters["title"] = double(list.ListText(0).size());
+}
+BENCHMARK_CAPTURE(BM_HugeTitle, index, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HugeTitle, repaint, true)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

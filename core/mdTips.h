@@ -162,6 +162,16 @@ QString SplitFileName(const QString &path, int32_t part, QString &folder, QStrin
 // one ordinary, not hidden file; a path ending in "/" tests the folder for any file.
 bool FileExists(const QString &path);
 
+// True for the name of a help document: not hidden, and its last suffix begins with "htm"
+// in any letter case ("a.HTML" is one, "a.htm.sh" is not).
+bool IsHelpDocumentName(QStringView name);
+
+// The help folder's index document: the path of the first regular, not hidden file in
+// folder (which ends with "/") whose name begins with "index.htm" in any letter case and is
+// a help document's name, in name order without regard to case; "" when there is none.
+// The help commands open only such a folder, and the folder chooser accepts only such one.
+QString FindIndexDocument(const QString &folder);
+
 // path for a menu: unchanged while shorter than maxBytes ANSI bytes, else its first
 // three characters, "..." and the longest tail from a "/" that fits maxBytes - 3 (when
 // none fits, as much of the path's end as fits). A path without "/" is kept whole.

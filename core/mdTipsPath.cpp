@@ -184,6 +184,31 @@ bool FileExists(const QString &path)
                        [&match](const QString &name) { return match.match(name).hasMatch(); });
 }
 
+bool IsHelpDocumentName(QStringView name)
+{
+    if (name.startsWith(u'.'))
+        return false;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot >= 0 && name.sliced(dot + 1).startsWith(u"htm", Qt::CaseInsensitive);
+}
+
+QString FindIndexDocument(const QString &folder)
+{
+    if (folder.isEmpty())
+        return {};
+    // Regular files and links to them; no hidden files, no FIFOs or devices.
+    const QStringList names = QDir(folder).entryList(QDir::Files);
+    QString first;
+    for (const QString &name : names) {
+        if (!name.startsWith(u"index.htm", Qt::CaseInsensitive) || !IsHelpDocumentName(name))
+            continue;
+        const int order = first.isEmpty() ? -1 : name.compare(first, Qt::CaseInsensitive);
+        if (order < 0 || (order == 0 && name < first))
+            first = name;
+    }
+    return first.isEmpty() ? QString() : folder + first;
+}
+
 QString ShortenPath(const QString &path, int32_t maxBytes)
 {
     if (text::ansiLength(path) < maxBytes)

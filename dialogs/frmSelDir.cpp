@@ -66,7 +66,8 @@ void frmSelDir::setPath(const QString &path)
 
 void frmSelDir::ctlDirTree1_PathSelected(const QString &strPath)
 {
-    m_ok->setEnabled(mdTips::FileExists(strPath + QStringLiteral("index.htm*")));
+    // The same test as the help commands': a folder offered here is one they open.
+    m_ok->setEnabled(!mdTips::FindIndexDocument(strPath).isEmpty());
     txtPath->setText(mdTips::RemoveSeparator(strPath));
 }
 

@@ -1,5 +1,5 @@
 // The folder chooser around the folder tree: it offers "設定" only for a folder that
-// holds an entry page matching "index.htm*".
+// holds an index document as the help commands look for it (mdTips::FindIndexDocument).
 #pragma once
 
 #include <QDialog>

@@ -2,18 +2,15 @@
 #include "help/HelpDocument.h"
 
 #include "platform/text/Cp932.h"
+#include "platform/vb/WholeFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <memory>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace HelpDocument {
 
@@ -21,11 +18,12 @@ namespace {
 
 constexpr QChar kBlank = u' ';
 
-enum class Encoding { Utf8, Ansi, Other };
+// Undeclared: neither a byte-order mark nor a charset the program can decode.
+enum class Encoding { Undeclared, Utf8, Ansi, Other };
 
 struct DocumentEncoding
 {
-    Encoding kind = Encoding::Ansi;
+    Encoding kind = Encoding::Undeclared;
     QByteArray name;    // the declared charset, for Encoding::Other
     qsizetype skip = 0; // bytes of a byte-order mark
 };
@@ -89,12 +87,98 @@ DocumentEncoding encodingOf(QByteArrayView bytes)
                                                 "csshiftjis", "cswindows31j"};
     for (QByteArrayView ansi : kAnsiNames) {
         if (name == ansi)
-            return {};
+            return {Encoding::Ansi, {}, 0};
     }
     if (QStringDecoder(name.constData()).isValid())
         return {Encoding::Other, name, 0};
     return {};
 }
+
+// True when bytes are valid UTF-8 (no overlong forms, no surrogates, nothing beyond
+// U+10FFFF) and hold at least one sequence that is not ASCII. With cutEnd, a sequence cut
+// short by the end of the bytes counts as valid: the bytes are the head of a longer file.
+bool isUtf8Text(QByteArrayView bytes, bool cutEnd)
+{
+    const auto *at = reinterpret_cast<const uchar *>(bytes.data());
+    const auto *end = at + bytes.size();
+    bool nonAscii = false;
+    while (at < end) {
+        const uchar lead = *at;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        qsizetype length = 0;
+        uchar low = 0x80; // the range of the second byte
+        uchar high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        for (qsizetype k = 1; k < length; ++k) {
+            if (at + k == end)
+                return cutEnd;
+            const uchar c = at[k];
+            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+                return false;
+        }
+        at += length;
+        nonAscii = true;
+    }
+    return nonAscii;
+}
+
+// Knuth-Morris-Pratt over a needle already in folded form (upper case): reports every
+// occurrence, overlapping ones included, in a text fed one folded unit at a time. Each
+// unit moves the match forward at most once and back at most as far as it went forward,
+// so the time is linear in the needle and the text, whatever they hold.
+template<class Unit>
+class FoldedMatcher
+{
+public:
+    // needle must not be empty.
+    FoldedMatcher(const Unit *needle, qsizetype size)
+        : m_needle(needle)
+        , m_size(size)
+        , m_fallback(size_t(size), 0)
+    {
+        for (qsizetype i = 1, k = 0; i < size; ++i) {
+            while (k > 0 && needle[i] != needle[k])
+                k = m_fallback[size_t(k - 1)];
+            if (needle[i] == needle[k])
+                ++k;
+            m_fallback[size_t(i)] = k;
+        }
+    }
+
+    // Takes the next unit of the text; True when an occurrence ends with it.
+    bool feed(Unit unit)
+    {
+        while (m_matched > 0 && unit != m_needle[m_matched])
+            m_matched = m_fallback[size_t(m_matched - 1)];
+        if (unit == m_needle[m_matched])
+            ++m_matched;
+        if (m_matched < m_size)
+            return false;
+        m_matched = m_fallback[size_t(m_size - 1)];
+        return true;
+    }
+
+private:
+    const Unit *m_needle;
+    qsizetype m_size;
+    std::vector<qsizetype> m_fallback; // the longest proper border of each needle prefix
+    qsizetype m_matched = 0;
+};
 
 // Finds the next position at or after a growing start where a predicate holds. The scan
 // start never moves back, so a found position (or the lack of one) stays valid while it
@@ -171,50 +255,57 @@ qsizetype indexOfTag(QStringView text, QStringView needle, qsizetype from)
     return -1;
 }
 
-// Line breaks, tabs and ideographic spaces as blanks, blank runs as one blank, trimmed.
-QString normalizeBlanks(QStringView text)
+// StripEntities of the text with line breaks, tabs and ideographic spaces as blanks, blank
+// runs as one blank, and trimmed; made only until it is longer than bound, so that a huge
+// paragraph costs no more than a short one. Past that point the text is only searched for
+// the ";" that ends a reference.
+QString plainExcerptText(QStringView text, qsizetype bound)
 {
+    auto semicolon = finder(text, [](QStringView t, qsizetype from) { return t.indexOf(u';', from); });
     QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    bool blankPending = false; // a blank run after some text, written before further text
+    bool textSeen = false;     // blanks before any text are trimmed
+    for (qsizetype i = 0; i < text.size() && out.size() <= bound; ++i) {
         QChar c = text[i];
-        if (const qsizetype lineBreak = lineBreakAt(text, i)) {
-            c = kBlank;
-            i += lineBreak - 1;
-        } else if (c == u'\t' || c == u'\u3000') {
-            c = kBlank;
-        }
-        if (c == kBlank && !out.isEmpty() && out.back() == kBlank)
+        // CR LF reads as one blank: the CR goes, the LF becomes the blank.
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             continue;
-        out += c;
+        if (c == u'\n' || c == u'\t' || c == u'\u3000' || c == kBlank) {
+            blankPending = textSeen;
+            continue;
+        }
+        if (blankPending)
+            out += kBlank;
+        blankPending = false;
+        textSeen = true;
+        const qsizetype end = c == u'&' ? semicolon.from(i + 1) : -1;
+        if (end >= 0) {
+            out += kBlank;
+            i = end;
+        } else {
+            out += c;
+        }
     }
-    return TrimBlanks(out).toString();
+    return out;
 }
 
-// Where the upper-case printable ASCII needle occurs in bytes, letters in any case; -1.
-qsizetype indexOfFolded(QByteArrayView bytes, QByteArrayView needle)
+// True when the upper-case printable ASCII needle (not empty) occurs in bytes, letters in
+// any case.
+bool containsFolded(QByteArrayView bytes, QByteArrayView needle)
 {
-    const qsizetype n = needle.size();
-    if (n == 0)
-        return 0;
-    std::array<qsizetype, 256> shift;
-    shift.fill(n);
-    for (qsizetype i = 0; i + 1 < n; ++i) {
-        shift[uchar(needle[i])] = n - 1 - i;
-        shift[uchar(asciiLower(needle[i]))] = n - 1 - i;
-    }
-    for (qsizetype at = 0; at + n <= bytes.size();) {
-        const char last = bytes[at + n - 1];
-        if (asciiUpper(last) == needle[n - 1]) {
-            qsizetype k = n - 2;
-            while (k >= 0 && asciiUpper(bytes[at + k]) == needle[k])
-                --k;
-            if (k < 0)
-                return at;
-        }
-        at += shift[uchar(last)];
-    }
-    return -1;
+    FoldedMatcher<char> matcher(needle.data(), needle.size());
+    return std::any_of(bytes.begin(), bytes.end(), [&matcher](char c) { return matcher.feed(asciiUpper(c)); });
+}
+
+// text cut to kMaxTitleChars characters, the last one an ellipsis, when it is longer.
+QString boundedTitle(QStringView text)
+{
+    if (text.size() <= kMaxTitleChars)
+        return text.toString();
+    qsizetype cut = kMaxTitleChars - 1;
+    if (text[cut - 1].isHighSurrogate())
+        --cut;
+    return text.first(cut).toString() + u'…';
 }
 
 // True when the byte pair first, second occurs in bytes (first is rare: a quick scan).
@@ -233,28 +324,7 @@ bool containsPair(QByteArrayView bytes, char first, char second)
 
 QByteArray ReadBytes(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    QByteArray bytes;
-    struct stat info = {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        const qsizetype wanted = std::min<qsizetype>(qsizetype(info.st_size), kMaxDocumentBytes);
-        bytes.resize(wanted);
-        qsizetype got = 0;
-        while (got < wanted) {
-            const ssize_t n = ::read(fd, bytes.data() + got, size_t(wanted - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        bytes.truncate(got);
-    }
-    ::close(fd);
-    return bytes;
+    return vb::ReadWholeFile(path, kMaxDocumentBytes, vb::Oversize::ReadPart).bytes;
 }
 
 QString Decode(QByteArrayView bytes)
@@ -266,6 +336,12 @@ QString Decode(QByteArrayView bytes)
         return QString::fromUtf8(body);
     case Encoding::Other:
         return QStringDecoder(encoding.name.constData()).decode(body);
+    case Encoding::Undeclared:
+        // Documents written here are UTF-8; CP932 text is almost never valid UTF-8. A
+        // document read in part may end inside a character.
+        if (isUtf8Text(body, bytes.size() >= kMaxDocumentBytes))
+            return QString::fromUtf8(body);
+        break;
     case Encoding::Ansi:
         break;
     }
@@ -306,7 +382,7 @@ QString GetTitle(QStringView text)
         const qsizetype close = indexOfTag(text, u"</TITLE>", start);
         if (close < 0)
             return {};
-        return TrimBlanks(text.sliced(start, close - start)).toString();
+        return boundedTitle(TrimBlanks(text.sliced(start, close - start)));
     }
 
     // No title tag: the last run before a "<" that is not blank only. A run is kept as a
@@ -346,7 +422,7 @@ QString GetTitle(QStringView text)
         pos = gt + 1;
         pos += lineBreakAt(text, pos);
     }
-    return titleBegin < 0 ? QString() : text.sliced(titleBegin, titleEnd - titleBegin).toString();
+    return titleBegin < 0 ? QString() : boundedTitle(text.sliced(titleBegin, titleEnd - titleBegin));
 }
 
 QString GetExcerpt(QStringView text, int32_t limit)
@@ -371,7 +447,8 @@ QString GetExcerpt(QStringView text, int32_t limit)
             break;
         pos = gt + 1;
     }
-    QString excerpt = QStringLiteral("<抜粋>\r\n") + StripEntities(normalizeBlanks(gathered));
+    const QString head = QStringLiteral("<抜粋>\r\n");
+    QString excerpt = head + plainExcerptText(gathered, kMaxExcerptChars - head.size());
     if (excerpt.size() > kMaxExcerptChars) {
         qsizetype cut = kMaxExcerptChars;
         if (excerpt[cut - 1].isHighSurrogate())
@@ -407,31 +484,32 @@ bool FileContainsWord(QStringView word, QStringView text)
         return false;
     // Every match of the upper-cased word in the upper-cased text, in order: it counts when
     // the last ">" since the previous match (or the start) stands after the last "<" up
-    // to its first character. One pass, comparing upper-cased units as it goes.
+    // to its first character. The matcher runs ahead by the word's length; the markup
+    // positions follow up to each match's first character.
     const auto &upper = upperTable();
     const QString w = UpperUnits(word);
     const qsizetype n = w.size();
+    FoldedMatcher<char16_t> matcher(reinterpret_cast<const char16_t *>(w.utf16()), n);
     qsizetype base = 0;
     qsizetype lastGreater = -1;
     qsizetype lastLess = -1;
-    for (qsizetype i = 0; i + n <= text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'>')
-            lastGreater = i;
-        else if (c == u'<')
-            lastLess = i;
-        if (upper[c] != w[0].unicode())
+    qsizetype marked = 0; // the markup positions are known before this position
+    for (qsizetype end = 0; end < text.size(); ++end) {
+        if (!matcher.feed(upper[text[end].unicode()]))
             continue;
-        qsizetype k = 1;
-        while (k < n && upper[text[i + k].unicode()] == w[k].unicode())
-            ++k;
-        if (k < n)
-            continue;
+        const qsizetype start = end - n + 1;
+        for (; marked <= start; ++marked) {
+            const char16_t c = text[marked].unicode();
+            if (c == u'>')
+                lastGreater = marked;
+            else if (c == u'<')
+                lastLess = marked;
+        }
         const qsizetype a = lastGreater >= base ? lastGreater : -1;
         const qsizetype b = lastLess >= base ? lastLess : -1;
         if (a > b)
             return true;
-        base = i + 1;
+        base = start + 1;
     }
     return false;
 }
@@ -452,10 +530,11 @@ bool MayContainWord(QStringView word, QByteArrayView bytes)
     if (encoding.kind == Encoding::Other)
         return true;
     const QByteArrayView body = bytes.sliced(encoding.skip);
-    if (indexOfFolded(body, needle) >= 0)
+    if (containsFolded(body, needle))
         return true;
-    // "ı" and "ſ" upper-case to "I" and "S"; CP932 holds neither.
-    return encoding.kind == Encoding::Utf8
+    // "ı" and "ſ" upper-case to "I" and "S"; CP932 holds neither, UTF-8 (declared or not)
+    // both.
+    return encoding.kind != Encoding::Ansi
            && ((needle.contains('I') && containsPair(body, '\xC4', '\xB1'))
                || (needle.contains('S') && containsPair(body, '\xC5', '\xBF')));
 }

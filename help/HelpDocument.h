@@ -2,8 +2,8 @@
 // excerpt, character references and the word test. Free of widgets.
 //
 // The routines do not parse HTML: everything from a "<" to the next ">" is markup. They
-// scan forward once, so their time grows linearly with the document (and the excerpt's
-// with its limit). A line break is CR LF or a lone LF, so that documents written here read
+// scan forward once, so their time grows linearly with the document and the word, whatever
+// either holds (and the excerpt's with its limit). A line break is CR LF or a lone LF, so that documents written here read
 // like those written on Windows.
 #pragma once
 
@@ -20,14 +20,19 @@ namespace HelpDocument {
 constexpr qsizetype kMaxDocumentBytes = qsizetype(16) << 20;
 // An excerpt keeps at most this many characters: far more than the list can show.
 constexpr qsizetype kMaxExcerptChars = 4096;
+// A title keeps at most this many characters, the last an ellipsis when it was cut.
+constexpr qsizetype kMaxTitleChars = 1024;
 
-// The bytes of a regular file, at most kMaxDocumentBytes; empty for anything else (a
-// folder, a FIFO, a device) and for a file that cannot be read. Never blocks on a FIFO.
+// The bytes of a regular file, at most kMaxDocumentBytes (the head of a larger one); empty
+// for anything else (a folder, a FIFO, a device) and for a file that cannot be read.
+// Never blocks on a FIFO.
 QByteArray ReadBytes(const QString &path);
 
 // The text of a document's bytes: UTF-8 after a UTF-8 byte-order mark; else the charset
 // a declaration in the first kilobyte names (one the program cannot decode counts as
-// none); else CP932.
+// none); else UTF-8 when the bytes are valid UTF-8 holding some non-ASCII character (in
+// bytes of kMaxDocumentBytes, the head of a longer document, a character cut by the end
+// still counts as valid); else CP932.
 QString Decode(QByteArrayView bytes);
 
 // Decode(ReadBytes(path)).
@@ -36,7 +41,7 @@ QString ReadDocument(const QString &path);
 // The document's title: the trimmed text between the first "<TITLE>" and the next
 // "</TITLE>" (tags in any letter case, no attributes; "" without a closing tag); without a
 // title tag, the last non-blank run of text that stands before a "<" (a line break right
-// after a ">" is not part of a run). "" when none.
+// after a ">" is not part of a run). "" when none. Kept to kMaxTitleChars characters.
 QString GetTitle(QStringView text);
 
 // "<抜粋>", CR LF and the plain text of the document's first runs outside markup (runs

@@ -2,6 +2,7 @@
 #include "help/HelpFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -22,6 +23,12 @@ struct Entries
     QStringList documents;
 };
 
+struct WalkState
+{
+    QString root; // the canonical path of the walked folder, ending with "/"
+    std::set<FolderId> visited;
+};
+
 void sortNames(QStringList &names)
 {
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
@@ -30,10 +37,9 @@ void sortNames(QStringList &names)
     });
 }
 
-// The sub-folders (not those beginning with ".") and the regular files of a folder whose
-// names pass accept, each sorted; links are followed.
-template<class Accept>
-Entries listFolder(const QString &folder, Accept accept)
+// The sub-folders (not those beginning with ".") and the help documents among the regular
+// files of a folder, each sorted; links are followed.
+Entries listFolder(const QString &folder)
 {
     Entries entries;
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
@@ -54,7 +60,7 @@ Entries listFolder(const QString &folder, Accept accept)
         }
         if (isFolder && !name.startsWith(u'.'))
             entries.folders.append(name);
-        else if (isFile && accept(name))
+        else if (isFile && IsHelpDocumentName(name))
             entries.documents.append(name);
     }
     ::closedir(dir);
@@ -63,43 +69,40 @@ Entries listFolder(const QString &folder, Accept accept)
     return entries;
 }
 
-void walkFolder(const QString &folder, const std::function<void(const QString &)> &visit,
-                std::set<FolderId> &visited)
+// The canonical path of a folder, ending with "/"; "" when it cannot be resolved.
+QString canonicalFolder(const QString &folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || canonical.endsWith(u'/'))
+        return canonical;
+    return canonical + u'/';
+}
+
+void walkFolder(const QString &folder, const std::function<void(const QString &)> &visit, WalkState &state)
 {
     struct stat info = {};
     if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return;
-    if (!visited.insert({info.st_dev, info.st_ino}).second)
+    // A link may lead anywhere, up to "/": only folders of the walked tree are entered.
+    if (!canonicalFolder(folder).startsWith(state.root))
         return;
-    const Entries entries = listFolder(folder, IsHelpDocumentName);
+    if (!state.visited.insert({info.st_dev, info.st_ino}).second)
+        return;
+    const Entries entries = listFolder(folder);
     for (const QString &name : entries.folders)
-        walkFolder(folder + name + u'/', visit, visited);
+        walkFolder(folder + name + u'/', visit, state);
     for (const QString &name : entries.documents)
         visit(folder + name);
 }
 
 } // namespace
 
-bool IsHelpDocumentName(QStringView name)
-{
-    if (name.startsWith(u'.'))
-        return false;
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot >= 0 && name.sliced(dot + 1).startsWith(u"htm", Qt::CaseInsensitive);
-}
-
-QString FindIndexDocument(const QString &folder)
-{
-    const Entries entries = listFolder(folder, [](const QString &name) {
-        return name.startsWith(u"index.htm", Qt::CaseInsensitive) && IsHelpDocumentName(name);
-    });
-    return entries.documents.isEmpty() ? QString() : folder + entries.documents.first();
-}
-
 void Walk(const QString &folder, const std::function<void(const QString &path)> &visit)
 {
-    std::set<FolderId> visited;
-    walkFolder(folder, visit, visited);
+    WalkState state;
+    state.root = canonicalFolder(folder);
+    if (!state.root.isEmpty())
+        walkFolder(folder, visit, state);
 }
 
 } // namespace HelpFolder

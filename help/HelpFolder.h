@@ -2,27 +2,28 @@
 // walk over every document below a folder. Free of widgets.
 //
 // Help documents are matched without regard to letter case: a file is one when its last
-// suffix begins with "htm" ("a.HTML" is one, "a.htm.sh" is not) and it is not hidden.
+// suffix begins with "htm" ("a.HTML" is one, "a.htm.sh" is not) and it is not hidden. The
+// rule lives in mdTips, so that the folder chooser accepts exactly the folders the help
+// commands open.
 #pragma once
 
+#include "core/mdTips.h"
+
 #include <QString>
-#include <QStringView>
 
 #include <functional>
 
 namespace HelpFolder {
 
-// True for the name of a help document (see above).
-bool IsHelpDocumentName(QStringView name);
-
-// The path of the first regular file in folder (which ends with "/") whose name, in any
-// letter case, matches "index.htm*" and is a help document's name; "" when there is none.
-QString FindIndexDocument(const QString &folder);
+using mdTips::FindIndexDocument;
+using mdTips::IsHelpDocumentName;
 
 // Calls visit with the path of every help document below folder (which ends with "/"):
 // in each folder its sub-folders first, depth first, then its own documents, names in
-// order without regard to case. Folders whose name begins with "." are not entered, each
-// folder is visited once however many links lead to it, and only regular files count.
+// order without regard to case. Folders whose name begins with "." are not entered, a
+// link is followed only to a folder inside folder's own tree (compared by canonical
+// path), each folder is visited once however many links lead to it, and only regular
+// files count.
 void Walk(const QString &folder, const std::function<void(const QString &path)> &visit);
 
 } // namespace HelpFolder

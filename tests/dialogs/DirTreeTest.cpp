@@ -171,4 +171,35 @@ TEST_F(DirTreeTest, ChooserOffersConfirmOnlyForAFolderWithAnEntryPage)
     EXPECT_FALSE(cancelled.OkSelect());
 }
 
+// The chooser accepts exactly the folders the help commands open: an index document in
+// any letter case, and nothing that only looks like one.
+TEST_F(DirTreeTest, ChooserAcceptsTheIndexDocumentsTheHelpCommandsOpen)
+{
+    const struct
+    {
+        const char *entry;
+        bool folder;
+        bool accepted;
+    } cases[] = {
+        {"index.htm", false, true},   {"INDEX.HTM", false, true}, {"Index.Html", false, true},
+        {"index.htmx", false, true},  {"index.htm.sh", false, false}, {"index.txt", false, false},
+        {".index.htm", false, false}, {"index.htm", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        const QString folder = root + QStringLiteral("case-") + QString::number(&c - cases) + u'/';
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(folder + c.entry));
+        } else {
+            QFile f(folder + c.entry);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        frmSelDir chooser;
+        chooser.setPath(folder);
+        ASSERT_EQ(chooser.Path(), folder);
+        EXPECT_EQ(chooser.findChild<QPushButton *>(QStringLiteral("Command1_0"))->isEnabled(), c.accepted);
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Help document text: titles, excerpts, character references, the word test, decoding and
 // reading, over small documents written as bytes.
 #include "help/HelpDocument.h"
+#include "platform/text/Cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,10 @@ TEST(HelpDocument, Excerpts)
         // after blanks were collapsed.
         {"<p>あ\u3000\u3000い\t\tう</p>", 128, "あ い う"},
         {"<p>a&amp;b &lt;&gt; c</p>", 128, "a b    c"},
+        {"<p>&x; a</p>", 128, "  a"},
+        {"<p>\t a &x;  \u3000</p>", 128, "a  "},
+        {"<p>x&a\r\n  ;y & z</p>", 128, "x y & z"},  // a reference across a line break
+        {"<p>a\r\r\nb\rc</p>", 128, "a\r b\rc"},   // a CR alone is no line break
         // The limit is tested after whole runs only.
         {"<p>abc</p><p>def</p><p>ghi</p>", 5, "abcdef"},
         {"", 128, ""},
@@ -147,6 +152,9 @@ TEST(HelpDocument, WordsCountOnlyOutsideMarkup)
         {"日本", "<h1>日本語</h1>", true},
         {"<p", "<p>x</p>", false},
         {">x", "<p>x</p>", true},                         // the match's first character counts
+        {"aab", "<p>aaaab</p>", true},                    // a match after a partial one
+        {"abab", "<b ababab>", false},                    // overlapping matches, all in a tag
+        {"abab", "<b abab>ababab", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.word) + " in " + c.text);
@@ -203,8 +211,9 @@ TEST(HelpDocument, DecodingByMarkDeclarationOrCodePage)
                            + kNihongoAnsi + "</title>",
          true},
         {"no declaration", "<title>" + kNihongoAnsi + "</title>", true},
-        {"no declaration, UTF-8", "<title>" + kNihongoUtf8 + "</title>", false},
-        {"declaration after the first kilobyte", padding + "<meta charset=utf-8><title>" + kNihongoUtf8 + "</title>", false},
+        {"no declaration, UTF-8", "<title>" + kNihongoUtf8 + "</title>", true},
+        {"no declaration, UTF-8 cut short", "<title>" + kNihongoUtf8 + "</title>" + kNihongoUtf8.first(2), false},
+        {"declaration after the first kilobyte", padding + "<meta charset=utf-8><title>" + kNihongoAnsi + "</title>", true},
         {"unknown charset", "<meta charset=x-bogus><title>" + kNihongoAnsi + "</title>", true},
         {"another charset", "<meta charset='euc-jp'><title>" + QByteArray::fromHex("c6fccbdcb8ec") + "</title>", true},
     };
@@ -255,4 +264,100 @@ TEST(HelpDocument, HostileMarkupIsScannedInLinearTime)
     EXPECT_EQ(GetTitle(blanks), QString());
     EXPECT_EQ(StripEntities(QStringLiteral("&x;").repeated(n)), QString(n, u' '));
     EXPECT_LT(timer.elapsed(), 20000);
+}
+
+// Words built to make a naive or Boyer-Moore-Horspool search quadratic, against megabytes
+// of one letter: both the test on bytes and the word test stay linear.
+TEST(HelpDocument, LongWordsAgainstRepetitiveDocumentsAreSearchedInLinearTime)
+{
+    const qsizetype length = 5000;
+    const QString tail = QString(length - 1, u'a') + u'b'; // "aaaa...ab"
+    const QString head = u'b' + QString(length - 1, u'a'); // "baaa...a"
+    const QByteArray letters(qsizetype(4) << 20, 'a');
+    const QByteArray document = "<p>" + letters + "</p>";
+    const QString text = Decode(document);
+    for (const QString &word : {tail, head}) {
+        EXPECT_FALSE(MayContainWord(word, document));
+        EXPECT_FALSE(FileContainsWord(word, text));
+    }
+    // The word at the very end, and in other letter case, is still found.
+    const QByteArray ending = "<p>" + letters + "B</p>";
+    EXPECT_TRUE(MayContainWord(tail, ending));
+    EXPECT_TRUE(FileContainsWord(tail.toUpper(), Decode(ending)));
+}
+
+TEST(HelpDocument, LongTitlesAreCut)
+{
+    const QString pair = QStringLiteral("😀"); // two UTF-16 units
+    struct Case
+    {
+        const char *name;
+        QString title;
+        QString expected;
+    };
+    const QString longTitle = QString(3000, u'x');
+    const Case cases[] = {
+        {"at the bound", QString(kMaxTitleChars, u'x'), QString(kMaxTitleChars, u'x')},
+        {"beyond it", longTitle, QString(kMaxTitleChars - 1, u'x') + u'…'},
+        {"a pair at the cut", QString(kMaxTitleChars - 2, u'x') + pair + u'y',
+         QString(kMaxTitleChars - 2, u'x') + u'…'},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GetTitle(QStringLiteral("<title> ") + c.title + QStringLiteral(" </title>")), c.expected);
+        EXPECT_EQ(GetTitle(QStringLiteral("<p>") + c.title + QStringLiteral("</p>")), c.expected);
+    }
+}
+
+// Documents written here carry no declaration and are UTF-8; Shift_JIS documents without
+// one keep decoding as CP932, characters whose second byte is "\" and half-width kana
+// included.
+TEST(HelpDocument, UndeclaredDocumentsDecodeAsWritten)
+{
+    const QString japanese = QStringLiteral("表示ソフトの性能 ﾍﾙﾌﾟ ｱｲｳｴｵ 予定");
+    const QByteArray ansi = text::toAnsi(japanese);
+    ASSERT_EQ(text::fromAnsi(ansi), japanese);
+    ASSERT_TRUE(ansi.contains('\\'));
+    for (const QByteArray &encoded : {ansi, japanese.toUtf8()}) {
+        SCOPED_TRACE(encoded.toHex().toStdString());
+        const QString text = Decode("<html><title>" + encoded + "</title><p>" + encoded + "</p>");
+        EXPECT_EQ(GetTitle(text), japanese);
+        EXPECT_TRUE(FileContainsWord(QStringLiteral("性能"), text));
+        EXPECT_TRUE(FileContainsWord(QStringLiteral("ﾍﾙﾌﾟ"), text));
+    }
+    // ASCII only reads the same either way; anything short of valid UTF-8 is CP932.
+    EXPECT_EQ(Decode("<p>plain</p>"), QStringLiteral("<p>plain</p>"));
+    for (const QByteArray &invalid : {QByteArray("\xE0\x80\xAF"),       // an overlong "/"
+                                      QByteArray("\xED\xA0\x80"),       // a surrogate
+                                      QByteArray("\xF4\x90\x80\x80"),   // beyond U+10FFFF
+                                      QByteArray("\xE6\x97<p>x</p>")}) { // a character cut short
+        const QByteArray bytes = "<p>x</p>" + invalid;
+        EXPECT_EQ(Decode(bytes), text::fromAnsi(bytes)) << invalid.toHex().toStdString();
+    }
+}
+
+// A document read in part may end inside a UTF-8 character: it is still UTF-8.
+TEST(HelpDocument, DocumentsCutInsideACharacterStayUtf8)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("long.htm")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<title>" + kNihongoUtf8 + "</title>");
+    ASSERT_TRUE(file.seek(kMaxDocumentBytes - 1));
+    file.write(kNihongoUtf8); // the bound falls after the first byte of "日"
+    file.close();
+    const QString text = ReadDocument(file.fileName());
+    EXPECT_EQ(GetTitle(text), QStringLiteral("日本語"));
+    EXPECT_TRUE(FileContainsWord(QStringLiteral("本語"), text));
+}
+
+// Files whose size the system does not know beforehand (those of /proc say 0) are read to
+// their end.
+TEST(HelpDocument, FilesThatReportNoSizeAreReadWhole)
+{
+    struct stat info = {};
+    ASSERT_EQ(::stat("/proc/self/status", &info), 0);
+    ASSERT_EQ(info.st_size, 0);
+    EXPECT_TRUE(ReadBytes(QStringLiteral("/proc/self/status")).startsWith("Name:"));
 }

@@ -66,3 +66,39 @@ TEST(HelpFolder, WalkVisitsSubFoldersFirstAndEachFolderOnce)
     HelpFolder::Walk(tree.path(QStringLiteral("missing/")), [&](const QString &path) { visited.append(path); });
     EXPECT_TRUE(visited.isEmpty());
 }
+
+// Links are followed only to folders inside the help folder's own tree: not to "/", not to
+// a folder beside it, and not round a loop.
+TEST(HelpFolder, WalkFollowsLinksOnlyInsideTheHelpFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString top = dir.path() + u'/';
+    const QString help = top + QStringLiteral("help/");
+    for (const char *folder : {"help/sub", "outside"})
+        ASSERT_TRUE(QDir().mkpath(top + QString::fromUtf8(folder)));
+    for (const char *file : {"help/a.htm", "help/sub/b.htm", "outside/c.htm"}) {
+        QFile document(top + QString::fromUtf8(file));
+        ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    }
+    const struct
+    {
+        const char *link;
+        const char *target;
+    } links[] = {
+        {"help/link-in", "sub"},       // inside: followed, and sorted before "sub" itself
+        {"help/link-out", "../outside"}, // a sibling of the help folder
+        {"help/link-root", "/"},
+        {"help/loop", "."},
+        {"help/sub/up", ".."},
+        {"help-link", "help"},           // the help folder reached through a link
+    };
+    for (const auto &l : links)
+        ASSERT_EQ(::symlink(l.target, QFile::encodeName(top + QString::fromUtf8(l.link)).constData()), 0) << l.link;
+
+    for (const QString &folder : {help, top + QStringLiteral("help-link/")}) {
+        QStringList visited;
+        HelpFolder::Walk(folder, [&](const QString &path) { visited.append(path); });
+        EXPECT_EQ(visited, (QStringList{folder + QStringLiteral("link-in/b.htm"), folder + QStringLiteral("a.htm")}));
+    }
+}

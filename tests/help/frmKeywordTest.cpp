@@ -1,5 +1,6 @@
 // The help index and search dialog on a generated help folder: the index sorted with its
 // type-ahead, the search with its messages and button states, and opening topics.
+#include "help/HelpDocument.h"
 #include "help/ListPanel.h"
 #include "help/frmKeyword.h"
 #include "platform/vb/MsgBox.h"
@@ -135,6 +136,26 @@ TEST_F(KeywordTest, IndexListsTitledDocumentsSortedWithTypeAhead)
     button(0)->click();
     EXPECT_EQ(messages, QStringList{kNoDocument});
     EXPECT_TRUE(dialog->isVisible()) << "messages never close the dialog";
+}
+
+// A document whose title runs to megabytes is listed with a title of bounded length, so
+// the list sorts and paints as quickly as any other.
+TEST_F(KeywordTest, HugeTitlesAreListedCut)
+{
+    const QByteArray huge(qsizetype(15) << 20, 'W');
+    ASSERT_TRUE(tree.write(QStringLiteral("huge.htm"), "<title>" + huge + "</title><p>" + huge + "</p>"));
+    open(0);
+    QStringList expected = HelpTree::sortedTitles();
+    const QString cut = QString(HelpDocument::kMaxTitleChars - 1, u'W') + u'…';
+    expected.insert(4, cut);
+    EXPECT_EQ(titles(), expected);
+    list()->setListIndex(4);
+    EXPECT_LE(list()->ListDescription(4).size(), HelpDocument::kMaxExcerptChars);
+
+    dialog->setStyle(1);
+    type(QStringLiteral("WWW"));
+    button(0)->click();
+    EXPECT_EQ(titles(), QStringList{cut});
 }
 
 TEST_F(KeywordTest, IndexWithoutDocumentsSaysSoBeforeItIsShown)
