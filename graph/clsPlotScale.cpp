@@ -17,6 +17,7 @@
 #include <QPoint>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -47,6 +48,21 @@ bool rangeIsDrawable(const PlotScale &s)
 bool valueShown(int32_t valueDraw, int64_t i, int64_t n)
 {
     return valueDraw == 0 || (valueDraw == 1 && (i == 0 || i == n));
+}
+
+// Gives a range of equal ends a length: max becomes min + 1 where that changes it (or
+// where nothing can, at infinity), else
+// (from 2^24 up, where + 1 is lost in single precision) the next Single above, or at the
+// largest Single min the next one below.
+void widenEqualEnds(float &max, float &min)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    if (min + 1 != min || !std::isfinite(min))
+        max = min + 1;
+    else if (std::nextafter(min, kInf) != kInf)
+        max = std::nextafter(min, kInf);
+    else
+        min = std::nextafter(max, -kInf);
 }
 
 void segment(gdi::DeviceContext &dc, int64_t x1, int64_t y1, int64_t x2, int64_t y2)
@@ -137,7 +153,7 @@ void clsPlot::automaticScales()
             s.ScaleMin = plot::toSingle(minima[size_t(bottom - 1)]);
         }
         if (s.ScaleMax == s.ScaleMin)
-            s.ScaleMax = s.ScaleMin + 1;
+            widenEqualEnds(s.ScaleMax, s.ScaleMin);
         GetMemoriScale(s.ScaleMax, s.ScaleMin, s.ScaleMScale, s.ScaleHScale);
     }
 }
