@@ -364,17 +364,17 @@ private:
     static int64_t margin(gdi::DeviceContext &dc);
     gdi::HGDIOBJ selectFont(gdi::DeviceContext &dc, const StdFont &font, int32_t angle) const;
     Area drawAxes(gdi::DeviceContext &dc, Area area);
+    // indices: the major ticks drawn, from 0 to the number of intervals.
     void drawAxis(gdi::DeviceContext &dc, int32_t axis, bool horizontal, const Area &area, int64_t tick,
-                  int64_t intervals);
+                  const std::vector<int64_t> &indices);
     void drawArrow(gdi::DeviceContext &dc, int32_t axis, bool horizontal, const Area &area);
     void drawSeries(gdi::DeviceContext &dc) const;
     void drawPickupLines(gdi::DeviceContext &dc, const Area &area, bool beneath) const;
     void drawMarker(gdi::DeviceContext &dc, int32_t shape, int32_t x, int32_t y, int32_t radius) const;
     // One key of a style file's axis section.
     void applyAxisKey(int32_t axis, const QString &key, const QString &value);
-    // Number of major intervals of an axis's drawing range, 0 where they do not count or
-    // would outnumber the pixels of an axis length long.
-    int64_t majorIntervals(const PlotScale &axis, int64_t length) const;
+    // Number of major intervals of an axis's drawing range, 0 where they do not count.
+    static int64_t majorIntervals(const PlotScale &axis);
     // Device coordinates of axis values; nothing where they do not convert. Inline: the
     // series call them for every point.
     std::optional<int32_t> deviceX(double value) const

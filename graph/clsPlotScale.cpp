@@ -4,8 +4,8 @@
 //
 // An axis whose drawing range is not a finite range of some length (a manual axis with
 // max = min, a range that overflowed) has no transform: no scale, no series and no
-// pick-up line is drawn for it. Tick loops never run past as many ticks as the axis has
-// pixels.
+// pick-up line is drawn for it. An axis with more major ticks than pixels draws its end
+// ticks only, and one with more minor ticks than pixels no minor ticks.
 #include "graph/PlotUnits.h"
 #include "graph/clsPlot.h"
 
@@ -30,6 +30,17 @@ template <class F> void forEachTick(int64_t n, F &&f)
         if (i == n)
             break;
     }
+}
+
+// Indices of the major ticks drawn for n intervals on an axis length pixels long: 0 to n
+// stepping by the sign of n, or only the two ends when there are more ticks than pixels.
+std::vector<int64_t> tickIndices(int64_t n, int64_t length)
+{
+    if (std::llabs(n) > std::max<int64_t>(length, 0))
+        return {0, n};
+    std::vector<int64_t> indices;
+    forEachTick(n, [&indices](int64_t i) { indices.push_back(i); });
+    return indices;
 }
 
 // Tick value i of a drawing range: computed in double, kept as Single.
@@ -178,12 +189,13 @@ void clsPlot::fixDrawingRanges()
     }
 }
 
-int64_t clsPlot::majorIntervals(const PlotScale &axis, int64_t length) const
+int64_t clsPlot::majorIntervals(const PlotScale &axis)
 {
-    const std::optional<int32_t> n = plot::R((axis.DrawMax - axis.DrawMin) / axis.DrawMScale);
-    if (!n || std::llabs(*n) > std::max<int64_t>(length, 0))
+    // Rounded to the nearest, halves to even (the default rounding of nearbyint).
+    const double n = std::nearbyint(double((axis.DrawMax - axis.DrawMin) / axis.DrawMScale));
+    if (!(std::abs(n) < 0x1p62))
         return 0;
-    return *n;
+    return int64_t(n);
 }
 
 // ---- Transform ---------------------------------------------------------------------
@@ -206,8 +218,8 @@ clsPlot::Area clsPlot::drawAxes(gdi::DeviceContext &dc, Area a)
     const PlotScale &v = m_scales[size_t(upright)];
     const bool hDrawable = rangeIsDrawable(h);
     const bool vDrawable = rangeIsDrawable(v);
-    const int64_t nh = hDrawable ? majorIntervals(h, a.W) : 0;
-    const int64_t nv = vDrawable ? majorIntervals(v, a.H) : 0;
+    const std::vector<int64_t> hTicks = tickIndices(hDrawable ? majorIntervals(h) : 0, a.W);
+    const std::vector<int64_t> vTicks = tickIndices(vDrawable ? majorIntervals(v) : 0, a.H);
     const int64_t m = margin(dc);
     int32_t cx = 0;
     int32_t cy = 0;
@@ -226,10 +238,10 @@ clsPlot::Area clsPlot::drawAxes(gdi::DeviceContext &dc, Area a)
     if (vDrawable && v.ScaleDraw && v.ScaleType == 0) {
         const gdi::HGDIOBJ font = selectFont(dc, *ScaleFont(upright), 0);
         int64_t widest = 0;
-        forEachTick(nv, [&](int64_t i) {
+        for (int64_t i : vTicks) {
             mdTips::GetTextSize(dc, ScaleValueText(tickValue(v.DrawMin, v.DrawMScale, i), v.DrawMax - v.DrawMin), cx, cy);
             widest = std::max<int64_t>(widest, cx);
-        });
+        }
         mdTips::RestoreObject(dc, font);
         th = std::max<int64_t>(th, cy);
         a.L += widest + m;
@@ -251,9 +263,9 @@ clsPlot::Area clsPlot::drawAxes(gdi::DeviceContext &dc, Area a)
     m_transform.ValidY = vDrawable && std::isfinite(m_transform.ScaleY);
 
     if (m_transform.ValidX)
-        drawAxis(dc, across, true, a, tick, nh);
+        drawAxis(dc, across, true, a, tick, hTicks);
     if (m_transform.ValidY)
-        drawAxis(dc, upright, false, a, tick, nv);
+        drawAxis(dc, upright, false, a, tick, vTicks);
 
     if (m_outline) {
         const gdi::HGDIOBJ pen = mdTips::SelectPen(dc, m_outlineColor, m_outlineWidth, gdi::PS_SOLID);
@@ -272,7 +284,7 @@ clsPlot::Area clsPlot::drawAxes(gdi::DeviceContext &dc, Area a)
 // "along" the axis come from the transform, "across" positions are device coordinates
 // at right angles to it.
 void clsPlot::drawAxis(gdi::DeviceContext &dc, int32_t axis, bool horizontal, const Area &a, int64_t tick,
-                       int64_t intervals)
+                       const std::vector<int64_t> &indices)
 {
     const PlotScale &s = m_scales[size_t(axis)];
     const float range = s.DrawMax - s.DrawMin;
@@ -287,8 +299,10 @@ void clsPlot::drawAxis(gdi::DeviceContext &dc, int32_t axis, bool horizontal, co
             segment(dc, across1, along1, across2, along2);
     };
 
+    const int64_t intervals = indices.back();
     std::vector<std::optional<int32_t>> ticks;
-    forEachTick(intervals, [&](int64_t i) { ticks.push_back(along(tickValue(s.DrawMin, s.DrawMScale, i))); });
+    for (int64_t i : indices)
+        ticks.push_back(along(tickValue(s.DrawMin, s.DrawMScale, i)));
     const std::optional<int32_t> first = ticks.front();
     const std::optional<int32_t> last = ticks.back();
 
@@ -300,7 +314,7 @@ void clsPlot::drawAxis(gdi::DeviceContext &dc, int32_t axis, bool horizontal, co
         for (size_t k = 0; k < ticks.size(); ++k) {
             if (!ticks[k])
                 continue;
-            const int64_t i = intervals < 0 ? -int64_t(k) : int64_t(k);
+            const int64_t i = indices[k];
             if (valueShown(s.ScaleValueDraw, i, intervals)) {
                 const QString text = ScaleValueText(tickValue(s.DrawMin, s.DrawMScale, i), range);
                 if (horizontal)

@@ -282,6 +282,6 @@ TEST(clsPlotScale, ATinyStepOnAHugeManualRangeDrawsAtOnce)
     timer.start();
     const QImage image = render(plot);
     EXPECT_LT(timer.elapsed(), 5000);
-    // Far more ticks than pixels: a single tick position, so no grid line.
+    // Far more ticks than pixels: the end ticks only, so no grid line.
     EXPECT_EQ(countPixels(image, rgbOf(0x808080)), 0);
 }
