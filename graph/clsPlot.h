@@ -139,6 +139,11 @@ public:
 
     int32_t DotSize() const { return m_dotSize; } // marker radius in device units
     void setDotSize(int32_t value) { m_dotSize = value; }
+    // Target units per unit of the pen widths and the marker size as set: 1 on the screen
+    // they were set for; while a page is printed, the printer's resolution over the
+    // screen's, so that lines and markers keep their size on paper.
+    double SizeScale() const { return m_sizeScale; }
+    void setSizeScale(double value) { m_sizeScale = value; }
     bool Outline() const { return m_outline; }
     void setOutline(bool value) { m_outline = value; }
     int32_t OutlineColor() const { return m_outlineColor; }
@@ -371,6 +376,10 @@ private:
     void drawSeries(gdi::DeviceContext &dc) const;
     void drawPickupLines(gdi::DeviceContext &dc, const Area &area, bool beneath) const;
     void drawMarker(gdi::DeviceContext &dc, int32_t shape, int32_t x, int32_t y, int32_t radius) const;
+    // A pen width brought to the target by SizeScale, a width under 1 counting as 1; a
+    // cosmetic pen with a dash style keeps its width (wider, it would draw solid).
+    int32_t scaledWidth(int32_t width, int32_t style = gdi::PS_SOLID, bool geometric = false) const;
+    int32_t scaledDotSize() const;
     // One key of a style file's axis section.
     void applyAxisKey(int32_t axis, const QString &key, const QString &value);
     // Number of major intervals of an axis's drawing range, 0 where they do not count.
@@ -399,6 +408,7 @@ private:
     int32_t m_backColor = 0xFFFFFF;
     PictureObject m_picture;
     int32_t m_dotSize = 2;
+    double m_sizeScale = 1;
     bool m_outline = true;
     int32_t m_outlineColor = 0;
     int32_t m_outlineWidth = 1;

@@ -268,7 +268,7 @@ clsPlot::Area clsPlot::drawAxes(gdi::DeviceContext &dc, Area a)
         drawAxis(dc, upright, false, a, tick, vTicks);
 
     if (m_outline) {
-        const gdi::HGDIOBJ pen = mdTips::SelectPen(dc, m_outlineColor, m_outlineWidth, gdi::PS_SOLID);
+        const gdi::HGDIOBJ pen = mdTips::SelectPen(dc, m_outlineColor, scaledWidth(m_outlineWidth), gdi::PS_SOLID);
         const int32_t l = plot::toDevice(a.L), t = plot::toDevice(a.T);
         const int32_t r = plot::toDevice(a.L + a.W), b = plot::toDevice(a.T + a.H);
         const QPoint frame[] = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
@@ -308,7 +308,8 @@ void clsPlot::drawAxis(gdi::DeviceContext &dc, int32_t axis, bool horizontal, co
 
     dc.SetTextColor(s.ScaleFontColor);
     const gdi::HGDIOBJ font = selectFont(dc, *ScaleFont(axis), 0);
-    const gdi::HGDIOBJ pen = mdTips::SelectPen(dc, s.ScaleLineColor, s.ScaleLineWidth, s.ScaleLineStyle);
+    const gdi::HGDIOBJ pen = mdTips::SelectPen(dc, s.ScaleLineColor, scaledWidth(s.ScaleLineWidth, s.ScaleLineStyle),
+                                                  s.ScaleLineStyle);
 
     if (s.ScaleDraw && s.ScaleType != 1) {
         for (size_t k = 0; k < ticks.size(); ++k) {
@@ -330,7 +331,7 @@ void clsPlot::drawAxis(gdi::DeviceContext &dc, int32_t axis, bool horizontal, co
     if (s.ScaleDraw && s.ScaleType == 1)
         drawArrow(dc, axis, horizontal, a);
     if (s.GridDraw) {
-        const gdi::HGDIOBJ gridPen = mdTips::SelectPen(dc, s.GridColor, s.GridWidth, s.GridStyle);
+        const gdi::HGDIOBJ gridPen = mdTips::SelectPen(dc, s.GridColor, scaledWidth(s.GridWidth, s.GridStyle), s.GridStyle);
         for (size_t k = 1; k + 1 < ticks.size(); ++k)
             if (ticks[k])
                 line(*ticks[k], base, *ticks[k], far);
