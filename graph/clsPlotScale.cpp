@@ -115,8 +115,10 @@ bool clsPlot::GetMemoriScale(float &max, float &min, float &mm, float &hm)
     if (min - newMin < -tol)
         newMin = newMin - major;
 
-    // A spread too small for a step of Single, or steps that overflow, change nothing.
-    if (!(major > 0) || !(minor > 0) || !std::isfinite(major) || !std::isfinite(newMax) || !std::isfinite(newMin))
+    // A spread too small for a step of Single, steps that overflow, or a range that the
+    // rounding closes (steps finer than Single holds at values this large) change nothing.
+    if (!(major > 0) || !(minor > 0) || !std::isfinite(major) || !std::isfinite(newMax) || !std::isfinite(newMin)
+        || (max > min && !(newMax > newMin)))
         return false;
     max = newMax;
     min = newMin;
@@ -165,7 +167,14 @@ void clsPlot::automaticScales()
         }
         if (s.ScaleMax == s.ScaleMin)
             widenEqualEnds(s.ScaleMax, s.ScaleMin);
-        GetMemoriScale(s.ScaleMax, s.ScaleMin, s.ScaleMScale, s.ScaleHScale);
+        if (!GetMemoriScale(s.ScaleMax, s.ScaleMin, s.ScaleMScale, s.ScaleHScale)) {
+            // A range that cannot be stepped keeps its ends as one interval.
+            const float range = s.ScaleMax - s.ScaleMin;
+            if (std::isfinite(range) && range > 0) {
+                s.ScaleMScale = range;
+                s.ScaleHScale = range * 0.2f;
+            }
+        }
     }
 }
 

@@ -57,6 +57,7 @@ TEST(clsPlotScale, GetMemoriScaleFailsWithoutChangingItsArgumentsOnRangesItCanno
         {largest, -largest},        // the spread overflows
         {largest, 0},               // the rounded max overflows
         {1e-45f, 0},                // the step underflows to 0
+        {13508279, 13508278},       // a step finer than Single holds there closes the range
     };
     for (auto [max0, min0] : ranges) {
         float max = max0, min = min0, mm = 3, hm = 4;
@@ -137,8 +138,8 @@ TEST(clsPlotScale, AutomaticRangeSpansEverySeriesHiddenOnesIncludedAndPassesOver
 }
 
 // Equal values too large for + 1 to change them in single precision still span an axis
-// of some length, on either axis, up to the largest Single: the line and its markers
-// are drawn.
+// of some length, on either axis, up to the largest Single, and so do neighbouring
+// values too close for the rounded steps: the line and its markers are drawn.
 TEST(clsPlotScale, AConstantSeriesOfLargeValuesIsDrawn)
 {
     constexpr float kLargest = std::numeric_limits<float>::max();
@@ -155,6 +156,8 @@ TEST(clsPlotScale, AConstantSeriesOfLargeValuesIsDrawn)
         {"the most negative Single", {{0, -kLargest}, {1, -kLargest}}},
         {"one step at a late time", {{3e9f, 4}}},
         {"one point far out on both axes", {{-kLargest, kLargest}}},
+        {"+ 1 kept, steps too fine", {{0, 13508278.0f}, {1, 13508278.0f}}},
+        {"neighbouring values", {{0, 13508278.0f}, {1, 13508279.0f}}},
     };
     for (const Case &c : cases) {
         clsPlot plot;
@@ -285,3 +288,4 @@ TEST(clsPlotScale, ATinyStepOnAHugeManualRangeDrawsAtOnce)
     // Far more ticks than pixels: the end ticks only, so no grid line.
     EXPECT_EQ(countPixels(image, rgbOf(0x808080)), 0);
 }
+
