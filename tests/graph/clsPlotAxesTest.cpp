@@ -180,3 +180,43 @@ TEST(clsPlotAxes, TheFrameOutlinesTheDataArea)
         EXPECT_EQ(countPixels(image, rgbOf(kBlue)), outline ? 4 * 100 : 0);
     }
 }
+
+// A size scale (a printer's resolution over the screen's) widens solid pens and markers by
+// its factor; a dashed cosmetic pen keeps its width, as a wider one would draw solid.
+TEST(clsPlotAxes, TheSizeScaleWidensSolidPensAndMarkersAndKeepsDashesThin)
+{
+    struct Drawn
+    {
+        int frame, grid, gridRun, marker;
+    };
+    const auto draw = [](double scale) {
+        clsPlot plot;
+        fixedAxes(plot);
+        plot.setOutline(true);
+        plot.setOutlineColor(kBlue);
+        plot.setGridDraw(2, true);
+        plot.setGridStyle(2, gdi::PS_DOT);
+        plot.DataAdd(1, 5, 5);
+        plot.setDataLineStyle(1, 5);
+        plot.setDataDotStyle(1, 2);
+        plot.setDataDotColor(1, kRed);
+        plot.setDataDotFillColor(1, kRed);
+        plot.setDotSize(2);
+        plot.setSizeScale(scale);
+        const QImage image = render(plot);
+        // The grid line at x = 2 (device x 26), away from the marker; its longest unbroken run.
+        int run = 0, longest = 0;
+        for (int y = 8; y < 100; ++y) {
+            run = image.pixel(26, y) == kGrid ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return Drawn{countPixels(image, rgbOf(kBlue)), countPixels(image, kGrid, QRect(20, 8, 12, 40)), longest,
+                     inkBox(image, {}, reddish).width()};
+    };
+    const Drawn screen = draw(1);
+    const Drawn paper = draw(3);
+    EXPECT_GT(paper.frame, 2 * screen.frame) << "the frame is three times as wide";
+    EXPECT_NEAR(paper.marker, 3 * screen.marker, 2) << "radius 6 for 2, its outline 3 wide for 1";
+    EXPECT_EQ(paper.grid, screen.grid) << "the dotted grid keeps its width";
+    EXPECT_LT(paper.gridRun, 5) << "and its dots";
+}
