@@ -111,9 +111,13 @@ GraphPrintResult PrintPlotPage(clsPlot &plot, const PageSettings &page, const QS
     const QSize sheet(printerPage->Size().Width(), printerPage->Size().Height());
     const int32_t saved[4] = {plot.DrawLeft(), plot.DrawTop(), plot.DrawWidth(), plot.DrawHeight()};
     QPaintDevice *const screen = plot.hDrawDC();
+    // Pen widths and marker sizes are in the screen's pixels: on paper they are scaled by
+    // the printer's resolution over the screen's, as the fonts are.
+    const double screenPerMm = screen ? gdi::DeviceContext(screen).PixelsPerMmX() : 0;
     const auto paint = [&](gdi::DeviceContext &dc) {
         const QRect area = GraphPrintRect(dc.PixelsPerMmX(), dc.PixelsPerMmY(), printable, sheet, page.Margin);
         plot.SetDrawArea(area.left(), area.top(), area.width(), area.height());
+        plot.setSizeScale(screenPerMm > 0 ? dc.PixelsPerMmX() / screenPerMm : 1);
         plot.Redraw(&dc);
     };
     // A page that cannot be drawn (out of memory) cancels the job: nothing is printed.
@@ -122,6 +126,7 @@ GraphPrintResult PrintPlotPage(clsPlot &plot, const PageSettings &page, const QS
         printed = drawlib::PrintOnePage(*printerPage, title, paint).isEmpty();
     } catch (const std::exception &) {
     }
+    plot.setSizeScale(1);
     plot.SetDrawArea(saved[0], saved[1], saved[2], saved[3]);
     plot.sethDrawDC(screen);
     return printed ? GraphPrintResult::Printed : GraphPrintResult::NotPrinted;

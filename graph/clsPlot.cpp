@@ -5,6 +5,7 @@
 #include "graph/PlotUnits.h"
 #include "platform/vb/Runtime.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -95,6 +96,21 @@ FontObject clsPlot::DataLabelFont()
     if (!m_dataLabelFont)
         m_dataLabelFont = defaultFont();
     return m_dataLabelFont;
+}
+
+int32_t clsPlot::scaledWidth(int32_t width, int32_t style, bool geometric) const
+{
+    const int32_t kind = style & gdi::PS_STYLE_MASK;
+    if (m_sizeScale == 1 || (!geometric && kind >= gdi::PS_DASH && kind <= gdi::PS_DASHDOTDOT))
+        return width;
+    return std::max(vb::CLng(std::max(width, 1) * m_sizeScale).value_or(width), 1);
+}
+
+int32_t clsPlot::scaledDotSize() const
+{
+    if (m_sizeScale == 1)
+        return m_dotSize;
+    return vb::CLng(m_dotSize * m_sizeScale).value_or(m_dotSize);
 }
 
 bool clsPlot::PreCheckPrinterDCCaps(gdi::DeviceContext &, const QString &) const

@@ -139,6 +139,11 @@ public:
 
     int32_t DotSize() const { return m_dotSize; } // marker radius in device units
     void setDotSize(int32_t value) { m_dotSize = value; }
+    // Target units per unit of the pen widths and the marker size as set: 1 on the screen
+    // they were set for; while a page is printed, the printer's resolution over the
+    // screen's, so that lines and markers keep their size on paper.
+    double SizeScale() const { return m_sizeScale; }
+    void setSizeScale(double value) { m_sizeScale = value; }
     bool Outline() const { return m_outline; }
     void setOutline(bool value) { m_outline = value; }
     int32_t OutlineColor() const { return m_outlineColor; }
@@ -364,17 +369,21 @@ private:
     static int64_t margin(gdi::DeviceContext &dc);
     gdi::HGDIOBJ selectFont(gdi::DeviceContext &dc, const StdFont &font, int32_t angle) const;
     Area drawAxes(gdi::DeviceContext &dc, Area area);
+    // indices: the major ticks drawn, from 0 to the number of intervals.
     void drawAxis(gdi::DeviceContext &dc, int32_t axis, bool horizontal, const Area &area, int64_t tick,
-                  int64_t intervals);
+                  const std::vector<int64_t> &indices);
     void drawArrow(gdi::DeviceContext &dc, int32_t axis, bool horizontal, const Area &area);
     void drawSeries(gdi::DeviceContext &dc) const;
     void drawPickupLines(gdi::DeviceContext &dc, const Area &area, bool beneath) const;
     void drawMarker(gdi::DeviceContext &dc, int32_t shape, int32_t x, int32_t y, int32_t radius) const;
+    // A pen width brought to the target by SizeScale, a width under 1 counting as 1; a
+    // cosmetic pen with a dash style keeps its width (wider, it would draw solid).
+    int32_t scaledWidth(int32_t width, int32_t style = gdi::PS_SOLID, bool geometric = false) const;
+    int32_t scaledDotSize() const;
     // One key of a style file's axis section.
     void applyAxisKey(int32_t axis, const QString &key, const QString &value);
-    // Number of major intervals of an axis's drawing range, 0 where they do not count or
-    // would outnumber the pixels of an axis length long.
-    int64_t majorIntervals(const PlotScale &axis, int64_t length) const;
+    // Number of major intervals of an axis's drawing range, 0 where they do not count.
+    static int64_t majorIntervals(const PlotScale &axis);
     // Device coordinates of axis values; nothing where they do not convert. Inline: the
     // series call them for every point.
     std::optional<int32_t> deviceX(double value) const
@@ -399,6 +408,7 @@ private:
     int32_t m_backColor = 0xFFFFFF;
     PictureObject m_picture;
     int32_t m_dotSize = 2;
+    double m_sizeScale = 1;
     bool m_outline = true;
     int32_t m_outlineColor = 0;
     int32_t m_outlineWidth = 1;

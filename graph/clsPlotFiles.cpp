@@ -10,7 +10,7 @@
 #include "platform/vb/WholeFile.h"
 
 #include <QBuffer>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -19,6 +19,8 @@
 namespace {
 
 const QString kIndent = QStringLiteral("    ");
+// A style file is a few dozen short lines; a larger file is not read.
+constexpr qint64 kMaxStyleBytes = 1024 * 1024;
 
 // The lines, each ending in CR LF, written to path whole or not at all.
 bool writeLines(const QString &path, const QStringList &lines)
@@ -29,16 +31,22 @@ bool writeLines(const QString &path, const QStringList &lines)
     return vb::WriteWholeFile(path, text::toAnsi(text));
 }
 
-// The lines of a text file without their line ends; none for a file that cannot be read.
+// Text with every line ending in LF: CR LF and a bare CR become LF. Works on CP932 bytes
+// too, whose second bytes are never CR or LF.
+template <class Text> Text withLfLineEnds(Text text)
+{
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    return text;
+}
+
+// The lines of a text file without their line ends (CR LF, LF or a bare CR); none for a
+// file that cannot be read.
 QStringList readLines(const QString &path)
 {
-    QStringList lines = mdTips::ReadTextFile(path).split(u'\n');
+    QStringList lines = withLfLineEnds(mdTips::ReadTextFile(path)).split(u'\n');
     if (lines.last().isEmpty())
         lines.removeLast(); // the end of the last line, or an empty file
-    for (QString &line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    }
     return lines;
 }
 
@@ -80,6 +88,28 @@ QString realText(float value)
 QString picturePath(const QString &styleFile)
 {
     return QFileInfo(styleFile).absoluteFilePath() + QStringLiteral("_back.bmp");
+}
+
+// The path in double quotes, so that a "#" in it is no comment and blanks at its ends
+// stay, when the quoted text reads back from a style file line as the path; nothing
+// when it would not: a line end or a character CP932 cannot hold in it, or a double
+// quote that ends the quoting before a "#".
+std::optional<QString> quotedValue(const QString &path)
+{
+    const QString value = u'"' + path + u'"';
+    if (value.contains(u'\r') || value.contains(u'\n') || text::fromAnsi(text::toAnsi(value)) != value
+        || mdTips::StripComment(value) != value)
+        return std::nullopt;
+    return value;
+}
+
+// The picture key's value: the picture's full path, or where that cannot be written its
+// name alone (read relative to the style file's folder); nothing when neither can be.
+std::optional<QString> pictureValue(const QString &picture)
+{
+    if (const auto full = quotedValue(picture))
+        return full;
+    return quotedValue(QFileInfo(picture).fileName());
 }
 
 bool pictureBackground(int32_t backStyle)
@@ -150,8 +180,10 @@ void clsPlot::StyleSave(const QString &strFileName)
         kIndent + QStringLiteral("backcolor=") + colourText(m_backColor),
     };
     const QString picture = picturePath(strFileName);
-    if (pictureBackground(m_backStyle))
-        lines << kIndent + QStringLiteral("picture=") + picture;
+    if (pictureBackground(m_backStyle)) {
+        if (const auto value = pictureValue(picture))
+            lines << kIndent + QStringLiteral("picture=") + *value;
+    }
     lines << QString();
 
     const char *const sections[] = {"[SCALE_BASE]", "[SCALE_PLOT]"};
@@ -200,16 +232,22 @@ void clsPlot::StyleSave(const QString &strFileName)
 
 void clsPlot::StyleLoad(const QString &strFileName)
 {
-    QFile file(strFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // The entries are read line by line; a bare CR ends a line as CR LF and LF do.
+    vb::FileRead read = vb::ReadWholeFile(strFileName, kMaxStyleBytes);
+    if (!read.ok())
         return;
+    QByteArray bytes = withLfLineEnds(std::move(read.bytes));
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
+    const QDir folder = QFileInfo(strFileName).absoluteDir();
     enum class Section { None, General, Axis };
     Section section = Section::None;
     int32_t axis = 0;
     IniEntry entry;
     while (mdTips::ReadIniLine(file, entry, QStringLiteral("#"))) {
         const QString key = entry.Key.toLower();
-        const QString &value = entry.Value;
+        // A relative picture path names a file beside the style file.
+        const QString value = key == u"picture" ? folder.absoluteFilePath(entry.Value) : entry.Value;
         if (key == u"[general]") {
             section = Section::General;
         } else if (key == u"[scale_base]" || key == u"[scale_plot]") {

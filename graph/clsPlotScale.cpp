@@ -4,8 +4,8 @@
 //
 // An axis whose drawing range is not a finite range of some length (a manual axis with
 // max = min, a range that overflowed) has no transform: no scale, no series and no
-// pick-up line is drawn for it. Tick loops never run past as many ticks as the axis has
-// pixels.
+// pick-up line is drawn for it. An axis with more major ticks than pixels draws its end
+// ticks only, and one with more minor ticks than pixels no minor ticks.
 #include "graph/PlotUnits.h"
 #include "graph/clsPlot.h"
 
@@ -17,6 +17,7 @@
 #include <QPoint>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -29,6 +30,17 @@ template <class F> void forEachTick(int64_t n, F &&f)
         if (i == n)
             break;
     }
+}
+
+// Indices of the major ticks drawn for n intervals on an axis length pixels long: 0 to n
+// stepping by the sign of n, or only the two ends when there are more ticks than pixels.
+std::vector<int64_t> tickIndices(int64_t n, int64_t length)
+{
+    if (std::llabs(n) > std::max<int64_t>(length, 0))
+        return {0, n};
+    std::vector<int64_t> indices;
+    forEachTick(n, [&indices](int64_t i) { indices.push_back(i); });
+    return indices;
 }
 
 // Tick value i of a drawing range: computed in double, kept as Single.
@@ -47,6 +59,21 @@ bool rangeIsDrawable(const PlotScale &s)
 bool valueShown(int32_t valueDraw, int64_t i, int64_t n)
 {
     return valueDraw == 0 || (valueDraw == 1 && (i == 0 || i == n));
+}
+
+// Gives a range of equal ends a length: max becomes min + 1 where that changes it (or
+// where nothing can, at infinity), else
+// (from 2^24 up, where + 1 is lost in single precision) the next Single above, or at the
+// largest Single min the next one below.
+void widenEqualEnds(float &max, float &min)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    if (min + 1 != min || !std::isfinite(min))
+        max = min + 1;
+    else if (std::nextafter(min, kInf) != kInf)
+        max = std::nextafter(min, kInf);
+    else
+        min = std::nextafter(max, -kInf);
 }
 
 void segment(gdi::DeviceContext &dc, int64_t x1, int64_t y1, int64_t x2, int64_t y2)
@@ -88,8 +115,10 @@ bool clsPlot::GetMemoriScale(float &max, float &min, float &mm, float &hm)
     if (min - newMin < -tol)
         newMin = newMin - major;
 
-    // A spread too small for a step of Single, or steps that overflow, change nothing.
-    if (!(major > 0) || !(minor > 0) || !std::isfinite(major) || !std::isfinite(newMax) || !std::isfinite(newMin))
+    // A spread too small for a step of Single, steps that overflow, or a range that the
+    // rounding closes (steps finer than Single holds at values this large) change nothing.
+    if (!(major > 0) || !(minor > 0) || !std::isfinite(major) || !std::isfinite(newMax) || !std::isfinite(newMin)
+        || (max > min && !(newMax > newMin)))
         return false;
     max = newMax;
     min = newMin;
@@ -137,8 +166,15 @@ void clsPlot::automaticScales()
             s.ScaleMin = plot::toSingle(minima[size_t(bottom - 1)]);
         }
         if (s.ScaleMax == s.ScaleMin)
-            s.ScaleMax = s.ScaleMin + 1;
-        GetMemoriScale(s.ScaleMax, s.ScaleMin, s.ScaleMScale, s.ScaleHScale);
+            widenEqualEnds(s.ScaleMax, s.ScaleMin);
+        if (!GetMemoriScale(s.ScaleMax, s.ScaleMin, s.ScaleMScale, s.ScaleHScale)) {
+            // A range that cannot be stepped keeps its ends as one interval.
+            const float range = s.ScaleMax - s.ScaleMin;
+            if (std::isfinite(range) && range > 0) {
+                s.ScaleMScale = range;
+                s.ScaleHScale = range * 0.2f;
+            }
+        }
     }
 }
 
@@ -162,12 +198,13 @@ void clsPlot::fixDrawingRanges()
     }
 }
 
-int64_t clsPlot::majorIntervals(const PlotScale &axis, int64_t length) const
+int64_t clsPlot::majorIntervals(const PlotScale &axis)
 {
-    const std::optional<int32_t> n = plot::R((axis.DrawMax - axis.DrawMin) / axis.DrawMScale);
-    if (!n || std::llabs(*n) > std::max<int64_t>(length, 0))
+    // Rounded to the nearest, halves to even (the default rounding of nearbyint).
+    const double n = std::nearbyint(double((axis.DrawMax - axis.DrawMin) / axis.DrawMScale));
+    if (!(std::abs(n) < 0x1p62))
         return 0;
-    return *n;
+    return int64_t(n);
 }
 
 // ---- Transform ---------------------------------------------------------------------
@@ -190,8 +227,8 @@ clsPlot::Area clsPlot::drawAxes(gdi::DeviceContext &dc, Area a)
     const PlotScale &v = m_scales[size_t(upright)];
     const bool hDrawable = rangeIsDrawable(h);
     const bool vDrawable = rangeIsDrawable(v);
-    const int64_t nh = hDrawable ? majorIntervals(h, a.W) : 0;
-    const int64_t nv = vDrawable ? majorIntervals(v, a.H) : 0;
+    const std::vector<int64_t> hTicks = tickIndices(hDrawable ? majorIntervals(h) : 0, a.W);
+    const std::vector<int64_t> vTicks = tickIndices(vDrawable ? majorIntervals(v) : 0, a.H);
     const int64_t m = margin(dc);
     int32_t cx = 0;
     int32_t cy = 0;
@@ -210,10 +247,10 @@ clsPlot::Area clsPlot::drawAxes(gdi::DeviceContext &dc, Area a)
     if (vDrawable && v.ScaleDraw && v.ScaleType == 0) {
         const gdi::HGDIOBJ font = selectFont(dc, *ScaleFont(upright), 0);
         int64_t widest = 0;
-        forEachTick(nv, [&](int64_t i) {
+        for (int64_t i : vTicks) {
             mdTips::GetTextSize(dc, ScaleValueText(tickValue(v.DrawMin, v.DrawMScale, i), v.DrawMax - v.DrawMin), cx, cy);
             widest = std::max<int64_t>(widest, cx);
-        });
+        }
         mdTips::RestoreObject(dc, font);
         th = std::max<int64_t>(th, cy);
         a.L += widest + m;
@@ -235,12 +272,12 @@ clsPlot::Area clsPlot::drawAxes(gdi::DeviceContext &dc, Area a)
     m_transform.ValidY = vDrawable && std::isfinite(m_transform.ScaleY);
 
     if (m_transform.ValidX)
-        drawAxis(dc, across, true, a, tick, nh);
+        drawAxis(dc, across, true, a, tick, hTicks);
     if (m_transform.ValidY)
-        drawAxis(dc, upright, false, a, tick, nv);
+        drawAxis(dc, upright, false, a, tick, vTicks);
 
     if (m_outline) {
-        const gdi::HGDIOBJ pen = mdTips::SelectPen(dc, m_outlineColor, m_outlineWidth, gdi::PS_SOLID);
+        const gdi::HGDIOBJ pen = mdTips::SelectPen(dc, m_outlineColor, scaledWidth(m_outlineWidth), gdi::PS_SOLID);
         const int32_t l = plot::toDevice(a.L), t = plot::toDevice(a.T);
         const int32_t r = plot::toDevice(a.L + a.W), b = plot::toDevice(a.T + a.H);
         const QPoint frame[] = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
@@ -256,7 +293,7 @@ clsPlot::Area clsPlot::drawAxes(gdi::DeviceContext &dc, Area a)
 // "along" the axis come from the transform, "across" positions are device coordinates
 // at right angles to it.
 void clsPlot::drawAxis(gdi::DeviceContext &dc, int32_t axis, bool horizontal, const Area &a, int64_t tick,
-                       int64_t intervals)
+                       const std::vector<int64_t> &indices)
 {
     const PlotScale &s = m_scales[size_t(axis)];
     const float range = s.DrawMax - s.DrawMin;
@@ -271,20 +308,23 @@ void clsPlot::drawAxis(gdi::DeviceContext &dc, int32_t axis, bool horizontal, co
             segment(dc, across1, along1, across2, along2);
     };
 
+    const int64_t intervals = indices.back();
     std::vector<std::optional<int32_t>> ticks;
-    forEachTick(intervals, [&](int64_t i) { ticks.push_back(along(tickValue(s.DrawMin, s.DrawMScale, i))); });
+    for (int64_t i : indices)
+        ticks.push_back(along(tickValue(s.DrawMin, s.DrawMScale, i)));
     const std::optional<int32_t> first = ticks.front();
     const std::optional<int32_t> last = ticks.back();
 
     dc.SetTextColor(s.ScaleFontColor);
     const gdi::HGDIOBJ font = selectFont(dc, *ScaleFont(axis), 0);
-    const gdi::HGDIOBJ pen = mdTips::SelectPen(dc, s.ScaleLineColor, s.ScaleLineWidth, s.ScaleLineStyle);
+    const gdi::HGDIOBJ pen = mdTips::SelectPen(dc, s.ScaleLineColor, scaledWidth(s.ScaleLineWidth, s.ScaleLineStyle),
+                                                  s.ScaleLineStyle);
 
     if (s.ScaleDraw && s.ScaleType != 1) {
         for (size_t k = 0; k < ticks.size(); ++k) {
             if (!ticks[k])
                 continue;
-            const int64_t i = intervals < 0 ? -int64_t(k) : int64_t(k);
+            const int64_t i = indices[k];
             if (valueShown(s.ScaleValueDraw, i, intervals)) {
                 const QString text = ScaleValueText(tickValue(s.DrawMin, s.DrawMScale, i), range);
                 if (horizontal)
@@ -300,7 +340,7 @@ void clsPlot::drawAxis(gdi::DeviceContext &dc, int32_t axis, bool horizontal, co
     if (s.ScaleDraw && s.ScaleType == 1)
         drawArrow(dc, axis, horizontal, a);
     if (s.GridDraw) {
-        const gdi::HGDIOBJ gridPen = mdTips::SelectPen(dc, s.GridColor, s.GridWidth, s.GridStyle);
+        const gdi::HGDIOBJ gridPen = mdTips::SelectPen(dc, s.GridColor, scaledWidth(s.GridWidth, s.GridStyle), s.GridStyle);
         for (size_t k = 1; k + 1 < ticks.size(); ++k)
             if (ticks[k])
                 line(*ticks[k], base, *ticks[k], far);

@@ -81,7 +81,8 @@ void clsPlot::drawSeries(gdi::DeviceContext &dc) const
 
         // The line breaks at every point that does not convert.
         const gdi::HGDIOBJ pen = mdApplication::SelectGeometricPen(
-            dc, s.DataLineStyle | gdi::PS_JOIN_BEVEL | gdi::PS_ENDCAP_ROUND, s.DataLineWidth, s.DataLineColor);
+            dc, s.DataLineStyle | gdi::PS_JOIN_BEVEL | gdi::PS_ENDCAP_ROUND, scaledWidth(s.DataLineWidth, 0, true),
+            s.DataLineColor);
         for (size_t start = 0; start < count;) {
             size_t end = start;
             while (end < count && converted[end])
@@ -94,13 +95,13 @@ void clsPlot::drawSeries(gdi::DeviceContext &dc) const
 
         if (s.DataDotStyle == 0)
             continue;
-        const gdi::HGDIOBJ dotPen = mdTips::SelectPen(dc, s.DataDotColor, 1, gdi::PS_SOLID);
+        const gdi::HGDIOBJ dotPen = mdTips::SelectPen(dc, s.DataDotColor, scaledWidth(1), gdi::PS_SOLID);
         const gdi::HGDIOBJ brush = s.DataDotFillStyle != kNoFill
             ? mdTips::SelectBrush(dc, s.DataDotFillColor, s.DataDotFillStyle)
             : gdi::HGDIOBJ();
         for (size_t j = 0; j < count; ++j)
             if (converted[j])
-                drawMarker(dc, s.DataDotStyle, points[j].x(), points[j].y(), m_dotSize);
+                drawMarker(dc, s.DataDotStyle, points[j].x(), points[j].y(), scaledDotSize());
         mdTips::RestoreObject(dc, brush);
         mdTips::RestoreObject(dc, dotPen);
     }
@@ -111,7 +112,8 @@ void clsPlot::drawPickupLines(gdi::DeviceContext &dc, const Area &a, bool beneat
     const int32_t left = plot::toDevice(a.L), right = plot::toDevice(a.L + a.W);
     const int32_t top = plot::toDevice(a.T), bottom = plot::toDevice(a.T + a.H);
     for (const PickupLine &p : m_pickups) {
-        const gdi::HGDIOBJ pen = mdTips::SelectPen(dc, p.PickupLineColor, p.PickupLineWidth, p.PickupLineStyle);
+        const gdi::HGDIOBJ pen = mdTips::SelectPen(dc, p.PickupLineColor,
+                                                   scaledWidth(p.PickupLineWidth, p.PickupLineStyle), p.PickupLineStyle);
         const auto vertical = [&] {
             if (const std::optional<int32_t> x = deviceX(p.PickupLineValue)) {
                 dc.MoveTo(*x, beneath ? bottom : top);
@@ -147,10 +149,10 @@ void clsPlot::drawPickupLines(gdi::DeviceContext &dc, const Area &a, bool beneat
 void clsPlot::SpecialPlot_Dot(gdi::DeviceContext &hDC, int32_t eDotShape, int32_t rgbDotColor, int32_t rgbDotFillColor,
                               int32_t eDotFillStyle, int32_t, int32_t nx, int32_t ny, int32_t nRadius) const
 {
-    const gdi::HGDIOBJ pen = mdTips::SelectPen(hDC, rgbDotColor, 1, gdi::PS_SOLID);
+    const gdi::HGDIOBJ pen = mdTips::SelectPen(hDC, rgbDotColor, nRadius >= 1 ? 1 : scaledWidth(1), gdi::PS_SOLID);
     const gdi::HGDIOBJ brush
         = eDotFillStyle != kNoFill ? mdTips::SelectBrush(hDC, rgbDotFillColor, eDotFillStyle) : gdi::HGDIOBJ();
-    drawMarker(hDC, eDotShape, nx, ny, nRadius >= 1 ? nRadius : m_dotSize);
+    drawMarker(hDC, eDotShape, nx, ny, nRadius >= 1 ? nRadius : scaledDotSize());
     mdTips::RestoreObject(hDC, brush);
     mdTips::RestoreObject(hDC, pen);
 }

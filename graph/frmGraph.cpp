@@ -3,6 +3,7 @@
 
 #include "core/PictureBox.h"
 #include "core/mdTips.h"
+#include "graph/GraphBarIcons.h"
 #include "graph/clsPlot.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
@@ -57,19 +57,18 @@ void frmGraph::createControls()
     {
         const char *key;
         const char *tip;
-        QStyle::StandardPixmap image;
     };
     const Button buttons[] = {
-        {"save", "保存", QStyle::SP_DialogSaveButton},
-        {"print", "印刷", QStyle::SP_FileIcon},
-        {"copy", "テキストコピー", QStyle::SP_FileDialogDetailedView},
-        {"image", "イメージコピー", QStyle::SP_FileDialogContentsView},
-        {"style", "グラフスタイル設定", QStyle::SP_FileDialogInfoView},
-        {"legend", "系列表示設定", QStyle::SP_FileDialogListView},
+        {"save", "保存"},
+        {"print", "印刷"},
+        {"copy", "テキストコピー"},
+        {"image", "イメージコピー"},
+        {"style", "グラフスタイル設定"},
+        {"legend", "系列表示設定"},
     };
     for (const Button &button : buttons) {
         const QString key = QString::fromLatin1(button.key);
-        QAction *action = tbGeneral->addAction(style()->standardIcon(button.image), QString::fromUtf8(button.tip));
+        QAction *action = tbGeneral->addAction(GraphBarIcons::icon(key), QString::fromUtf8(button.tip));
         action->setObjectName(key);
         action->setToolTip(QString::fromUtf8(button.tip));
         connect(action, &QAction::triggered, this, [this, key] { tbGeneral_ButtonClick(key); });

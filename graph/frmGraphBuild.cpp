@@ -5,6 +5,7 @@
 #include "graph/frmGraph.h"
 
 #include "core/AppSettings.h"
+#include "core/SelectionSortOrder.h"
 #include "core/WorkProgress.h"
 #include "core/clsMouse.h"
 #include "core/mdApplication.h"
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <numeric>
 
 namespace {
 
@@ -220,15 +220,14 @@ void frmGraph::SortPicksAlongLine(GraphPickRecord &pick, std::vector<float> &pos
     axis = dx > dy ? 1 : 2;
     const std::vector<float> &key = axis == 1 ? x : y;
 
-    // Ascending x or descending y; picks on the same coordinate keep their pick order.
-    std::vector<size_t> order(count);
-    std::iota(order.begin(), order.end(), size_t(0));
-    // A coordinate that is no number goes last.
-    std::stable_sort(order.begin(), order.end(), [&key, axis](size_t a, size_t b) {
+    // Ascending x or descending y, in the order a selection sort with exchanges leaves
+    // (picks on one coordinate need not keep their pick order). A coordinate that is no
+    // number goes last.
+    const std::vector<size_t> order = SelectionSortOrder(SortRanks(count, [&key, axis](size_t a, size_t b) {
         if (std::isnan(key[a]) || std::isnan(key[b]))
             return !std::isnan(key[a]);
         return axis == 1 ? key[a] < key[b] : key[a] > key[b];
-    });
+    }));
     std::vector<int32_t> ids(count);
     positions.assign(count, 0.0f);
     for (size_t i = 0; i < count; ++i) {

@@ -1,6 +1,7 @@
 // The list control's items, properties, selection and events.
 #include "help/ListPanel.h"
 
+#include "core/SelectionSortOrder.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Runtime.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
 
 namespace {
 
@@ -237,9 +237,7 @@ void ListPanel::applyFrame()
 }
 
 // A selection sort by title (the smallest title of the rest moves to the front by
-// a swap; of equal titles the earliest is taken), replayed in n log n: titles become ranks
-// of their collation keys, and a tree over the positions gives the smallest rank of the
-// rest, earliest first, after each swap.
+// an exchange; of equal titles the earliest is taken), replayed in n log n.
 void ListPanel::SortItems()
 {
     const size_t n = m_items.size();
@@ -252,47 +250,13 @@ void ListPanel::SortItems()
     // Folded first: in the C locale the keys would otherwise keep the letter case.
     for (const ListPanelItem &item : m_items)
         keys.push_back(collator.sortKey(item.Text.toCaseFolded()));
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
-    std::vector<size_t> rank(n);
-    for (size_t k = 0, r = 0; k < n; ++k) {
-        if (k > 0 && keys[order[k - 1]].compare(keys[order[k]]) < 0)
-            ++r;
-        rank[order[k]] = r;
-    }
-
-    constexpr size_t kDone = std::numeric_limits<size_t>::max();
-    size_t leaves = 1;
-    while (leaves < n)
-        leaves *= 2;
-    // tree[leaves + p] is position p; inner nodes hold the position of their smaller
-    // (rank, position); positions already sorted and padding hold kDone.
-    std::vector<size_t> tree(2 * leaves, kDone);
-    auto better = [&rank](size_t a, size_t b) {
-        if (a == kDone || b == kDone)
-            return a == kDone ? b : a;
-        return rank[b] < rank[a] ? b : a; // equal ranks: the earlier position (a < b)
-    };
-    auto update = [&](size_t p, bool done) {
-        size_t node = leaves + p;
-        tree[node] = done ? kDone : p;
-        for (node /= 2; node >= 1; node /= 2)
-            tree[node] = better(tree[2 * node], tree[2 * node + 1]);
-    };
-    for (size_t p = 0; p < n; ++p)
-        tree[leaves + p] = p;
-    for (size_t node = leaves - 1; node >= 1; --node)
-        tree[node] = better(tree[2 * node], tree[2 * node + 1]);
-
-    for (size_t i = 0; i + 1 < n; ++i) {
-        const size_t m = tree[1];
-        std::swap(m_items[i], m_items[m]);
-        std::swap(rank[i], rank[m]);
-        update(i, true);
-        if (m != i)
-            update(m, false);
-    }
+    const std::vector<size_t> order =
+        SelectionSortOrder(SortRanks(n, [&keys](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; }));
+    std::vector<ListPanelItem> sorted;
+    sorted.reserve(n);
+    for (size_t from : order)
+        sorted.push_back(std::move(m_items[from]));
+    m_items = std::move(sorted);
 }
 
 void ListPanel::changeEvent(QEvent *event)

@@ -1,5 +1,8 @@
-// The tools' 16 by 16 images: simple shapes drawn with QPainter on a transparent ground.
+// The tools' 16 by 16 images: simple shapes drawn with QPainter on a transparent ground,
+// some of their pieces shared with the graph window's tool bar.
 #include "mainwindow/BarIcons.h"
+
+#include "core/BarPictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -14,35 +17,13 @@ namespace BarIcons {
 
 namespace {
 
-const QColor Outline(40, 40, 40);
-const QColor Paper(255, 255, 255);
+using BarPictures::magnifier;
+using BarPictures::Outline;
+using BarPictures::page;
+using BarPictures::Paper;
+using BarPictures::textLines;
+
 const QColor Folder(236, 196, 72);
-const QColor Glass(200, 228, 255);
-
-void page(QPainter &p, const QRectF &rect)
-{
-    p.setPen(QPen(Outline, 1));
-    p.setBrush(Paper);
-    p.drawRect(rect);
-}
-
-void textLines(QPainter &p, qreal left, qreal right, qreal top, int count)
-{
-    p.setPen(QPen(QColor(120, 120, 120), 1));
-    for (int i = 0; i < count; ++i)
-        p.drawLine(QPointF(left, top + 2 * i), QPointF(right, top + 2 * i));
-}
-
-// A magnifying glass whose lens is centred at centre.
-void magnifier(QPainter &p, QPointF centre, qreal radius)
-{
-    p.setPen(QPen(QColor(90, 60, 30), 2.5, Qt::SolidLine, Qt::RoundCap));
-    const QPointF handle = centre + QPointF(radius * 0.75, radius * 0.75);
-    p.drawLine(handle, handle + QPointF(3.5, 3.5));
-    p.setPen(QPen(Outline, 1.2));
-    p.setBrush(Glass);
-    p.drawEllipse(centre, radius, radius);
-}
 
 void zoom(QPainter &p, bool in)
 {
@@ -62,29 +43,6 @@ void openFolder(QPainter &p)
                              {1.5, 13.5}}));
     p.setBrush(Folder);
     p.drawPolygon(QPolygonF({{1.5, 13.5}, {4.5, 7.5}, {15.5, 7.5}, {12.5, 13.5}}));
-}
-
-void floppy(QPainter &p)
-{
-    p.setPen(QPen(Outline, 1));
-    p.setBrush(QColor(60, 90, 170));
-    p.drawPolygon(QPolygonF({{1.5, 1.5}, {12.5, 1.5}, {14.5, 3.5}, {14.5, 14.5}, {1.5, 14.5}}));
-    p.setBrush(Paper);
-    p.drawRect(QRectF(3.5, 1.5, 8, 5));
-    p.setBrush(QColor(200, 200, 200));
-    p.drawRect(QRectF(4.5, 9.5, 7, 5));
-}
-
-void printer(QPainter &p)
-{
-    page(p, QRectF(4.5, 1.5, 7, 6));
-    p.setPen(QPen(Outline, 1));
-    p.setBrush(QColor(190, 190, 190));
-    p.drawRoundedRect(QRectF(1.5, 6.5, 13, 6), 1, 1);
-    p.setBrush(Paper);
-    p.drawRect(QRectF(4.5, 10.5, 7, 4));
-    p.setPen(QColor(40, 170, 60));
-    p.drawPoint(QPointF(12.5, 8.5));
 }
 
 void preview(QPainter &p)
@@ -270,9 +228,9 @@ const std::map<QString, Painter> &painters()
 {
     static const std::map<QString, Painter> table = {
         {"miFileOpen", openFolder},
-        {"miFileSaveLayout", floppy},
+        {"miFileSaveLayout", BarPictures::floppy},
         {"miFilePreview", preview},
-        {"miFilePrint", printer},
+        {"miFilePrint", BarPictures::printer},
         {"miFilePrinter", pageSetup},
         {"miViewZoomIn", [](QPainter &p) { zoom(p, true); }},
         {"miViewZoomOut", [](QPainter &p) { zoom(p, false); }},
@@ -305,12 +263,7 @@ QImage image(const QString &toolName)
     const auto found = painters().find(toolName);
     if (found == painters().end())
         return {};
-    QImage picture(16, 16, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    found->second(painter);
-    return picture;
+    return BarPictures::picture(16, found->second);
 }
 
 } // namespace BarIcons

@@ -85,6 +85,46 @@ TEST(clsPlotAxes, TicksValuesAndMinorTicksBelowTheHorizontalAxis)
     }
 }
 
+// A hand-set axis with far more major ticks than pixels keeps its whole axis line, its
+// end ticks and their values; only the inner ticks are left out.
+TEST(clsPlotAxes, AnAxisWithMoreTicksThanPixelsKeepsItsEnds)
+{
+    clsPlot plot;
+    fixedAxes(plot, 300, 200);
+    plot.setScaleDraw(2, true);
+    plot.setScaleMax(2, 1e9f);
+    plot.setScaleMScale(2, 1);
+    plot.setScaleFontColor(2, kRed);
+    plot.DataAdd(1, 0, 0);
+    plot.setDataLineStyle(1, 5);
+    const QImage image = render(plot);
+    const QRect area = plotArea(plot);
+    int32_t x0 = 0, y0 = 0, xn = 0, yn = 0;
+    plot.ConvertPoint(0, 0, x0, y0);
+    plot.ConvertPoint(1e9f, 1e9f, xn, yn);
+    ASSERT_GT(xn - x0, 100);
+    ASSERT_GT(y0 - yn, 50);
+    const auto hasRed = [&image](const QRect &r) { return !inkBox(image, r, reddish).isNull(); };
+
+    const int yb = area.bottom() + 1;
+    EXPECT_EQ(countPixels(image, kBlack, QRect(x0, yb, xn - x0 + 1, 1)), xn - x0 + 1) << "the horizontal axis line";
+    EXPECT_EQ(image.pixel(x0, yb + 2), kBlack);
+    EXPECT_EQ(image.pixel(xn, yb + 2), kBlack);
+    EXPECT_EQ(countPixels(image, kBlack, QRect(x0 + 1, yb + 2, xn - x0 - 1, 1)), 0) << "no inner ticks";
+    EXPECT_TRUE(hasRed(QRect(x0 - 8, yb + 2, 17, image.height() - yb - 2)));
+    EXPECT_TRUE(hasRed(QRect(xn - 8, yb + 2, 17, image.height() - yb - 2)));
+    EXPECT_FALSE(hasRed(QRect(x0 + 30, yb + 2, xn - x0 - 60, image.height() - yb - 2)));
+
+    const int xl = area.left();
+    EXPECT_EQ(countPixels(image, kBlack, QRect(xl, yn, 1, y0 - yn + 1)), y0 - yn + 1) << "the vertical axis line";
+    EXPECT_EQ(image.pixel(xl - 2, y0), kBlack);
+    EXPECT_EQ(image.pixel(xl - 2, yn), kBlack);
+    EXPECT_EQ(countPixels(image, kBlack, QRect(xl - 2, yn + 1, 1, y0 - yn - 1)), 0) << "no inner ticks";
+    EXPECT_TRUE(hasRed(QRect(0, y0 - 3, xl - 2, 7)));
+    EXPECT_TRUE(hasRed(QRect(0, yn - 3, xl - 2, 7)));
+    EXPECT_FALSE(hasRed(QRect(0, yn + 15, xl - 2, y0 - yn - 30)));
+}
+
 TEST(clsPlotAxes, ArrowAxesEndInAnArrowheadOfAMillimetre)
 {
     // 4 pixels a millimetre: the layout margin is 6 (9 points at 102 dpi are 13 pixels),
@@ -139,4 +179,44 @@ TEST(clsPlotAxes, TheFrameOutlinesTheDataArea)
         EXPECT_EQ(frame, outline ? QRect(6, 6, 101, 101) : QRect()) << outline;
         EXPECT_EQ(countPixels(image, rgbOf(kBlue)), outline ? 4 * 100 : 0);
     }
+}
+
+// A size scale (a printer's resolution over the screen's) widens solid pens and markers by
+// its factor; a dashed cosmetic pen keeps its width, as a wider one would draw solid.
+TEST(clsPlotAxes, TheSizeScaleWidensSolidPensAndMarkersAndKeepsDashesThin)
+{
+    struct Drawn
+    {
+        int frame, grid, gridRun, marker;
+    };
+    const auto draw = [](double scale) {
+        clsPlot plot;
+        fixedAxes(plot);
+        plot.setOutline(true);
+        plot.setOutlineColor(kBlue);
+        plot.setGridDraw(2, true);
+        plot.setGridStyle(2, gdi::PS_DOT);
+        plot.DataAdd(1, 5, 5);
+        plot.setDataLineStyle(1, 5);
+        plot.setDataDotStyle(1, 2);
+        plot.setDataDotColor(1, kRed);
+        plot.setDataDotFillColor(1, kRed);
+        plot.setDotSize(2);
+        plot.setSizeScale(scale);
+        const QImage image = render(plot);
+        // The grid line at x = 2 (device x 26), away from the marker; its longest unbroken run.
+        int run = 0, longest = 0;
+        for (int y = 8; y < 100; ++y) {
+            run = image.pixel(26, y) == kGrid ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return Drawn{countPixels(image, rgbOf(kBlue)), countPixels(image, kGrid, QRect(20, 8, 12, 40)), longest,
+                     inkBox(image, {}, reddish).width()};
+    };
+    const Drawn screen = draw(1);
+    const Drawn paper = draw(3);
+    EXPECT_GT(paper.frame, 2 * screen.frame) << "the frame is three times as wide";
+    EXPECT_NEAR(paper.marker, 3 * screen.marker, 2) << "radius 6 for 2, its outline 3 wide for 1";
+    EXPECT_EQ(paper.grid, screen.grid) << "the dotted grid keeps its width";
+    EXPECT_LT(paper.gridRun, 5) << "and its dots";
 }

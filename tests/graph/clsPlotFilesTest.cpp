@@ -227,8 +227,8 @@ TEST(clsPlotStyle, SaveAndLoadRestoreEveryProperty)
     EXPECT_TRUE(text.startsWith(QStringLiteral("CPS10#\r\n#         - Graph Style - \r\n"
                                                "#           for cPlot version 1.09b\r\n#\r\n[GENERAL]\r\n"
                                                "    orientation=1\r\n    background=3\r\n"
-                                               "    backcolor=0x00123456\r\n    picture=")
-                                + picturePath + QStringLiteral("\r\n\r\n[SCALE_BASE]\r\n    draw=0\r\n")))
+                                               "    backcolor=0x00123456\r\n    picture=\"")
+                                + picturePath + QStringLiteral("\"\r\n\r\n[SCALE_BASE]\r\n    draw=0\r\n")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("    mscale=1.000E-3\r\n    hscale=1.250E4\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("    fname=ＭＳ 明朝\r\n    fsize=10.5\r\n")));
@@ -273,6 +273,86 @@ TEST(clsPlotStyle, SaveAndLoadRestoreEveryProperty)
     EXPECT_EQ(QImage(picturePath).convertToFormat(QImage::Format_RGB32), picture);
     EXPECT_EQ(QImage(dir.filePath(QStringLiteral("other.sty_back.bmp"))).convertToFormat(QImage::Format_RGB32),
               other);
+}
+
+// The picture beside a style file reads back wherever the file is: its path is quoted,
+// so a "#" in a folder name is no comment; a path the quoting cannot carry (a line end,
+// characters CP932 cannot hold, a double quote before a "#") is written as the picture's
+// name alone and read beside the style file; a name that cannot be written either leaves
+// the key out and the rest of the file intact.
+TEST(clsPlotStyle, ThePictureReadsBackFromAnyFolder)
+{
+    struct Case
+    {
+        const char16_t *folder, *file;
+        const char *key; // the picture key written, "" for the full path
+    };
+    const Case cases[] = {
+        {u"a#b", u"look.sty", ""},
+        {u"  blanks  ", u"look.sty", ""},
+        {u"ends\\", u"look.sty", ""},
+        {u"図#形", u"look.sty", ""},
+        {u"say \"hi\"", u"look.sty", ""},
+        {u"q\"#\"r", u"look.sty", "\"look.sty_back.bmp\""},
+        {u"line\nend#", u"look.sty", "\"look.sty_back.bmp\""},
+        {u"café#", u"look.sty", "\"look.sty_back.bmp\""},
+        {u"plain", u"we\"ird#.sty", nullptr},
+    };
+    QImage picture(4, 2, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (const Case &c : cases) {
+        const QString folderName = QString::fromUtf16(c.folder);
+        SCOPED_TRACE(folderName.toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkdir(folderName));
+        const QString path = QDir(dir.filePath(folderName)).filePath(QString::fromUtf16(c.file));
+        clsPlot saved;
+        saved.setBackStyle(2);
+        saved.setOrientation(1);
+        saved.setPicture(std::make_shared<QImage>(picture));
+        saved.StyleSave(path);
+        ASSERT_EQ(QImage(path + QStringLiteral("_back.bmp")).convertToFormat(QImage::Format_RGB32), picture);
+
+        const QString text = text::fromAnsi(FileBytes(path));
+        const QString key = QStringLiteral("    picture=");
+        if (!c.key)
+            EXPECT_FALSE(text.contains(key));
+        else if (*c.key)
+            EXPECT_TRUE(text.contains(key + QString::fromUtf8(c.key) + QStringLiteral("\r\n")));
+        else
+            EXPECT_TRUE(text.contains(key + u'"' + path + QStringLiteral("_back.bmp\"\r\n")));
+
+        clsPlot loaded;
+        loaded.StyleLoad(path);
+        EXPECT_EQ(loaded.Orientation(), 1);
+        ASSERT_EQ(bool(loaded.Picture()), c.key != nullptr);
+        if (c.key) {
+            EXPECT_EQ(loaded.Picture()->convertToFormat(QImage::Format_RGB32), picture);
+        }
+    }
+}
+
+// A bare CR ends a line as CR LF and LF do, in data and style files alike.
+TEST(clsPlotFiles, ABareCREndsALine)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("cr.csv"));
+    WriteFileBytes(csv, "TITLE,\"t\"\r\"A\",10,20\r,1,2\r\n\"B\",5\n,3\r");
+    clsPlot plot;
+    plot.CsvLoad(csv, 0);
+    EXPECT_EQ(plot.GraphTitle(), QStringLiteral("t"));
+    ASSERT_EQ(plot.DataLegendCount(), 2);
+    EXPECT_EQ(plot.DataLabel(1), QStringLiteral("A"));
+    EXPECT_EQ(points(plot, 1), (std::vector<Point>{{1, 10}, {2, 20}}));
+    EXPECT_EQ(plot.DataLabel(2), QStringLiteral("B"));
+    EXPECT_EQ(points(plot, 2), (std::vector<Point>{{3, 5}}));
+
+    const QString style = dir.filePath(QStringLiteral("cr.sty"));
+    WriteFileBytes(style, "CPS10#\r[GENERAL]\r    orientation=1\r\n[SCALE_PLOT]\r    max=9\r    grid=1\n");
+    plot.StyleLoad(style);
+    EXPECT_EQ(plot.Orientation(), 1);
+    EXPECT_EQ(plot.ScaleMax(1), 9.0f);
+    EXPECT_TRUE(plot.GridDraw(1));
 }
 
 TEST(clsPlotStyle, SectionsAndKeysInAnyCase)

@@ -57,6 +57,7 @@ TEST(clsPlotScale, GetMemoriScaleFailsWithoutChangingItsArgumentsOnRangesItCanno
         {largest, -largest},        // the spread overflows
         {largest, 0},               // the rounded max overflows
         {1e-45f, 0},                // the step underflows to 0
+        {13508279, 13508278},       // a step finer than Single holds there closes the range
     };
     for (auto [max0, min0] : ranges) {
         float max = max0, min = min0, mm = 3, hm = 4;
@@ -134,6 +135,48 @@ TEST(clsPlotScale, AutomaticRangeSpansEverySeriesHiddenOnesIncludedAndPassesOver
     EXPECT_FLOAT_EQ(plot.ScaleMScale(0), 2);
     EXPECT_FLOAT_EQ(plot.ScaleMax(1), 6);
     EXPECT_FLOAT_EQ(plot.ScaleMin(1), -2); // -1 to 6 in steps of 2
+}
+
+// Equal values too large for + 1 to change them in single precision still span an axis
+// of some length, on either axis, up to the largest Single, and so do neighbouring
+// values too close for the rounded steps: the line and its markers are drawn.
+TEST(clsPlotScale, AConstantSeriesOfLargeValuesIsDrawn)
+{
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    struct Case
+    {
+        const char *what;
+        std::vector<std::pair<float, float>> points; // (base, plot)
+    };
+    const Case cases[] = {
+        {"a uniform stress", {{0, 1.2e8f}, {1, 1.2e8f}, {2, 1.2e8f}}},
+        {"2^24", {{0, 16777216.0f}, {1, 16777216.0f}}},
+        {"negative", {{0, -5e9f}, {1, -5e9f}}},
+        {"the largest Single", {{0, kLargest}, {1, kLargest}}},
+        {"the most negative Single", {{0, -kLargest}, {1, -kLargest}}},
+        {"one step at a late time", {{3e9f, 4}}},
+        {"one point far out on both axes", {{-kLargest, kLargest}}},
+        {"+ 1 kept, steps too fine", {{0, 13508278.0f}, {1, 13508278.0f}}},
+        {"neighbouring values", {{0, 13508278.0f}, {1, 13508279.0f}}},
+    };
+    for (const Case &c : cases) {
+        clsPlot plot;
+        plot.SetDrawArea(0, 0, 240, 160);
+        for (const auto &[base, value] : c.points)
+            plot.DataAdd(1, base, value);
+        plot.setDataLineColor(1, kRed);
+        plot.setDataDotStyle(1, 1);
+        plot.setDataDotColor(1, kRed);
+        plot.setDataDotFillColor(1, kRed);
+        plot.setDotSize(3);
+        const QImage image = render(plot);
+        for (int32_t e : {0, 1})
+            EXPECT_LT(plot.ScaleMin(e), plot.ScaleMax(e)) << c.what << " axis " << e;
+        // Each marker is a disc some 7 pixels across; the line joins them.
+        const QRect ink = inkBox(image, {}, [](QRgb p) { return p == rgbOf(kRed); });
+        EXPECT_GE(ink.height(), 6) << c.what;
+        EXPECT_GE(ink.width(), c.points.size() > 1 ? 50 : 6) << c.what;
+    }
 }
 
 TEST(clsPlotScale, TheDrawingMinLiesAtTheLeftOrTopEdge)
@@ -242,6 +285,7 @@ TEST(clsPlotScale, ATinyStepOnAHugeManualRangeDrawsAtOnce)
     timer.start();
     const QImage image = render(plot);
     EXPECT_LT(timer.elapsed(), 5000);
-    // Far more ticks than pixels: a single tick position, so no grid line.
+    // Far more ticks than pixels: the end ticks only, so no grid line.
     EXPECT_EQ(countPixels(image, rgbOf(0x808080)), 0);
 }
+

@@ -96,7 +96,8 @@ TEST_F(GraphWindowTest, HistoryHasOneSeriesPerPickAndOnePointPerStep)
 }
 
 // The picks are ordered along the longer side of their bounding box: ascending x when it
-// is wider than high, else descending y; picks at one coordinate keep their pick order.
+// is wider than high, else descending y; of picks at one coordinate the one met first in
+// the current order comes first, and an exchange can carry a pick past its equals.
 TEST_F(GraphWindowTest, DistributionOrdersPicksAlongTheLongerSide)
 {
     struct Case
@@ -117,6 +118,11 @@ TEST_F(GraphWindowTest, DistributionOrdersPicksAlongTheLongerSide)
         {"one point", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, kStress, {3, 1, 4}, 1, {{1, 3}, {1, 1}, {1, 4}}},
         {"one pick", kHorizontal, kStress, {2}, 1, {{0, 2}}},
         {"element centres", kHorizontal, kForce, {3, 0}, 0, {{2, 0}, {2.5f, 3}}},
+        // -100 is exchanged with the first 100, which then stands behind the second.
+        {"exchange past an equal", {100, 0, 100, 0, -100, 0, 0, 0, 0, 0}, kStress, {0, 1, 2}, 0,
+         {{-100, 2}, {100, 1}, {100, 0}}},
+        {"exchange past an equal, upright", {0, -5, 0, -5, 0, 5, 0, 0, 0, 0}, kStress, {0, 1, 2}, 1,
+         {{5, 2}, {-5, 1}, {-5, 0}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

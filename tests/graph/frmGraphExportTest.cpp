@@ -75,6 +75,39 @@ struct SaveDialogAnswer
     QTimer timer;
 };
 
+// The bounding boxes of the connected groups of blue pixels.
+QList<QRect> blueBlobs(const QImage &image)
+{
+    const auto blue = [&image](int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        return qBlue(p) > 150 && qRed(p) < 120 && qGreen(p) < 120;
+    };
+    QList<QRect> blobs;
+    std::vector<bool> seen(size_t(image.width()) * size_t(image.height()));
+    for (int y0 = 0; y0 < image.height(); ++y0) {
+        for (int x0 = 0; x0 < image.width(); ++x0) {
+            if (seen[size_t(y0) * image.width() + x0] || !blue(x0, y0))
+                continue;
+            QRect box(x0, y0, 1, 1);
+            QList<QPoint> todo{{x0, y0}};
+            seen[size_t(y0) * image.width() + x0] = true;
+            while (!todo.isEmpty()) {
+                const QPoint p = todo.takeLast();
+                box |= QRect(p, QSize(1, 1));
+                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint q = p + d;
+                    if (!image.rect().contains(q) || seen[size_t(q.y()) * image.width() + q.x()] || !blue(q.x(), q.y()))
+                        continue;
+                    seen[size_t(q.y()) * image.width() + q.x()] = true;
+                    todo.append(q);
+                }
+            }
+            blobs.append(box);
+        }
+    }
+    return blobs;
+}
+
 } // namespace
 
 TEST_F(GraphWindowTest, CopyPutsTheTabSeparatedTextOnTheClipboard)
@@ -203,4 +236,54 @@ TEST_F(GraphWindowPrintTest, AMissingPrinterOrARefusingQueueIsTold)
     click(*window, "print");
     EXPECT_EQ(messages, QStringList({QStringLiteral("プリンタ[NoSuchPrinter]を開くことができません。"),
                                      QStringLiteral("プリンタを開くことができません。")}));
+}
+
+// Markers keep their size on paper: printed at 600 dpi and rendered at 150 dpi, every
+// marker of the graph and of the legend box is a blue disc of about the size in
+// millimetres it has on the screen.
+TEST_F(GraphWindowPrintTest, MarkersArePrintedAtTheirScreenSize)
+{
+    gSettings.Graph.PlotLegend = true;
+    gSettings.Graph.LegendPosition = 0;
+    gSettings.Graph.DotSize = 10;
+    gSettings.Graph.LineSize = 3;
+    gSettings.Graph.LegendCount = 1;
+    gSettings.Graph.Legends = {LegendStyle{5, 0, 1, 0xFF0000}}; // no line, blue circles
+    open(RowResult(), 0);
+    const QPointer<frmGraph> window = graph(0, picks(1, {0, 4}));
+    ASSERT_TRUE(window);
+    window->resize(500, 400);
+    QApplication::processEvents();
+    const QImage screen = window->findChild<PictureBox *>(QStringLiteral("picScreen"))->Picture();
+    const QList<QRect> onScreen = blueBlobs(screen);
+    ASSERT_EQ(onScreen.size(), 2 * 3 + 2) << "six markers and two in the legend box";
+    const double screenMm = onScreen.front().width() * 1000.0 / screen.dotsPerMeterX();
+
+    const QString caption = uniqueJobTitle(QStringLiteral("graphmarkers"));
+    window->setWindowTitle(caption);
+    click(*window, "print");
+    const QString pdf = waitForPrintedPdf(caption);
+    ASSERT_FALSE(pdf.isEmpty());
+    constexpr int dpi = 150;
+    const QImage page = renderPdfPage(pdf, dpi);
+    ASSERT_FALSE(page.isNull());
+    const QList<QRect> printed = blueBlobs(page);
+    EXPECT_EQ(printed.size(), onScreen.size());
+    for (const QRect &blob : printed) {
+        EXPECT_NEAR(blob.width() * 25.4 / dpi, screenMm, 0.3 * screenMm) << blob.x() << "," << blob.y();
+        EXPECT_NEAR(blob.height() * 25.4 / dpi, screenMm, 0.3 * screenMm) << blob.x() << "," << blob.y();
+    }
+    // A marker right of each label of the legend box.
+    const double toPx = dpi / 72.0;
+    int legendRows = 0;
+    for (const PdfWord &word : readPdfWords(pdf)) {
+        if (!word.text.contains(QStringLiteral("節点")))
+            continue;
+        ++legendRows;
+        const double middle = (word.yMin + word.yMax) / 2 * toPx;
+        EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [&](const QRect &blob) {
+            return blob.left() > word.xMax * toPx && std::abs(blob.center().y() - middle) < 3;
+        })) << word.text.toStdString();
+    }
+    EXPECT_EQ(legendRows, 2);
 }

@@ -8,6 +8,7 @@
 #include "core/mdApplication.h"
 #include "core/mdTips.h"
 #include "core/mdTipsDraw.h"
+#include "graph/GraphBarIcons.h"
 #include "graph/clsPlot.h"
 #include "platform/gdi/DeviceContext.h"
 #include "tests/support/ImageCompare.h"
@@ -138,6 +139,13 @@ TEST_F(GraphWindowViewTest, LoadsCentredAcrossATopMostWindowWithItsToolBar)
     EXPECT_EQ(keys, (QStringList{"save", "print", "copy", "image", "style", "legend"}));
     EXPECT_EQ(tips, (QStringList{"保存", "印刷", "テキストコピー", "イメージコピー", "グラフスタイル設定",
                                  "系列表示設定"}));
+    // The buttons carry the graph window's own pictures at both sizes.
+    for (const QAction *action : bar->actions()) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        EXPECT_EQ(action->icon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
+        for (const int size : {16, 32})
+            EXPECT_EQ(action->icon().pixmap(QSize(size, size)).toImage(), GraphBarIcons::image(action->objectName(), size));
+    }
     EXPECT_TRUE(button(*window, "legend")->isEnabled());
     EXPECT_TRUE(button(*window, "legend")->isCheckable());
     // The drawing area fills the window below the tool bar; the list hides at first.
