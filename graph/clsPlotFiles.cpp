@@ -6,11 +6,11 @@
 #include "core/mdTips.h"
 #include "graph/PlotCsvLine.h"
 #include "platform/text/Cp932.h"
+#include "platform/vb/LoadPicture.h"
 #include "platform/vb/Runtime.h"
 #include "platform/vb/WholeFile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -200,8 +200,9 @@ void clsPlot::StyleSave(const QString &strFileName)
 
 void clsPlot::StyleLoad(const QString &strFileName)
 {
-    QFile file(strFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    vb::FileRead read = vb::ReadWholeFile(strFileName, mdTips::kMaxTextFileBytes);
+    QBuffer file(&read.bytes);
+    if (!read.ok() || !file.open(QIODevice::ReadOnly))
         return;
     enum class Section { None, General, Axis };
     Section section = Section::None;
@@ -221,7 +222,7 @@ void clsPlot::StyleLoad(const QString &strFileName)
         } else if (key == u"backcolor") {
             m_backColor = mdTips::ParseColor(value);
         } else if (key == u"picture") {
-            if (QImage image(value); !image.isNull())
+            if (QImage image = vb::LoadPicture(value); !image.isNull())
                 m_picture = std::make_shared<QImage>(std::move(image));
         } else if (section == Section::Axis) {
             applyAxisKey(axis, key, value);
