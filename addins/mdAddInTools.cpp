@@ -7,10 +7,9 @@
 #include "core/clsStringArray.h"
 #include "core/mdTips.h"
 #include "model/ResultModel.h"
+#include "platform/drawlib/AddinModule.h"
 #include "platform/vb/MsgBox.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 
 #include <utility>
@@ -25,14 +24,6 @@ std::vector<ToolInfo> gToolList;
 QString toolsKey()
 {
     return settingRegistry::productKey() + QStringLiteral("\\Tools");
-}
-
-// The file started is the file checked: an absolute path of a regular file, without the
-// wildcards a file search would have matched against other names.
-bool isStartable(const QString &module)
-{
-    return QDir::isAbsolutePath(module) && !module.contains(u'*') && !module.contains(u'?')
-           && QFileInfo(module).isFile();
 }
 
 // One argument of a tool's template; quoted when any double quote was written in it.
@@ -122,7 +113,7 @@ bool ReadTool(const QString &keyPath, ToolInfo &tool)
         });
         reg.CloseRegKey();
     }
-    tool.Missing = !isStartable(tool.Module);
+    tool.Missing = !drawlib::AddinModule::IsStartableFile(tool.Module);
     return !tool.Missing;
 }
 
@@ -169,7 +160,7 @@ void RunTool(int32_t index)
     if (index < 0 || index >= GetToolCount())
         return;
     const ToolInfo tool = gToolList[size_t(index)];
-    if (tool.Missing || !isStartable(tool.Module)
+    if (tool.Missing || !drawlib::AddinModule::IsStartableFile(tool.Module)
         || !QProcess::startDetached(tool.Module, ToolArguments(tool.Args, BuildToolMacros())))
         vb::MsgBox(QStringLiteral("このモジュールを実行することはできません。"), vb::vbCritical);
 }

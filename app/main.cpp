@@ -31,7 +31,7 @@ void onTerminate(int signal)
 // through the program's own ending.
 void endOnTermination(QApplication &app)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0)
         return;
     auto *notifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {

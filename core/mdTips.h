@@ -126,8 +126,12 @@ QStringList SplitTokens(const QString &line, const QString &commentChar = QStrin
 // ---- Paths, files and windows --------------------------------------------------------
 // The separator argument's first character is used; "/" when it is empty.
 
+// The largest text file read whole: larger ones read as unreadable.
+constexpr qint64 kMaxTextFileBytes = qint64(256) * 1024 * 1024;
+
 // Up to maxBytes bytes of the file (all of it when maxBytes <= 0) decoded from CP932;
-// empty for a missing or unreadable file.
+// empty for a missing or unreadable file, for anything but a regular file, and for a
+// whole file larger than kMaxTextFileBytes.
 QString ReadTextFile(const QString &path, int32_t maxBytes = 0);
 
 // Reads the next key = value entry of a text file (CP932 lines): comments are cut,

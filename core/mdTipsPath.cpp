@@ -2,9 +2,9 @@
 #include "core/mdTips.h"
 
 #include "platform/text/Cp932.h"
+#include "platform/vb/WholeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
@@ -54,23 +54,20 @@ QRegularExpression wildcardExpression(const QString &pattern)
 
 QString ReadTextFile(const QString &path, int32_t maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    qint64 n = file.size();
-    if (maxBytes > 0)
-        n = std::min<qint64>(n, maxBytes);
-    return text::fromAnsi(file.read(n));
+    const vb::FileRead read = maxBytes > 0
+                                  ? vb::ReadWholeFile(path, maxBytes, vb::Oversize::ReadPart)
+                                  : vb::ReadWholeFile(path, kMaxTextFileBytes);
+    return text::fromAnsi(read.bytes);
 }
 
 bool ReadIniLine(QIODevice &file, IniEntry &entry, const QString &commentChar)
 {
+    // Continued lines are appended in place: joining them costs their length, not its square.
     QString pending;
     while (!file.atEnd()) {
-        const QString text = pending + StripComment(readAnsiLine(file), commentChar).trimmed();
-        if (text.isEmpty())
+        pending += StripComment(readAnsiLine(file), commentChar).trimmed();
+        if (pending.isEmpty())
             continue;
-        pending = text;
         if (!pending.endsWith(u'\\'))
             break;
         pending.chop(1);

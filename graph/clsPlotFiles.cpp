@@ -6,6 +6,7 @@
 #include "core/mdTips.h"
 #include "graph/PlotCsvLine.h"
 #include "platform/text/Cp932.h"
+#include "platform/vb/LoadPicture.h"
 #include "platform/vb/Runtime.h"
 #include "platform/vb/WholeFile.h"
 
@@ -19,9 +20,6 @@
 namespace {
 
 const QString kIndent = QStringLiteral("    ");
-// A style file is a few dozen short lines; a larger file is not read.
-constexpr qint64 kMaxStyleBytes = 1024 * 1024;
-
 // The lines, each ending in CR LF, written to path whole or not at all.
 bool writeLines(const QString &path, const QStringList &lines)
 {
@@ -233,7 +231,7 @@ void clsPlot::StyleSave(const QString &strFileName)
 void clsPlot::StyleLoad(const QString &strFileName)
 {
     // The entries are read line by line; a bare CR ends a line as CR LF and LF do.
-    vb::FileRead read = vb::ReadWholeFile(strFileName, kMaxStyleBytes);
+    vb::FileRead read = vb::ReadWholeFile(strFileName, mdTips::kMaxTextFileBytes);
     if (!read.ok())
         return;
     QByteArray bytes = withLfLineEnds(std::move(read.bytes));
@@ -259,7 +257,7 @@ void clsPlot::StyleLoad(const QString &strFileName)
         } else if (key == u"backcolor") {
             m_backColor = mdTips::ParseColor(value);
         } else if (key == u"picture") {
-            if (QImage image(value); !image.isNull())
+            if (QImage image = vb::LoadPicture(value); !image.isNull())
                 m_picture = std::make_shared<QImage>(std::move(image));
         } else if (section == Section::Axis) {
             applyAxisKey(axis, key, value);

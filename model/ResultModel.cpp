@@ -5,9 +5,8 @@
 #include "model/ResultFile.h"
 #include "model/ResultModelPrivate.h"
 #include "platform/text/Cp932.h"
+#include "platform/vb/WholeFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -91,10 +90,8 @@ bool CheckFileHeader(const QString &path, const QString &signature)
         return true;
     // Missing bytes (no file, a short file) stay zero. Only regular files are read: a
     // pipe or a device would block the read or never end.
-    QByteArray head(signature.size(), '\0');
-    QFile file(path);
-    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
-        file.read(head.data(), head.size());
+    QByteArray head = vb::ReadWholeFile(path, signature.size(), vb::Oversize::ReadPart).bytes;
+    head.append(signature.size() - head.size(), '\0');
     return text::fromAnsi(head).toLower() == signature.toLower();
 }
 

@@ -2,6 +2,7 @@
 #include "platform/drawlib/Addin.h"
 
 #include "examples/addins/velorn_addin.h"
+#include "platform/vb/LoadPicture.h"
 
 #include <QFile>
 
@@ -43,7 +44,7 @@ Addin::Addin(const QString &recordKey, const QString &fileName, const ModuleDesc
     , m_description(description)
 {
     if (!description.IconFile.isEmpty())
-        m_icon = QImage(description.IconFile);
+        m_icon = vb::LoadPicture(description.IconFile);
 }
 
 Addin::~Addin() = default;

@@ -98,9 +98,13 @@ void AddinManager::Refresh()
                 items.append(*kept);
                 continue;
             }
-            ModuleDescription description{text(*record, kName), text(*record, kDescription),
-                                          text(*record, kProvider), text(*record, kVersion),
-                                          text(*record, kIcon)};
+            // A record is shown as its descriptor was, whoever wrote it.
+            using AddinModule::ShownText;
+            ModuleDescription description{
+                ShownText(text(*record, kName)),
+                ShownText(text(*record, kDescription), AddinModule::LineBreaks::Keep),
+                ShownText(text(*record, kProvider)), ShownText(text(*record, kVersion)),
+                text(*record, kIcon)};
             items.append(std::make_shared<Addin>(key, text(*record, kFile), description));
         }
     }
@@ -121,7 +125,7 @@ ModuleFileList AddinManager::FindModules(const QString &folder, bool bAll)
             continue;
         list.append(std::make_shared<ModuleFile>(weak_from_this(), path,
                                                  AddinModule::ReadDescriptor(path),
-                                                 AddinModule::IsSharedObjectForThisMachine(path)));
+                                                 AddinModule::IsRunnableModule(path)));
     }
     return list;
 }
@@ -142,8 +146,7 @@ bool AddinManager::install(const ModuleFile &file)
     const QString path = file.FileName();
     const QString canonicalPath = QFileInfo(path).canonicalFilePath();
     const std::optional<ModuleDescription> description = AddinModule::ReadDescriptor(path);
-    if (canonicalPath.isEmpty() || isInstalled(canonicalPath) || !description
-        || !AddinModule::IsSharedObjectForThisMachine(path))
+    if (canonicalPath.isEmpty() || isInstalled(canonicalPath) || !description)
         return false;
     QString error;
     std::unique_ptr<LoadedModule> module = LoadedModule::load(path, error);

@@ -2,7 +2,9 @@
 #include "platform/drawlib/AddinModule.h"
 
 #include "examples/addins/velorn_addin.h"
+#include "platform/vb/WholeFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -31,14 +33,12 @@ struct ElfIdentity
 // The identity of the ELF file at path; nothing when it is no ELF file.
 std::optional<ElfIdentity> readElfIdentity(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     // e_type and e_machine follow e_ident at the same place in both classes.
     std::array<unsigned char, EI_NIDENT + 4> header{};
-    if (file.read(reinterpret_cast<char *>(header.data()), qint64(header.size()))
-        != qint64(header.size()))
+    const vb::FileRead read = vb::ReadWholeFile(path, qint64(header.size()), vb::Oversize::ReadPart);
+    if (!read.ok() || read.bytes.size() != qsizetype(header.size()))
         return std::nullopt;
+    std::memcpy(header.data(), read.bytes.constData(), header.size());
     if (std::memcmp(header.data(), ELFMAG, SELFMAG) != 0)
         return std::nullopt;
     ElfIdentity identity;
@@ -59,6 +59,14 @@ const std::optional<ElfIdentity> &thisMachine()
     static const std::optional<ElfIdentity> identity =
         readElfIdentity(QStringLiteral("/proc/self/exe"));
     return identity;
+}
+
+// The marks, embeddings, overrides and isolates that reorder or disguise the text around them.
+bool isDirectionFormat(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E)
+           || (u >= 0x2066 && u <= 0x2069);
 }
 
 // An optional text of the descriptor: absent gives "", another type fails.
@@ -87,11 +95,10 @@ QString DescriptorPath(const QString &modulePath)
 
 std::optional<ModuleDescription> ReadDescriptor(const QString &modulePath)
 {
-    QFile file(DescriptorPath(modulePath));
-    if (!QFileInfo(file).isFile() || file.size() > kMaxDescriptorBytes
-        || !file.open(QIODevice::ReadOnly))
+    const vb::FileRead read = vb::ReadWholeFile(DescriptorPath(modulePath), kMaxDescriptorBytes);
+    if (!read.ok())
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(kMaxDescriptorBytes));
+    const QJsonDocument document = QJsonDocument::fromJson(read.bytes);
     if (!document.isObject())
         return std::nullopt;
     const QJsonObject object = document.object();
@@ -102,10 +109,10 @@ std::optional<ModuleDescription> ReadDescriptor(const QString &modulePath)
         || !readText(object, "provider", description.Provider)
         || !readText(object, "version", description.Version) || !readText(object, "icon", icon))
         return std::nullopt;
-    description.Name = description.Name.simplified();
-    description.Provider = description.Provider.simplified();
-    description.Version = description.Version.simplified();
-    description.Description = description.Description.trimmed();
+    description.Name = ShownText(description.Name.simplified());
+    description.Provider = ShownText(description.Provider.simplified());
+    description.Version = ShownText(description.Version.simplified());
+    description.Description = ShownText(description.Description.trimmed(), LineBreaks::Keep);
     if (description.Name.isEmpty())
         return std::nullopt;
     // Only a file beside the module: no folders, nothing above it.
@@ -114,14 +121,35 @@ std::optional<ModuleDescription> ReadDescriptor(const QString &modulePath)
     return description;
 }
 
+QString ShownText(const QString &text, LineBreaks lineBreaks)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if ((c == u'\n' && lineBreaks == LineBreaks::Keep)
+            || (c.category() != QChar::Other_Control && !isDirectionFormat(c)))
+            shown.append(c);
+    }
+    return shown;
+}
+
+bool IsStartableFile(const QString &path)
+{
+    return QDir::isAbsolutePath(path) && !path.contains(u'*') && !path.contains(u'?')
+           && QFileInfo(path).isFile();
+}
+
 bool IsSharedObjectForThisMachine(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
-        return false;
     const std::optional<ElfIdentity> module = readElfIdentity(path);
     const std::optional<ElfIdentity> &self = thisMachine();
     return module && self && module->type == ET_DYN && module->elfClass == self->elfClass
            && module->byteOrder == self->byteOrder && module->machine == self->machine;
+}
+
+bool IsRunnableModule(const QString &path)
+{
+    return IsStartableFile(path) && IsSharedObjectForThisMachine(path);
 }
 
 } // namespace AddinModule
@@ -134,6 +162,10 @@ LoadedModule::~LoadedModule()
 
 std::unique_ptr<LoadedModule> LoadedModule::load(const QString &path, QString &error)
 {
+    if (!AddinModule::IsRunnableModule(path)) {
+        error = QStringLiteral("このモジュールを実行することはできません。");
+        return nullptr;
+    }
     std::unique_ptr<LoadedModule> module(new LoadedModule);
     dlerror();
     module->m_handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);

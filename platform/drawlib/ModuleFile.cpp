@@ -8,15 +8,15 @@
 namespace drawlib {
 
 ModuleFile::ModuleFile(std::weak_ptr<AddinManager> manager, const QString &fileName,
-                       const std::optional<ModuleDescription> &description, bool sharedObject)
+                       const std::optional<ModuleDescription> &description, bool runnable)
     : m_manager(std::move(manager))
     , m_fileName(fileName)
-    , m_cannotInstall(!description || !sharedObject)
+    , m_cannotInstall(!description || !runnable)
 {
     if (description)
         m_description = *description;
     else
-        m_description.Name = QFileInfo(fileName).fileName();
+        m_description.Name = AddinModule::ShownText(QFileInfo(fileName).fileName());
 }
 
 bool ModuleFile::Install() const

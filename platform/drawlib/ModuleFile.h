@@ -17,15 +17,15 @@ public:
     // The file at fileName, as its descriptor describes it (description is nothing when
     // the descriptor is missing or invalid: the name is then the file's name).
     ModuleFile(std::weak_ptr<AddinManager> manager, const QString &fileName,
-               const std::optional<ModuleDescription> &description, bool sharedObject);
+               const std::optional<ModuleDescription> &description, bool runnable);
 
     const QString &Name() const { return m_description.Name; }
     const QString &FileName() const { return m_fileName; }
     const QString &Description() const { return m_description.Description; }
     const QString &Provider() const { return m_description.Provider; }
     const QString &Version() const { return m_description.Version; }
-    // True for a file that is not a shared object of this machine or lacks a valid
-    // descriptor.
+    // True for a file that is no runnable module (AddinModule::IsRunnableModule) or lacks
+    // a valid descriptor.
     bool CannotInstall() const { return m_cannotInstall; }
 
     // Installs the module through the manager that found it: loads it and records it.

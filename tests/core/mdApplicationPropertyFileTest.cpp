@@ -4,6 +4,7 @@
 #include "model/ResultModel.h"
 #include "platform/text/Cp932.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/WaitingFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -485,4 +486,23 @@ TEST_F(PropertyFileTest, SecondResultWithoutPropertyFileKeepsOnlyTheContourRange
     EXPECT_TRUE(s.Contour.Reverse);
     EXPECT_FLOAT_EQ(s.Contour.Max, 12.5f);
     EXPECT_FLOAT_EQ(s.Contour.Min, -0.04f);
+}
+
+// A property file that is no regular file, or one larger than any property file (a sparse
+// file of 64 GiB here), is read as a damaged one: the reset alone, and no wait or crash.
+TEST_F(PropertyFileTest, FifoOrOversizedFileReadsAsDamaged)
+{
+    writeBody(QStringLiteral("<currentstep>2</currentstep>"));
+    ASSERT_TRUE(QFile::resize(propertyPath(), qint64(64) << 30));
+    m_model.CurrentStep = 4;
+    EXPECT_FALSE(mdApplication::LoadPropertyFile(m_settings, m_model));
+    EXPECT_EQ(m_model.CurrentStep, -1);
+
+    ASSERT_TRUE(QFile::remove(propertyPath()));
+    const testsupport::WaitingFifo fifo(propertyPath());
+    ASSERT_TRUE(fifo.made());
+    m_model.CurrentStep = 4;
+    EXPECT_FALSE(mdApplication::LoadPropertyFile(m_settings, m_model));
+    EXPECT_EQ(m_model.CurrentStep, -1);
+    EXPECT_EQ(fifo.releasedReaders(), 0);
 }

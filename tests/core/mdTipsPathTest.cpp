@@ -2,6 +2,7 @@
 #include "core/mdTips.h"
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/WaitingFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -198,4 +199,48 @@ TEST(mdTipsPath, CenteredOriginHalvesTowardZero)
     EXPECT_EQ(CenteredOrigin(QRect(0, 0, 1920, 1080), QSize(801, 601)), QPoint(559, 239));
     EXPECT_EQ(CenteredOrigin(QRect(100, 50, 800, 600), QSize(200, 100)), QPoint(400, 300));
     EXPECT_EQ(CenteredOrigin(QRect(0, 0, 100, 100), QSize(301, 301)), QPoint(-100, -100));
+}
+
+// A FIFO never blocks a read, and a file beyond the bound of a whole read (a sparse one of
+// 64 GiB here) reads as unreadable instead of being allocated; a bounded read still gives
+// its first bytes.
+TEST(mdTipsPath, ReadTextFileReadsOnlyBoundedRegularFiles)
+{
+    QTemporaryDir dir;
+    const testsupport::WaitingFifo fifo(dir.filePath(QStringLiteral("fifo.txt")));
+    ASSERT_TRUE(fifo.made());
+    EXPECT_EQ(ReadTextFile(dir.filePath(QStringLiteral("fifo.txt"))), QString());
+    EXPECT_EQ(ReadTextFile(dir.filePath(QStringLiteral("fifo.txt")), 10), QString());
+    EXPECT_EQ(fifo.releasedReaders(), 0);
+
+    for (const qint64 size : {kMaxTextFileBytes + 1, qint64(64) << 30}) {
+        const QString path = dir.filePath(QStringLiteral("large.txt"));
+        testsupport::WriteFileBytes(path, "head");
+        ASSERT_TRUE(QFile::resize(path, size));
+        EXPECT_EQ(ReadTextFile(path), QString()) << size;
+        EXPECT_EQ(ReadTextFile(path, 4), QStringLiteral("head")) << size;
+    }
+}
+
+// Continued lines are joined in one pass: a million of them make one entry at once. Each
+// line is trimmed before its "\" goes, so the blank before it stays.
+TEST(mdTipsPath, ReadIniLineJoinsManyContinuedLines)
+{
+    constexpr int kLines = 1000000;
+    QByteArray text = "key = ";
+    text.reserve(kLines * 6 + 32);
+    for (int i = 0; i < kLines; ++i)
+        text += "ab \\\r\n";
+    text += "end\r\nnext = 1\r\n";
+    QBuffer buffer(&text);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+
+    IniEntry entry;
+    ASSERT_TRUE(ReadIniLine(buffer, entry));
+    EXPECT_EQ(entry.Key, QStringLiteral("key"));
+    ASSERT_EQ(entry.Value.size(), qsizetype(kLines) * 3 + 3);
+    EXPECT_TRUE(entry.Value.startsWith(QStringLiteral("ab ab ab ")));
+    EXPECT_TRUE(entry.Value.endsWith(QStringLiteral("ab end")));
+    ASSERT_TRUE(ReadIniLine(buffer, entry));
+    EXPECT_EQ(entry.Key, QStringLiteral("next"));
 }

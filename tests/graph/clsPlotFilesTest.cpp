@@ -7,6 +7,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/UnwritableFolder.h"
+#include "tests/support/WaitingFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -399,4 +400,29 @@ TEST(clsPlotStyle, SectionsAndKeysInAnyCase)
     // A missing file changes nothing.
     plot.StyleLoad(dir.filePath(QStringLiteral("missing.sty")));
     EXPECT_EQ(plot.ScaleMax(1), 9.5f);
+}
+
+// A picture or a style file that is a FIFO reads as missing at once, and the rest of the
+// style file still applies.
+TEST(clsPlotStyle, FifoPictureOrStyleFileNeverBlocks)
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("back.bmp"));
+    const testsupport::WaitingFifo pictureFifo(picture);
+    ASSERT_TRUE(pictureFifo.made());
+    const QString path = dir.filePath(QStringLiteral("look.sty"));
+    WriteFileBytes(path, "[General]\n  background=2\n  picture=" + QFile::encodeName(picture)
+                             + "\n  orientation=2\n");
+    clsPlot plot;
+    plot.StyleLoad(path);
+    EXPECT_FALSE(plot.Picture());
+    EXPECT_EQ(plot.BackStyle(), 2);
+    EXPECT_EQ(plot.Orientation(), 2);
+    EXPECT_EQ(pictureFifo.releasedReaders(), 0);
+
+    const testsupport::WaitingFifo styleFifo(dir.filePath(QStringLiteral("fifo.sty")));
+    ASSERT_TRUE(styleFifo.made());
+    plot.StyleLoad(dir.filePath(QStringLiteral("fifo.sty")));
+    EXPECT_EQ(plot.Orientation(), 2);
+    EXPECT_EQ(styleFifo.releasedReaders(), 0);
 }
