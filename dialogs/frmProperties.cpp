@@ -1,6 +1,7 @@
 // The result properties window, built in code.
 #include "dialogs/frmProperties.h"
 
+#include "core/WorkProgress.h"
 #include "core/mdApplicationPropertyFile.h"
 #include "core/mdTips.h"
 #include "core/mdTipsDraw.h"
@@ -186,18 +187,28 @@ bool frmProperties::SaveList(const QString &path)
         return false;
     }
     const bool csv = QFileInfo(path).suffix().toLower() == u"csv";
-    QString text;
+    QByteArray bytes;
     const auto addRow = [&](const QString &item, const QString &content) {
-        text += csv ? csvField(item) + u',' + csvField(content) : textField(item) + u'\t' + textField(content);
-        text += u'\n';
+        bytes += (csv ? csvField(item) + u',' + csvField(content) : textField(item) + u'\t' + textField(content))
+                     .toUtf8();
+        bytes += '\n';
     };
     addRow(m_list->headerData(0, Qt::Horizontal).toString(), m_list->headerData(1, Qt::Horizontal).toString());
+    // An open section of a million records takes seconds: the rows are gathered under the
+    // progress window, and nothing is written unless the gathering ends uncancelled.
     const int rows = m_list->rowCount();
-    for (int row = 0; row < rows; ++row)
+    WorkProgress progress(this, rows, [rows](int32_t done) {
+        return QStringLiteral("一覧を保存しています。 (%1 / %2)").arg(done).arg(rows);
+    });
+    constexpr int RowsPerReport = 4096;
+    for (int row = 0; row < rows; ++row) {
         addRow(m_list->text(row, 0), m_list->text(row, 1));
+        if (((row + 1) % RowsPerReport == 0 || row + 1 == rows) && !progress.advance(row + 1))
+            return false;
+    }
 
     QString error;
-    if (!vb::WriteWholeFile(path, text.toUtf8(), &error)) {
+    if (!vb::WriteWholeFile(path, bytes, &error)) {
         vb::MsgBox(QStringLiteral("ファイルを保存することができません。\r\n") + path + QStringLiteral("\r\n") + error,
                    vb::vbCritical);
         return false;

@@ -23,8 +23,9 @@ public:
     QTreeView *view() const { return lvProperties; }
 
     // Writes the rows as shown to path: comma-separated values for a ".csv" name,
-    // otherwise one tab-separated line per row. The result file and its property file
-    // are refused; a failure is reported. False when nothing was written.
+    // otherwise one tab-separated line per row, gathered under the progress window. The
+    // result file and its property file are refused; a failure is reported; a cancel
+    // leaves the file as it was. False when nothing was written.
     bool SaveList(const QString &path);
 
 protected:

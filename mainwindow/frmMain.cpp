@@ -272,7 +272,7 @@ bool frmMain::Form_KeyDown(int key, Qt::KeyboardModifiers shift)
     else
         target = ctrl ? last : std::min(current + 1, last);
     if (last >= 0 && target != current)
-        step->setListIndex(static_cast<int16_t>(target));
+        step->setListIndex(target);
     return true;
 }
 

@@ -27,10 +27,10 @@ void frmMain::RunAddinTool(int32_t index)
     // Through the combos, so the choice loads, repaints and keeps the picks as a user's does.
     if (position.Item) {
         if (bar::Tool *item = m_bar->tool(QStringLiteral("miDrawContourItem")))
-            item->setListIndex(static_cast<int16_t>(*position.Item));
+            item->setListIndex(*position.Item);
     }
     if (position.Step) {
         if (bar::Tool *step = m_bar->tool(QStringLiteral("miDrawStep")))
-            step->setListIndex(static_cast<int16_t>(*position.Step));
+            step->setListIndex(*position.Step);
     }
 }

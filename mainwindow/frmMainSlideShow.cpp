@@ -111,7 +111,7 @@ void frmMain::ToggleSlideShow()
             mdVelornResultModel::LoadStep(nSavedStep, gResultModel.CurrentItem, gResultModel, false,
                                           gSettings.Difference.StandardStep);
             if (step)
-                step->setListIndex(static_cast<int16_t>(std::clamp(nSavedStep, -1, step->listCount() - 1)));
+                step->setListIndex(std::clamp(nSavedStep, -1, step->listCount() - 1));
         }
         EnableTool(QStringLiteral("miDrawStep"), true);
     }
@@ -143,7 +143,7 @@ void frmMain::timSlideShow_Timer()
     if (n >= gResultModel.StepCount)
         n = 0;
     // The combo's change loads the step and repaints.
-    step->setListIndex(static_cast<int16_t>(n));
+    step->setListIndex(n);
 }
 
 void frmMain::SlidePause(bar::Tool *tool)

@@ -63,7 +63,7 @@ void frmMain::UpdateToolStates(bool bOpened)
         for (int32_t k = 1; k <= model.StepCount; ++k)
             step->listAdd(QStringLiteral("ステップ - ") + QString::number(k));
         // A current step beyond the list (or none loaded) selects nothing.
-        step->setListIndex(static_cast<int16_t>(std::clamp(model.CurrentStep, -1, step->listCount() - 1)));
+        step->setListIndex(std::clamp(model.CurrentStep, -1, step->listCount() - 1));
     }
     const VectorSettings &vector = gSettings.Vector;
     if (vectorItem) {
@@ -71,14 +71,13 @@ void frmMain::UpdateToolStates(bool bOpened)
         for (const VectorItemSet &set : vector.Items.mid(0, std::max(vector.ItemCount, 0)))
             vectorItem->listAdd(set.Name);
         const int selected = std::min(vector.DefaultItem, vectorItem->listCount() - 1);
-        vectorItem->setListIndex(static_cast<int16_t>(std::max(selected, -1)));
+        vectorItem->setListIndex(std::max(selected, -1));
     }
     if (contourItem) {
         contourItem->listClear();
         for (const ResultItem &item : model.Items)
             contourItem->listAdd(item.Name);
-        contourItem->setListIndex(
-            static_cast<int16_t>(std::clamp(model.CurrentItem, -1, contourItem->listCount() - 1)));
+        contourItem->setListIndex(std::clamp(model.CurrentItem, -1, contourItem->listCount() - 1));
     }
 
     auto check = [this](const char *name, bool checked) {

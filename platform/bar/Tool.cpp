@@ -109,7 +109,7 @@ void Tool::listClear()
     syncCombos();
 }
 
-bool Tool::setListIndex(int16_t index)
+bool Tool::setListIndex(int32_t index)
 {
     if (index < -1 || index >= m_list.size())
         return false;
@@ -167,7 +167,7 @@ QAction *Tool::createAction(Band *band, const QString &text)
         shown->installEventFilter(this);
         widgetAction->setDefaultWidget(shown);
         connect(combo, &QComboBox::activated, this,
-                [this](int index) { setListIndex(int16_t(index)); });
+                [this](int index) { setListIndex(index); });
         placement.combo = combo;
         placement.action = widgetAction;
     } else {

@@ -75,8 +75,8 @@ public:
     QString listItem(int index) const { return m_list.value(index); }
     void listAdd(const QString &entry);
     void listClear();
-    int16_t listIndex() const { return m_listIndex; }
-    bool setListIndex(int16_t index);
+    int32_t listIndex() const { return m_listIndex; }
+    bool setListIndex(int32_t index);
 
     // The QActions that show this tool, one per band placement.
     QList<QAction *> actions() const;
@@ -121,7 +121,7 @@ private:
     QIcon m_image;
     QPointer<Band> m_subBand;
     QStringList m_list;
-    int16_t m_listIndex = -1;
+    int32_t m_listIndex = -1;
     QList<Placement> m_placements;
 };
 

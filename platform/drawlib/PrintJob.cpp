@@ -5,6 +5,7 @@
 #include "platform/drawlib/PrinterOptions.h"
 #include "platform/drawlib/PrinterPage.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/vb/Runtime.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -21,6 +22,9 @@ namespace {
 // orientation of the page; returns the queue's reason when it does not take the job.
 QString submitJob(const PrinterPage &page, const QString &file, const QString &title)
 {
+    if (!vb::PrintersAnswer())
+        return QStringLiteral("The printing system does not answer; the page for \"%1\" was not sent.")
+            .arg(page.PrinterName());
     cups_option_t *options = nullptr;
     int count = 0;
     const QMap<QString, QString> stored = PrinterOptions::Stored(page.PrinterName());

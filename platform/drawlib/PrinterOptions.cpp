@@ -3,6 +3,7 @@
 #include "platform/drawlib/PrinterOptions.h"
 
 #include "platform/registry/RegistryKey.h"
+#include "platform/vb/Runtime.h"
 
 #include <QFile>
 
@@ -32,7 +33,7 @@ QList<PrinterOption> PrinterOptions::Offered(const QString &printer)
     QList<PrinterOption> options;
     // A queue name is the printer name without an instance part ("queue/instance").
     const QByteArray queue = printer.section(QLatin1Char('/'), 0, 0).toUtf8();
-    if (queue.isEmpty())
+    if (queue.isEmpty() || !vb::PrintersAnswer())
         return options;
     const char *file = cupsGetPPD(queue.constData());
     if (!file)

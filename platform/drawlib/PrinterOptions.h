@@ -27,7 +27,8 @@ struct PrinterOption
 namespace PrinterOptions {
 
 // The options the printer's queue reports, in its order; the paper size is left out (the
-// page chooses it). Empty when the queue reports none or cannot be asked.
+// page chooses it). Empty when the queue reports none or cannot be asked, as when the
+// printing system does not answer (vb::PrintersAnswer).
 QList<PrinterOption> Offered(const QString &printer);
 
 // The choices kept for the printer: option keyword to choice keyword; empty for none.

@@ -30,7 +30,7 @@ PrinterPage::~PrinterPage() = default;
 
 std::unique_ptr<PrinterPage> PrinterPage::create(const QString &printer, int32_t orientation, int32_t paperCode)
 {
-    if (printer.isEmpty())
+    if (printer.isEmpty() || !vb::PrintersAnswer())
         return nullptr;
     const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
     if (info.isNull())
@@ -53,6 +53,8 @@ std::unique_ptr<PrinterPage> PrinterPage::create(const QString &printer, int32_t
 
 QStringList PrinterPage::InstalledPrinters()
 {
+    if (!vb::PrintersAnswer())
+        return {};
     QStringList names = QPrinterInfo::availablePrinterNames();
     const QString standard = QPrinterInfo::defaultPrinterName();
     if (names.removeOne(standard))

@@ -23,13 +23,15 @@ class PrinterPage
 public:
     // The page of the installed printer with that name (orientation 1 portrait, any other
     // value landscape; the paper with that code, or the printer's default paper when it
-    // offers no such paper); null when no such printer is installed.
+    // offers no such paper); null when no such printer is installed or the printing system
+    // does not answer (vb::PrintersAnswer).
     static std::unique_ptr<PrinterPage> create(const QString &printer, int32_t orientation, int32_t paperCode);
     ~PrinterPage();
     PrinterPage(const PrinterPage &) = delete;
     PrinterPage &operator=(const PrinterPage &) = delete;
 
-    // The names of the installed printers, the default one first; empty when none is.
+    // The names of the installed printers, the default one first; empty when none is or
+    // the printing system does not answer (vb::PrintersAnswer).
     static QStringList InstalledPrinters();
 
     // The code of the page's paper; setting a code the printer does not offer keeps the

@@ -82,8 +82,12 @@ QString Format(T x, QAnyStringView pattern = {})
 
 // The folder the program runs from, ending with "/".
 QString AppPath();
+// True when the printing system (the CUPS scheduler) answers within about two seconds,
+// waited for under the wait cursor. Every look at the system's printers asks this first, so
+// a scheduler that does not answer holds the window no longer than that.
+bool PrintersAnswer();
 // The device name of the system's current printer: the default one, else the first
-// installed; empty when no printer is installed.
+// installed; empty when no printer is installed or the printing system does not answer.
 QString DefaultPrinterName();
 
 // The program's title: the application name (the executable's name, "velorn", unless

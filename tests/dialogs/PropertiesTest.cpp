@@ -1,6 +1,7 @@
 // The result properties window on a small result file and on a million nodes.
 #include "dialogs/frmProperties.h"
 
+#include "core/WorkProgress.h"
 #include "core/mdApplicationPropertyFile.h"
 #include "dialogs/PropertyListModel.h"
 #include "model/ResultModel.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -255,17 +257,24 @@ TEST_F(PropertiesTest, SaveDialogProposesTheResultNameAndCancelIsSilent)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST(PropertiesLarge, AMillionNodesOpenWithinASecond)
+// A result of nodes only, held in memory, nodes on a grid 1000 wide.
+ResultModel gridNodes(int32_t nodes)
 {
-    constexpr int32_t nodes = 1'000'000;
     ResultModel model;
     model.Path = QStringLiteral("/data/large.qvd");
     auto shape = std::make_shared<ResultMeshShape>();
-    shape->Nodes.resize(nodes);
+    shape->Nodes.resize(size_t(nodes));
     for (int32_t n = 0; n < nodes; ++n)
         shape->Nodes[size_t(n)] = ResultNode{float(n % 1000) * 0.5f, float(n / 1000) * 0.25f};
     model.Mesh.NodeCount = nodes;
     model.Mesh.Shape = shape;
+    return model;
+}
+
+TEST(PropertiesLarge, AMillionNodesOpenWithinASecond)
+{
+    constexpr int32_t nodes = 1'000'000;
+    const ResultModel model = gridNodes(nodes);
 
     frmProperties window(model, nullptr);
     window.show();
@@ -285,6 +294,55 @@ TEST(PropertiesLarge, AMillionNodesOpenWithinASecond)
 
     PropertiesTest::doubleClick(view, 6);
     EXPECT_EQ(window.list().rowCount(), 9);
+}
+
+// A long list is written under the progress window. Cancelled, it leaves the old file as
+// it was; run to its end, it writes the whole list.
+TEST(PropertiesLarge, SavingALongListShowsProgressAndCancels)
+{
+    constexpr int32_t nodes = 50'000;
+    const ResultModel model = gridNodes(nodes);
+    frmProperties window(model, nullptr);
+    window.list().toggle(PropertyListModel::Nodes);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("list.txt"));
+    ASSERT_TRUE(ResultFileWriter::save(target, "old list\n"));
+
+    const int shownBefore = WorkProgress::ShowAfterMs;
+    WorkProgress::ShowAfterMs = 0;
+    bool cancel = true;
+    QString label;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!progress || progress->objectName() != u"WorkProgress")
+            return;
+        label = progress->labelText();
+        if (cancel)
+            progress->findChild<QPushButton *>()->click();
+    });
+    watch.start(0);
+    EXPECT_FALSE(window.SaveList(target));
+    const QString cancelledLabel = label;
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old list\n"));
+    old.close();
+
+    cancel = false;
+    label.clear();
+    EXPECT_TRUE(window.SaveList(target));
+    watch.stop();
+    WorkProgress::ShowAfterMs = shownBefore;
+    EXPECT_TRUE(cancelledLabel.startsWith(QStringLiteral("一覧を保存しています。 ("))) << cancelledLabel.toStdString();
+    EXPECT_TRUE(label.endsWith(QStringLiteral(" / 50009)"))) << label.toStdString();
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(saved.readAll()).split(u'\n');
+    ASSERT_EQ(lines.size(), 1 + 9 + nodes + 1); // column names, the rows, the final line end
+    EXPECT_EQ(lines[8], QStringLiteral("\t1 : 0.000, 0.000"));
+    EXPECT_EQ(lines[7 + nodes], QStringLiteral("\t50000 : 499.500, 12.250"));
+    EXPECT_EQ(lines[8 + nodes], QStringLiteral("要素\t0"));
 }
 
 } // namespace

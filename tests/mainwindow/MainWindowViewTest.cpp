@@ -6,6 +6,7 @@
 #include "platform/bar/ActiveBar.h"
 #include "platform/vb/MsgBox.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
@@ -119,6 +120,42 @@ TEST_F(MainWindowTest, UpAndDownKeysStepThroughTheResult)
     ASSERT_FALSE(form->paints.empty());
     EXPECT_EQ(form->paints.back().step, 1);
     EXPECT_EQ(panel(3), QStringLiteral("1"));
+}
+
+// Steps beyond the range of 16 bits are reached by the keys and by the combo alike.
+TEST_F(MainWindowTest, EveryStepOfALongResultIsReachable)
+{
+    constexpr int32_t steps = 40'000;
+    ResultFileWriter::Result r;
+    r.items = {{QStringLiteral("Stress"), -1, 0}};
+    r.nodeCount = 3;
+    r.elements = {{1, 2, 3}};
+    r.steps.assign(steps, {1, QString(), {0}, {{0, 1, 2}}});
+    createForm(writeResult(QStringLiteral("long.qvd"), r));
+    bar::Tool *step = tool("miDrawStep");
+    ASSERT_EQ(step->listCount(), steps);
+    EXPECT_EQ(step->listItem(steps - 1), QStringLiteral("ステップ - 40000"));
+    QWidget *view = form->findChild<QWidget *>(QStringLiteral("picScreen"));
+    ASSERT_NE(view, nullptr);
+
+    QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(gResultModel.CurrentStep, steps - 1);
+    EXPECT_EQ(step->listIndex(), steps - 1);
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(gResultModel.CurrentStep, steps - 2);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(gResultModel.CurrentStep, steps - 1);
+
+    // A choice in the tool bar's combo, as the user makes it.
+    auto *combo = form->findChild<QComboBox *>(QStringLiteral("miDrawStep"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), steps);
+    emit combo->activated(0);
+    EXPECT_EQ(gResultModel.CurrentStep, 0);
+    emit combo->activated(32'768);
+    EXPECT_EQ(gResultModel.CurrentStep, 32'768);
+    EXPECT_EQ(step->listIndex(), 32'768);
+    EXPECT_EQ(combo->currentIndex(), 32'768);
 }
 
 TEST_F(MainWindowTest, TogglesAndRadioChoicesRepaintWithTheirSettings)

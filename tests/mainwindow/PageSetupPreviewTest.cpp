@@ -10,9 +10,11 @@
 #include "dialogs/frmPreview.h"
 #include "tests/dialogs/PageDialogsSupport.h"
 #include "tests/support/PrintedPdf.h"
+#include "tests/support/SilentPrintServer.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -228,4 +230,19 @@ TEST_F(PageSetupPreview, WithoutPrintersBothCommandsOnlySayIt)
     cupsSetServer(nullptr);
     EXPECT_FALSE(opened);
     EXPECT_EQ(messages, QStringList(2, QStringLiteral("利用可能なプリンタがありません。")));
+
+    // A printing system that does not answer holds the window about two seconds per
+    // command, not minutes, and says the same.
+    for (const auto kind : {SilentPrintServer::Refusing, SilentPrintServer::BlackHole}) {
+        messages.clear();
+        const SilentPrintServer silent(kind);
+        ASSERT_TRUE(silent.ready());
+        QElapsedTimer clock;
+        clock.start();
+        click("miFilePrinter");
+        click("miFilePreview");
+        EXPECT_LT(clock.elapsed(), 10000) << kind;
+        EXPECT_FALSE(opened) << kind;
+        EXPECT_EQ(messages, QStringList(2, QStringLiteral("利用可能なプリンタがありません。"))) << kind;
+    }
 }

@@ -121,7 +121,7 @@ TEST_P(SlideShowCompressorTest, MovieHoldsEveryStepAsShownAndPlays)
 
     // Frame k is step k as the show paints it, caption included.
     for (int k : {1, 2}) {
-        tool("miDrawStep")->setListIndex(static_cast<int16_t>(k));
+        tool("miDrawStep")->setListIndex(k);
         const QImage expected = render(width, height).convertToFormat(QImage::Format_RGB888);
         const QImage frame = movietools::extractFrame(movie, k, dir.path());
         ASSERT_FALSE(frame.isNull());

@@ -62,7 +62,7 @@ protected:
     // Shows step k through the step combo, as the user would, and answers the picture.
     QImage showStep(int k)
     {
-        tool("miDrawStep")->setListIndex(static_cast<int16_t>(k));
+        tool("miDrawStep")->setListIndex(k);
         return form->Picture().copy();
     }
     std::vector<int32_t> paintedSteps(size_t from) const

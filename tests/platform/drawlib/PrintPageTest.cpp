@@ -4,10 +4,15 @@
 #include "platform/drawlib/Document.h"
 #include "platform/drawlib/PrinterPage.h"
 #include "platform/drawlib/clsModel.h"
+#include "platform/drawlib/PrinterOptions.h"
+#include "platform/vb/Runtime.h"
 #include "tests/support/PrintedPdf.h"
+#include "tests/support/SilentPrintServer.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPrinter>
 
 #include <cups/cups.h>
@@ -315,4 +320,47 @@ TEST(PrinterPage, NoPrintersWithoutAScheduler)
     cupsSetServer(nullptr);
     EXPECT_TRUE(printers.isEmpty());
     EXPECT_FALSE(page);
+}
+
+// A printing system that refuses connections or takes them and never answers: every
+// look at the printers gives up after about two seconds and finds none.
+TEST(PrinterPage, NoPrintersWhenThePrintingSystemDoesNotAnswer)
+{
+    for (const auto kind : {SilentPrintServer::Refusing, SilentPrintServer::BlackHole}) {
+        const SilentPrintServer silent(kind);
+        ASSERT_TRUE(silent.ready());
+        QElapsedTimer clock;
+        const auto givesUp = [&](const char *what) {
+            // Without the bound a black hole holds each of these for minutes.
+            EXPECT_LT(clock.restart(), 5000) << what << " " << kind;
+        };
+        clock.start();
+        EXPECT_FALSE(vb::PrintersAnswer()) << kind;
+        givesUp("check");
+        EXPECT_TRUE(PrinterPage::InstalledPrinters().isEmpty()) << kind;
+        givesUp("list");
+        EXPECT_TRUE(vb::DefaultPrinterName().isEmpty()) << kind;
+        givesUp("default printer");
+        EXPECT_FALSE(PrinterPage::create(PdfQueue, 1, 9)) << kind;
+        givesUp("page");
+        EXPECT_TRUE(PrinterOptions::Offered(PdfQueue).isEmpty()) << kind;
+        givesUp("options");
+        // The wait cursor shown while waiting is gone again.
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << kind;
+    }
+}
+
+// A page made while the printing system answered is not sent once it stops answering:
+// the print fails with a reason instead of waiting for ever.
+TEST_F(PrintPageTest, APageForASilentPrintingSystemIsNotSent)
+{
+    const auto page = document.CreatePrinterPage(PdfQueue, 1, 9);
+    ASSERT_TRUE(page);
+    const SilentPrintServer silent(SilentPrintServer::BlackHole);
+    ASSERT_TRUE(silent.ready());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(document.PrintPage(*page, 0));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(page->ErrorText().isEmpty());
 }
