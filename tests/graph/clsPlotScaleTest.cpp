@@ -1,6 +1,7 @@
 // The plotting engine's scales: rounded ranges and tick steps, tick texts, automatic
 // ranges, the value-to-device transform, and axes whose range cannot be drawn.
 #include "PlotImages.h"
+#include "tests/support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -241,7 +242,7 @@ TEST(clsPlotScale, ATinyStepOnAHugeManualRangeDrawsAtOnce)
     QElapsedTimer timer;
     timer.start();
     const QImage image = render(plot);
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LT(timer.elapsed(), testsupport::HangGuardMs(5000));
     // Far more ticks than pixels: a single tick position, so no grid line.
     EXPECT_EQ(countPixels(image, rgbOf(0x808080)), 0);
 }

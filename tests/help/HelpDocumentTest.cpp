@@ -1,6 +1,7 @@
 // Help document text: titles, excerpts, character references, the word test, decoding and
 // reading, over small documents written as bytes.
 #include "help/HelpDocument.h"
+#include "tests/support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -254,5 +255,5 @@ TEST(HelpDocument, HostileMarkupIsScannedInLinearTime)
     EXPECT_FALSE(FileContainsWord(QStringLiteral("word"), wordsInTags));
     EXPECT_EQ(GetTitle(blanks), QString());
     EXPECT_EQ(StripEntities(QStringLiteral("&x;").repeated(n)), QString(n, u' '));
-    EXPECT_LT(timer.elapsed(), 20000);
+    EXPECT_LT(timer.elapsed(), testsupport::HangGuardMs(20000));
 }
