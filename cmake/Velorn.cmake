@@ -45,7 +45,9 @@ function(velorn_library name)
 endfunction()
 
 # velorn_test(<name> MAIN <core|gui> DEPS <libs...>): one GoogleTest executable from the
-# folder's sources; each test case runs as its own process with a fresh home folder.
+# folder's sources; each test case runs as its own process with a fresh home folder, and
+# the whole program runs once more in a random order (<name>.shuffled), so that no test
+# depends on what another left behind.
 function(velorn_test name)
   cmake_parse_arguments(ARG "" "MAIN" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -59,6 +61,8 @@ function(velorn_test name)
   velorn_warnings(${name})
   set(environment "QT_QPA_PLATFORM=offscreen;${VELORN_SANITIZER_ENVIRONMENT}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
 endfunction()
 
 # velorn_display_test(<name> COMMAND <args...>): a test under a virtual X display of its own
