@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <QStringList>
 
+#include <atomic>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,14 +15,14 @@
 namespace {
 
 int gSignalPipe[2] = {-1, -1};
-volatile sig_atomic_t gSignalled = 0;
+std::atomic_flag gSignalled; // lock-free, so safe in a signal handler
 
 void onTerminate(int signal)
 {
     // A second signal while the first is still being handled ends the program at once.
-    if (gSignalled)
+    // Two signals may be handled on two threads at the same time: one atomic test and set.
+    if (gSignalled.test_and_set())
         ::_exit(128 + signal);
-    gSignalled = 1;
     const char byte = 1;
     // Only an async-signal-safe write here; the ending runs in the event loop.
     static_cast<void>(::write(gSignalPipe[0], &byte, 1));

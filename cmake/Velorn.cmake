@@ -6,6 +6,24 @@ function(velorn_warnings target)
     -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual -Wno-unknown-pragmas)
 endfunction()
 
+# Sanitizers for the whole build (VELORN_SANITIZE): any report ends the program with a failure,
+# so a test that provokes one fails. The tests run with the options and the leak
+# suppressions (cmake/lsan.supp: leaks inside the system libraries, not ours) in
+# VELORN_SANITIZER_ENVIRONMENT.
+set(VELORN_SANITIZER_ENVIRONMENT "")
+macro(velorn_sanitize)
+  if(VELORN_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+    add_compile_definitions(VELORN_SANITIZED)
+    set(VELORN_SANITIZER_ENVIRONMENT
+      "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1"
+      "LSAN_OPTIONS=print_stacktrace=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
+endmacro()
+
 # velorn_library(<name> DEPS <libs...>): one static library from the folder's sources.
 function(velorn_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -27,7 +45,9 @@ function(velorn_library name)
 endfunction()
 
 # velorn_test(<name> MAIN <core|gui> DEPS <libs...>): one GoogleTest executable from the
-# folder's sources; each test case runs as its own process with a fresh home folder.
+# folder's sources; each test case runs as its own process with a fresh home folder, and
+# the whole program runs once more in a random order (<name>.shuffled), so that no test
+# depends on what another left behind.
 function(velorn_test name)
   cmake_parse_arguments(ARG "" "MAIN" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -39,8 +59,10 @@ function(velorn_test name)
   target_compile_definitions(${name} PRIVATE
     VELORN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VELORN_BINARY_DIR="${PROJECT_BINARY_DIR}")
   velorn_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(environment "QT_QPA_PLATFORM=offscreen;${VELORN_SANITIZER_ENVIRONMENT}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
 endfunction()
 
 # velorn_display_test(<name> COMMAND <args...>): a test under a virtual X display of its own
@@ -49,5 +71,6 @@ endfunction()
 # the socket of a server that has just taken the same display number.
 function(velorn_display_test name)
   add_test(NAME ${name} ${ARGN})
-  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK x_display)
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK x_display
+    ENVIRONMENT "${VELORN_SANITIZER_ENVIRONMENT}")
 endfunction()

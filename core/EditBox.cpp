@@ -18,7 +18,8 @@ class EditBoxFilter : public QObject
 {
 public:
     EditBoxFilter(QWidget *box, QLineEdit *edit, std::function<void()> leaveCheck)
-        : QObject(box), m_edit(edit), m_leaveCheck(std::move(leaveCheck))
+        : QObject(box), m_boxClass(box->metaObject()), m_edit(edit),
+          m_leaveCheck(std::move(leaveCheck))
     {
         box->installEventFilter(this);
     }
@@ -26,6 +27,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A box destroyed, alone or with its window, still gets a focus-out from QWidget's
+        // destructor, when it is a bare QWidget and the window that owns the leave check
+        // may be gone as well: from then on the filter does nothing.
+        if (watched->metaObject() != m_boxClass) {
+            watched->removeEventFilter(this);
+            return false;
+        }
         switch (event->type()) {
         case QEvent::FocusIn:
             if (!m_edit)
@@ -72,6 +80,7 @@ private:
             m_checking = false;
     }
 
+    const QMetaObject *m_boxClass;
     QPointer<QLineEdit> m_edit; // a combo box that stops being editable drops its field
     std::function<void()> m_leaveCheck;
     bool m_checking = false;

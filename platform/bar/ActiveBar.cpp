@@ -79,6 +79,7 @@ void ActiveBar::attachTo(QMainWindow *window)
 void ActiveBar::setKeyHost(QWidget *window)
 {
     m_keyHost = window;
+    m_keyHostClass = window ? window->metaObject() : nullptr;
     // Keys go to the focused child first, so the preview watches the whole application
     // and keeps the events of this window.
     qApp->installEventFilter(this);
@@ -119,6 +120,10 @@ void ActiveBar::setHintTool(Tool *tool)
 {
     if (m_hintTool == tool)
         return;
+    if (hostInDestruction()) {
+        m_hintTool = nullptr;
+        return;
+    }
     if (Tool *previous = m_hintTool) {
         m_hintTool = nullptr;
         emit hintLeave(previous);
@@ -126,6 +131,11 @@ void ActiveBar::setHintTool(Tool *tool)
     m_hintTool = tool;
     if (tool)
         emit hintEnter(tool);
+}
+
+bool ActiveBar::hostInDestruction() const
+{
+    return m_keyHost && m_keyHost->metaObject() != m_keyHostClass;
 }
 
 void ActiveBar::removeTool(Tool *tool)

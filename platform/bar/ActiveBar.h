@@ -69,6 +69,9 @@ private:
     friend class Tool;
 
     void setHintTool(Tool *tool);
+    // True while the window the bar serves is being destroyed: QWidget's destructor still
+    // hides the window's children, after the window's own class is gone.
+    bool hostInDestruction() const;
     void removeTool(Tool *tool);
     bool isReachable(const Tool *tool, int depth) const;
     bool isBandReachable(const Band *band, int depth) const;
@@ -76,6 +79,7 @@ private:
     QList<Tool *> m_tools;
     QList<Band *> m_bands;
     QPointer<QWidget> m_keyHost;
+    const QMetaObject *m_keyHostClass = nullptr;
     QPointer<Tool> m_hintTool;
 };
 

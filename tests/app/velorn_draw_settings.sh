@@ -64,5 +64,4 @@ if before[1] < 20000 or before[0] > 1000:
 if after[0] < 20000 or after[1] > 1000:
     sys.exit("the screen does not show the blue scheme after 設定")
 PY
-kill -TERM "$pid"
-wait "$pid" || true
+close_by_sigterm

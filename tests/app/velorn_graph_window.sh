@@ -75,5 +75,4 @@ if [ "$focus" != "$main" ]; then
   exit 1
 fi
 kill -0 "$pid" || { echo "velorn ended with the graph window"; exit 1; }
-kill -TERM "$pid"
-wait "$pid" || true
+close_by_sigterm

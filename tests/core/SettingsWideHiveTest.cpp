@@ -3,6 +3,7 @@
 #include "core/AppSettings.h"
 #include "core/mdApplicationSettings.h"
 #include "platform/registry/Hive.h"
+#include "tests/support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST(SettingsWideHive, StartAndCloseStayLinear)
     timer.start();
     AppSettings loaded;
     mdApplication::LoadSettings(loaded);
-    EXPECT_LT(timer.elapsed(), 10000); // a guard against a quadratic walk, far above the real time
+    EXPECT_LT(timer.elapsed(), testsupport::HangGuardMs(10000)); // a guard against a quadratic walk, far above the real time
     EXPECT_EQ(loaded.ScaleMode, 1);
     ASSERT_EQ(loaded.Page.LabelCount, kLabels);
     EXPECT_EQ(loaded.Page.Labels.back().Text, QStringLiteral("label %1").arg(kLabels));
@@ -48,7 +49,7 @@ TEST(SettingsWideHive, StartAndCloseStayLinear)
     timer.restart();
     loaded.Page.Labels.back().Text = QStringLiteral("changed");
     mdApplication::SaveSettings(loaded);
-    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_LT(timer.elapsed(), testsupport::HangGuardMs(10000));
     const auto root = registry::readHive();
     ASSERT_TRUE(root);
     const registry::HiveKey *stored = root->find({"Software", "Project Quarn", "velorn", "1.0", "Settings"});

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 // A dialog whose default button closes it, with a text box, an editable combo box and a
@@ -128,6 +130,27 @@ TEST(EditBox, LeaveCheckThatMovesTheFocusRunsOnce)
     QTest::keyClick(d.text, Qt::Key_Return);
     EXPECT_EQ(checks, 1);
     EXPECT_TRUE(wholeTextSelected(d.text));
+}
+
+TEST(EditBox, DestroyingAFocusedBoxOrItsWindowRunsNoLeaveCheck)
+{
+    for (const bool comboFocused : {false, true}) {
+        for (const bool wholeWindow : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "combo " << comboFocused << ", window " << wholeWindow);
+            auto d = std::make_unique<EditDialog>();
+            QWidget *focused = comboFocused ? static_cast<QWidget *>(d->combo) : d->text;
+            focused->setFocus(Qt::OtherFocusReason);
+            ASSERT_TRUE(focused->hasFocus());
+            int checks = 0;
+            EditBox::Install(d->text, [&] { ++checks; });
+            EditBox::Install(d->combo, [&] { ++checks; });
+            if (wholeWindow)
+                d.reset();
+            else
+                delete focused;
+            EXPECT_EQ(checks, 0);
+        }
+    }
 }
 
 } // namespace

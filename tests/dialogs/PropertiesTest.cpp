@@ -6,6 +6,7 @@
 #include "dialogs/PropertyListModel.h"
 #include "model/ResultModel.h"
 #include "platform/vb/MsgBox.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/ResultFileWriter.h"
 
 #include <QApplication>
@@ -288,7 +289,7 @@ TEST(PropertiesLarge, AMillionNodesOpenWithinASecond)
     const qint64 elapsed = clock.elapsed();
     // A guard against inserting row by row (about a minute); bench_properties has the
     // figure, some twenty times below this bound.
-    EXPECT_LT(elapsed, 1000);
+    EXPECT_LT(elapsed, testsupport::HangGuardMs(1000));
     ASSERT_EQ(window.list().rowCount(), 9 + nodes);
     EXPECT_EQ(window.list().text(7 + nodes - 1, 1), QStringLiteral("1000000 : 499.500, 249.750"));
 

@@ -1,6 +1,7 @@
 // The plotting engine's scales: rounded ranges and tick steps, tick texts, automatic
 // ranges, the value-to-device transform, and axes whose range cannot be drawn.
 #include "PlotImages.h"
+#include "tests/support/HangGuard.h"
 
 #include <gtest/gtest.h>
 

@@ -336,6 +336,9 @@ TEST_F(GraphWindowTest, CancellingTheProgressClosesTheWindow)
 // a message and leaves no window, and nothing escapes the call.
 TEST_F(GraphWindowTest, RunningOutOfMemoryEndsTheBuildWithAMessage)
 {
+#ifdef VELORN_SANITIZED
+    GTEST_SKIP() << "AddressSanitizer's allocator ends the process where an allocation fails";
+#endif
     open(LineResult(kHorizontal, 20), kStress);
     clsMouse many;
     for (int32_t k = 0; k < 6'000'000; ++k)

@@ -2,6 +2,7 @@
 // reading, over small documents written as bytes.
 #include "help/HelpDocument.h"
 #include "platform/text/Cp932.h"
+#include "tests/support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -263,7 +264,7 @@ TEST(HelpDocument, HostileMarkupIsScannedInLinearTime)
     EXPECT_FALSE(FileContainsWord(QStringLiteral("word"), wordsInTags));
     EXPECT_EQ(GetTitle(blanks), QString());
     EXPECT_EQ(StripEntities(QStringLiteral("&x;").repeated(n)), QString(n, u' '));
-    EXPECT_LT(timer.elapsed(), 20000);
+    EXPECT_LT(timer.elapsed(), testsupport::HangGuardMs(20000));
 }
 
 // Words built to make a naive or Boyer-Moore-Horspool search quadratic, against megabytes

@@ -1,5 +1,6 @@
 // Element neighbours across the sides of present elements.
 #include "ModelTestSupport.h"
+#include "tests/support/HangGuard.h"
 
 #include <QElapsedTimer>
 
@@ -236,7 +237,7 @@ TEST_F(ModelTest, RepeatedLinesAcrossFlipsStayLinear)
         QElapsedTimer timer;
         timer.start();
         ASSERT_TRUE(LoadStep(step, 0, m, false, -1));
-        EXPECT_LT(timer.elapsed(), 5000); // a guard against a hang, far above the real time
+        EXPECT_LT(timer.elapsed(), testsupport::HangGuardMs(5000)); // a guard against a hang, far above the real time
         EXPECT_EQ(NeighboursOf(m), Reference(m));
     }
 }

@@ -363,6 +363,22 @@ TEST_F(BarFixture, HintsFollowThePointerInAMenu)
     EXPECT_EQ(leaves.at(1).at(0).value<Tool *>(), quit);
 }
 
+TEST_F(BarFixture, WindowBeingDestroyedRaisesNoHints)
+{
+    // The receivers of the hints usually belong to the window.
+    auto *window = new QMainWindow;
+    bar.attachTo(window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    actionOn(open, tools)->hover();
+    QSignalSpy enters(&bar, &ActiveBar::hintEnter);
+    QSignalSpy leaves(&bar, &ActiveBar::hintLeave);
+
+    delete window;
+    EXPECT_EQ(leaves.size(), 0);
+    EXPECT_EQ(enters.size(), 0);
+}
+
 // The bar on a window: key preview and the tool bars' own close.
 class HostedBar : public BarFixture
 {

@@ -5,6 +5,7 @@
 
 #include "platform/registry/HiveFormat.h"
 #include "platform/registry/RegistryKey.h"
+#include "tests/support/HangGuard.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -129,7 +130,7 @@ TEST_F(HiveHostileTest, WideHivesReadAndWriteInLinearTime)
     }
     key->setValue(QStringLiteral("value 7"), RegValue::fromDword(70));
     ASSERT_TRUE(key->close());
-    EXPECT_LT(timer.elapsed(), 10000); // a guard against a quadratic walk, far above the real time
+    EXPECT_LT(timer.elapsed(), testsupport::HangGuardMs(10000)); // a guard against a quadratic walk, far above the real time
 
     const auto reread = RegistryKey::open(QStringLiteral("Wide"), RegistryKey::Mode::OpenExisting);
     EXPECT_EQ(reread->values().at(7).name, QStringLiteral("Value 7"));
