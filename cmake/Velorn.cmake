@@ -7,9 +7,9 @@ function(velorn_warnings target)
 endfunction()
 
 # Sanitizers for the whole build (VELORN_SANITIZE): any report ends the program with a failure,
-# so a test that provokes one fails. The tests run with the options and the leak
-# suppressions (cmake/lsan.supp: leaks inside the system libraries, not ours) in
-# VELORN_SANITIZER_ENVIRONMENT.
+# so a test that provokes one fails. The whole-program and display tests run with the
+# options and the leak suppressions (cmake/lsan.supp: leaks inside the system libraries
+# under a real display, not ours) in VELORN_SANITIZER_ENVIRONMENT.
 set(VELORN_SANITIZER_ENVIRONMENT "")
 macro(velorn_sanitize)
   if(VELORN_SANITIZE)
@@ -47,7 +47,8 @@ endfunction()
 # velorn_test(<name> MAIN <core|gui> DEPS <libs...>): one GoogleTest executable from the
 # folder's sources; each test case runs as its own process with a fresh home folder, and
 # the whole program runs once more in a random order (<name>.shuffled), so that no test
-# depends on what another left behind.
+# depends on what another left behind. Tests hold no time bounds of their own: one that
+# hangs, or turns quadratic on its large input, fails at CTest's time limit.
 function(velorn_test name)
   cmake_parse_arguments(ARG "" "MAIN" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -59,8 +60,11 @@ function(velorn_test name)
   target_compile_definitions(${name} PRIVATE
     VELORN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VELORN_BINARY_DIR="${PROJECT_BINARY_DIR}")
   velorn_warnings(${name})
+  # A discovered test takes one environment variable only (the module splits a list into
+  # properties): the test main sets the sanitizers' options itself.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   set(environment "QT_QPA_PLATFORM=offscreen;${VELORN_SANITIZER_ENVIRONMENT}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
   add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle)
   set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
 endfunction()

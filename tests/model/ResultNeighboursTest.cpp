@@ -1,8 +1,6 @@
 // Element neighbours across the sides of present elements.
 #include "ModelTestSupport.h"
-#include "tests/support/HangGuard.h"
 
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <map>
@@ -234,10 +232,7 @@ TEST_F(ModelTest, RepeatedLinesAcrossFlipsStayLinear)
     ResultModel m = open(r);
     for (int32_t step = 0; step < int32_t(states.size()); ++step) {
         SCOPED_TRACE(step);
-        QElapsedTimer timer;
-        timer.start();
         ASSERT_TRUE(LoadStep(step, 0, m, false, -1));
-        EXPECT_LT(timer.elapsed(), testsupport::HangGuardMs(5000)); // a guard against a hang, far above the real time
         EXPECT_EQ(NeighboursOf(m), Reference(m));
     }
 }

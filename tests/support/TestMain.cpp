@@ -19,6 +19,15 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#ifdef VELORN_SANITIZED
+// Every report of the sanitizers ends the test with its stack (the address sanitizer and
+// the leak check halt by default).
+extern "C" const char *__ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+#endif
+
 namespace {
 
 // Points HOME, the settings, the hive and the temporary files into folder.
