@@ -1,11 +1,11 @@
 // The result properties window on a small result file and on a million nodes.
 #include "dialogs/frmProperties.h"
 
-#include "core/WorkProgress.h"
 #include "core/mdApplicationPropertyFile.h"
 #include "dialogs/PropertyListModel.h"
 #include "model/ResultModel.h"
 #include "platform/vb/MsgBox.h"
+#include "tests/support/ProgressWatch.h"
 #include "tests/support/ResultFileWriter.h"
 
 #include <QApplication>
@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -301,20 +302,13 @@ TEST(PropertiesLarge, SavingALongListShowsProgressAndCancels)
     const QString target = dir.filePath(QStringLiteral("list.txt"));
     ASSERT_TRUE(ResultFileWriter::save(target, "old list\n"));
 
-    const int shownBefore = WorkProgress::ShowAfterMs;
-    WorkProgress::ShowAfterMs = 0;
     bool cancel = true;
     QString label;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-        if (!progress || progress->objectName() != u"WorkProgress")
-            return;
-        label = progress->labelText();
+    auto watch = std::make_optional<testsupport::ProgressWatch>([&](QProgressDialog &progress) {
+        label = progress.labelText();
         if (cancel)
-            progress->findChild<QPushButton *>()->click();
+            testsupport::ProgressWatch::Cancel(progress);
     });
-    watch.start(0);
     EXPECT_FALSE(window.SaveList(target));
     const QString cancelledLabel = label;
     QFile old(target);
@@ -325,8 +319,7 @@ TEST(PropertiesLarge, SavingALongListShowsProgressAndCancels)
     cancel = false;
     label.clear();
     EXPECT_TRUE(window.SaveList(target));
-    watch.stop();
-    WorkProgress::ShowAfterMs = shownBefore;
+    watch.reset();
     EXPECT_TRUE(cancelledLabel.startsWith(QStringLiteral("一覧を保存しています。 ("))) << cancelledLabel.toStdString();
     EXPECT_TRUE(label.endsWith(QStringLiteral(" / 50009)"))) << label.toStdString();
     QFile saved(target);

@@ -4,16 +4,14 @@
 #include "tests/graph/GraphWindowFixture.h"
 
 #include "core/AppSettings.h"
-#include "core/WorkProgress.h"
 #include "graph/clsPlot.h"
 #include "tests/support/AddressSpaceLimit.h"
+#include "tests/support/ProgressWatch.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QProgressDialog>
-#include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -306,27 +304,20 @@ TEST_F(GraphWindowTest, BuildingLeavesTheMainWindowsModelAsItWas)
 TEST_F(GraphWindowTest, CancellingTheProgressClosesTheWindow)
 {
     open(LineResult(kHorizontal, 40), kStress);
-    const int shownBefore = WorkProgress::ShowAfterMs;
-    WorkProgress::ShowAfterMs = 0;
     QString label;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-        if (!progress || progress->objectName() != u"WorkProgress")
-            return;
-        label = progress->labelText();
-        progress->findChild<QPushButton *>()->click();
-    });
-    watch.start(0);
-    for (int32_t eType : {0, 1}) {
-        QPointer<frmGraph> window = graph(eType, picks(pickNodes, {0, 1}));
-        ASSERT_TRUE(window);
-        EXPECT_TRUE(window->isHidden()) << eType;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(window) << eType;
+    {
+        const testsupport::ProgressWatch watch([&](QProgressDialog &progress) {
+            label = progress.labelText();
+            testsupport::ProgressWatch::Cancel(progress);
+        });
+        for (int32_t eType : {0, 1}) {
+            QPointer<frmGraph> window = graph(eType, picks(pickNodes, {0, 1}));
+            ASSERT_TRUE(window);
+            EXPECT_TRUE(window->isHidden()) << eType;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(window) << eType;
+        }
     }
-    watch.stop();
-    WorkProgress::ShowAfterMs = shownBefore;
     EXPECT_TRUE(label.startsWith(QStringLiteral("グラフを作成しています。 ("))) << label.toStdString();
     EXPECT_TRUE(label.endsWith(QStringLiteral(" / 40)"))) << label.toStdString();
     EXPECT_TRUE(messages.isEmpty());

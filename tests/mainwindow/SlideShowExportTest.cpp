@@ -4,12 +4,12 @@
 // intervals, and the modal progress window that can cancel.
 #include "tests/mainwindow/MainWindowFixture.h"
 
-#include "core/WorkProgress.h"
 #include "platform/bar/ActiveBar.h"
 #include "platform/drawlib/Document.h"
 #include "tests/mainwindow/MovieDialogs.h"
 #include "tests/platform/avi/MovieTools.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ProgressWatch.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,8 +17,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QProgressDialog>
-#include <QPushButton>
-#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -219,28 +217,21 @@ TEST_F(SlideShowExportTest, ProgressWindowIsModalAndCancels)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old movie");
     }
-    const int shownBefore = WorkProgress::ShowAfterMs;
-    WorkProgress::ShowAfterMs = 0;
     QString label;
     bool modal = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-        if (!progress || progress->objectName() != u"WorkProgress")
-            return;
-        label = progress->labelText();
-        modal = QGuiApplication::modalWindow() == progress->windowHandle()
-                && progress->windowModality() == Qt::ApplicationModal;
-        progress->findChild<QPushButton *>()->click();
-    });
-    watch.start(1);
     {
+        const testsupport::ProgressWatch watch(
+            [&](QProgressDialog &progress) {
+                label = progress.labelText();
+                modal = QGuiApplication::modalWindow() == progress.windowHandle()
+                        && progress.windowModality() == Qt::ApplicationModal;
+                testsupport::ProgressWatch::Cancel(progress);
+            },
+            1);
         CompressorAnswer compression(0);
         SaveDialogAnswer save(movie);
         click("miSlideExport");
     }
-    watch.stop();
-    WorkProgress::ShowAfterMs = shownBefore;
     EXPECT_TRUE(modal);
     EXPECT_TRUE(label.endsWith(QStringLiteral(" / 3 フレームを出力"))) << label.toStdString();
     EXPECT_TRUE(messages.isEmpty());
