@@ -26,8 +26,10 @@ public:
     void setOverlay(std::function<void(QImage &)> overlay) { m_overlay = std::move(overlay); }
     // With VELORN_PAINT_TIMES set in the environment: writes "velorn <what> <ns>" to the
     // standard error, ns the monotonic clock, for measurements from outside (the view
-    // reports each picture it shows, the main window each scene it paints).
+    // reports "shown" once a picture it shows has reached the display, the main window
+    // "scene" for each scene it paints).
     static void ReportTime(const char *what);
+    static bool TimesWanted();
 
 signals:
     void resized();
@@ -51,4 +53,5 @@ protected:
 private:
     QImage m_picture;
     std::function<void(QImage &)> m_overlay;
+    bool m_shownPending = false; // a "shown" report waits for the window's flush
 };

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev
   googletest libgtest-dev libbenchmark-dev
   fonts-noto-cjk fonts-liberation
   python3 libxml2-utils
