@@ -96,7 +96,7 @@ void ScreenView::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), palette().color(QPalette::Base));
     if (m_picture.isNull())
         return;
-    if (!m_overlay) {
+    if (!m_overlay || (m_overlayActive && !m_overlayActive())) {
         painter.drawImage(0, 0, m_picture);
     } else {
         QImage frame = m_picture.copy();
