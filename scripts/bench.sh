@@ -101,8 +101,11 @@ for grid, triangles in ((317, "200 k"), (1001, "2 M")):
                  f"({b['velorn_ms']:.1f} vs {b['matplotlib_ms']:.0f} ms)", ">= 20 x median", b["x_matplotlib"] >= 20))
 for name, b in sorted(history.items()):
     if name.startswith("BM_HistoryByReader"):
-        rows.append((f"history {name.split('/', 1)[1].replace('/real_time', '')} (x faster than loads)",
-                     f"{b['x_faster']:.0f} x; {b['nodes']:.0f} nodes, {b['elements']:.0f} elements", "", None))
+        picks = "10 elements" if "elements:1" in name else "10 nodes"
+        standard = "against the standard step" if "standard:1" in name else "no standard step"
+        rows.append((f"history of {picks}, {standard}, 500 steps (ms)",
+                     f"{b['real_time']:.0f} vs {b['loadstep_ms']:.0f} loading the steps = {b['x_faster']:.0f} x; "
+                     f"{b['nodes']:.0f} nodes, {b['elements']:.0f} elements", "", None))
 
 width = max(len(r[0]) for r in rows)
 middle = max(len(r[1]) for r in rows)
