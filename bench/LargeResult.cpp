@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -104,6 +105,16 @@ int64_t LargeResult::fileBytes() const
     for (int32_t s = 0; s < steps; ++s)
         bytes += stepBytes(s);
     return bytes;
+}
+
+LargeResult LargeResult::largest(int32_t steps)
+{
+    LargeResult result{2, steps};
+    for (LargeResult bigger = result;; result = bigger) {
+        ++bigger.grid;
+        if (bigger.fileBytes() > INT32_MAX)
+            return result;
+    }
 }
 
 QString LargeResult::ensure(const QString &folder) const

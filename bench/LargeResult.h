@@ -25,6 +25,10 @@ struct LargeResult
     int64_t stepBytes(int32_t s) const;
     int64_t fileBytes() const;
 
+    // The result of the largest grid with steps steps (five items) whose file stays
+    // within the format's 32-bit positions.
+    static LargeResult largest(int32_t steps);
+
     // The file for this result in folder, written unless a file of the expected size is
     // already there. Empty when it cannot be written.
     QString ensure(const QString &folder) const;

@@ -18,11 +18,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace rm = mdVelornResultModel;
 
-// 141 x 141 = 19,881 nodes, 39,200 elements, the two displacement items and the element
-// item, 500 steps: about 394 MB, inside the 32-bit file positions.
-const LargeResult kHistory{141, 500, true};
+// The largest grid of 500 steps inside the 32-bit file positions: 277 x 277 = 76,729
+// nodes, 152,352 elements, five items, about 2.1 GB (written once into the build folder).
+const LargeResult kHistory = LargeResult::largest(500);
 constexpr int32_t kNodalItem = 0;
-constexpr int32_t kElementItem = 2;
+constexpr int32_t kElementItem = 4;
 constexpr int32_t kStandardStep = 0;
 
 ResultModel &Model()
@@ -102,6 +102,8 @@ void BM_HistoryByLoadStep(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ByLoadStep(model, c.item, c.ids, c.standardStep));
     state.counters["steps"] = model.StepCount;
+    state.counters["nodes"] = model.Mesh.NodeCount;
+    state.counters["elements"] = model.Mesh.ElementCount;
 }
 
 void BM_HistoryByReader(benchmark::State &state)
@@ -127,6 +129,8 @@ void BM_HistoryByReader(benchmark::State &state)
     state.counters["loadstep_ms"] = loadMs;
     state.counters["x_faster"] = loadMs / ms;
     state.counters["points"] = double(got.size());
+    state.counters["nodes"] = model.Mesh.NodeCount;
+    state.counters["elements"] = model.Mesh.ElementCount;
 }
 
 } // namespace

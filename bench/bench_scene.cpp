@@ -219,9 +219,20 @@ bool WriteForMatplotlib(const QString& folder, int32_t grid)
         && write("values.f32", values.Values.data(), values.Values.size() * 4) && write("window.f64", frame, sizeof frame);
 }
 
+// A line of the drawing process's standard output, without its end; empty when it ended.
+QByteArray ReadLine(QProcess& process)
+{
+    while (!process.canReadLine())
+        if (!process.waitForReadyRead(-1))
+            return {};
+    return process.readLine().trimmed();
+}
+
 // The whole paint against matplotlib's tricontourf, triplot and draw of the same mesh,
-// values and window at 1920 x 1080, best of several drawings each (median alike):
-// x_matplotlib is how many times faster the paint is.
+// values and window at 1920 x 1080, taken in turn: each iteration is one pair, a
+// matplotlib drawing and then a paint, so that both meet the same load of the machine.
+// x_matplotlib: how many times faster the paint is, the median over the pairs (x_min and
+// x_max their extremes); the times are the medians.
 void BM_PaintAgainstMatplotlib(benchmark::State& state)
 {
     const int32_t grid = int32_t(state.range(0));
@@ -234,33 +245,51 @@ void BM_PaintAgainstMatplotlib(benchmark::State& state)
         state.SkipWithError("cannot write the mesh for matplotlib");
         return;
     }
-    const int runs = grid > 500 ? 3 : 5;
     QProcess python;
+    python.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(VELORN_BENCH_SOURCE_DIR "/matplotlib_scene.py"), folder.path(), QString::number(runs)});
-    if (!python.waitForFinished(-1) || python.exitCode() != 0) {
+                 {QStringLiteral(VELORN_BENCH_SOURCE_DIR "/matplotlib_scene.py"), folder.path()});
+    if (ReadLine(python) != "ready") {
+        python.kill();
+        python.waitForFinished(-1);
         state.SkipWithError("matplotlib did not draw (apt-get install python3-matplotlib)");
         return;
     }
-    const QList<QByteArray> words = python.readAllStandardOutput().simplified().split(' ');
-    const double matplotlibBest = words.value(1).toDouble();
-    const double matplotlibMedian = words.value(3).toDouble();
 
     Picture picture(grid);
     picture.paint();
-    std::vector<double> times;
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    std::vector<double> ratios;
     for (auto _ : state) {
+        python.write("draw\n");
+        bool ok = false;
+        const double matplotlib = ReadLine(python).toDouble(&ok);
+        if (!ok) {
+            state.SkipWithError("matplotlib stopped drawing");
+            break;
+        }
         const auto t0 = Clock::now();
         picture.paint();
-        times.push_back(Ms(Clock::now() - t0));
+        const double paint = Ms(Clock::now() - t0);
+        theirs.push_back(matplotlib);
+        ours.push_back(paint);
+        ratios.push_back(matplotlib / paint);
     }
-    std::sort(times.begin(), times.end());
-    const double best = times.front();
-    const double median = times[times.size() / 2];
-    state.counters["matplotlib_ms"] = matplotlibBest;
-    state.counters["velorn_ms"] = best;
-    state.counters["x_matplotlib"] = matplotlibBest / best;
-    state.counters["x_matplotlib_median"] = matplotlibMedian / median;
+    python.closeWriteChannel();
+    python.waitForFinished(-1);
+    if (ratios.empty())
+        return;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    state.counters["matplotlib_ms"] = median(theirs);
+    state.counters["velorn_ms"] = median(ours);
+    state.counters["x_matplotlib"] = median(ratios);
+    state.counters["x_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["x_max"] = *std::max_element(ratios.begin(), ratios.end());
 }
 
 // 317 x 317 nodes: 199,712 triangles; 1001 x 1001: 1,002,001 nodes, 2,000,000 triangles.
@@ -269,7 +298,8 @@ BENCHMARK(BM_PaintBandsOnly)->Arg(317)->Arg(1001)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_PaintSceneDeformed)->Arg(317)->Arg(1001)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProjectNodes)->Arg(317)->Arg(1001)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepChange)->Arg(1001)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_PaintAgainstMatplotlib)->Arg(317)->Arg(1001)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+BENCHMARK(BM_PaintAgainstMatplotlib)->Arg(317)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+BENCHMARK(BM_PaintAgainstMatplotlib)->Arg(1001)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

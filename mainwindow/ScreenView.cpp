@@ -3,12 +3,17 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -37,6 +42,16 @@ int32_t shiftMask(Qt::KeyboardModifiers modifiers)
            | (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
 }
 
+// Waits until the X server has handled every request sent so far (a round trip), when
+// the program shows its windows on one.
+void syncWithDisplay()
+{
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (connection)
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 } // namespace
 
 ScreenView::ScreenView(QWidget *parent)
@@ -60,10 +75,15 @@ void ScreenView::ClearPicture()
     m_picture.fill(palette().color(QPalette::Base));
 }
 
-void ScreenView::ReportTime(const char *what)
+bool ScreenView::TimesWanted()
 {
     static const bool wanted = qEnvironmentVariableIsSet("VELORN_PAINT_TIMES");
-    if (!wanted)
+    return wanted;
+}
+
+void ScreenView::ReportTime(const char *what)
+{
+    if (!TimesWanted())
         return;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -76,14 +96,23 @@ void ScreenView::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), palette().color(QPalette::Base));
     if (m_picture.isNull())
         return;
-    if (!m_overlay) {
+    if (!m_overlay || (m_overlayActive && !m_overlayActive())) {
         painter.drawImage(0, 0, m_picture);
     } else {
         QImage frame = m_picture.copy();
         m_overlay(frame);
         painter.drawImage(0, 0, frame);
     }
-    ReportTime("shown");
+    // The window's picture goes to the display once the paint has returned; the report
+    // waits for that and for the display to have drawn it.
+    if (TimesWanted() && !m_shownPending) {
+        m_shownPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_shownPending = false;
+            syncWithDisplay();
+            ReportTime("shown");
+        });
+    }
 }
 
 void ScreenView::resizeEvent(QResizeEvent *event)

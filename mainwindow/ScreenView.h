@@ -21,13 +21,20 @@ public:
     const QImage &Picture() const { return m_picture; }
     // Sizes the picture to the view and fills it with the view's background colour.
     void ClearPicture();
-    // Draws over a copy of the picture at every paint of the view (marks, rubber band):
-    // what the overlay draws is shown but never becomes part of the picture.
-    void setOverlay(std::function<void(QImage &)> overlay) { m_overlay = std::move(overlay); }
+    // Draws over a copy of the picture at the paints of the view while active() says it has
+    // something to draw (marks, rubber band): what the overlay draws is shown but never
+    // becomes part of the picture, and without it the picture is shown as it is.
+    void setOverlay(std::function<bool()> active, std::function<void(QImage &)> overlay)
+    {
+        m_overlayActive = std::move(active);
+        m_overlay = std::move(overlay);
+    }
     // With VELORN_PAINT_TIMES set in the environment: writes "velorn <what> <ns>" to the
     // standard error, ns the monotonic clock, for measurements from outside (the view
-    // reports each picture it shows, the main window each scene it paints).
+    // reports "shown" once a picture it shows has reached the display, the main window
+    // "scene" for each scene it paints).
     static void ReportTime(const char *what);
+    static bool TimesWanted();
 
 signals:
     void resized();
@@ -50,5 +57,7 @@ protected:
 
 private:
     QImage m_picture;
+    std::function<bool()> m_overlayActive;
     std::function<void(QImage &)> m_overlay;
+    bool m_shownPending = false; // a "shown" report waits for the window's flush
 };

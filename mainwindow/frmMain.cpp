@@ -128,7 +128,8 @@ void frmMain::createControls()
     connect(picScreen, &ScreenView::mouseDown, this, &frmMain::picScreen_MouseDown);
     connect(picScreen, &ScreenView::mouseMove, this, &frmMain::picScreen_MouseMove);
     connect(picScreen, &ScreenView::mouseUp, this, &frmMain::picScreen_MouseUp);
-    picScreen->setOverlay([this](QImage &frame) { picScreen_Paint(frame); });
+    picScreen->setOverlay([this] { return cMouse.Count() > 0 || bDragging; },
+                          [this](QImage &frame) { picScreen_Paint(frame); });
 
     QStatusBar *status = statusBar();
     status->setObjectName(QStringLiteral("stbStatus"));

@@ -2,6 +2,8 @@
 // and the operations of mdVelornResultModel that open, load and query it.
 #pragma once
 
+#include "model/UninitializedVector.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -145,7 +147,7 @@ public:
     // on one line. Per side: the element of the other side of its line when the line
     // has two sides, -1 when the side is alone on its line, and -2 - m when its line is
     // shared line m, one of three or more sides.
-    mutable std::vector<int32_t> SideAcross;
+    mutable UninitializedVector<int32_t> SideAcross;
     // The sides of shared line m, in side order, from SharedLineStart[m] to
     // SharedLineStart[m + 1] in SharedLineSides.
     struct SideOf
@@ -188,7 +190,7 @@ struct ResultMesh
     std::vector<int32_t> BaseGroup;
     // One entry per side: the present element across side k of element e at
     // Shape->FirstSide(e) + k, -1 when none; empty until the first rebuild.
-    std::vector<int32_t> Neighbours;
+    UninitializedVector<int32_t> Neighbours;
     float Max = 0; // extremes of the current item's node values
     float Min = 0;
     // Present and PresentUses were derived from the states in Group: a load updates

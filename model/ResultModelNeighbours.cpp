@@ -24,7 +24,7 @@ using SideOf = ResultMeshShape::SideOf;
 // Enters one line, its sides in side order, into shape.SideAcross and the shared lines.
 void EnterLine(const ResultMeshShape &shape, std::span<const SideOf> sides)
 {
-    std::vector<int32_t> &across = shape.SideAcross;
+    UninitializedVector<int32_t> &across = shape.SideAcross;
     if (sides.size() == 1) {
         across[static_cast<size_t>(sides[0].Side)] = -1;
     } else if (sides.size() == 2) {
@@ -70,12 +70,12 @@ void ForEachSide(const ResultMeshShape &shape, size_t firstElement, size_t lastE
 // elements are summed up in blocks by the smaller ends of their sides, and a core passes
 // over the blocks that can hold sides of its buckets alone: where the node numbers follow
 // the elements, as meshes number them, each core reads its share of the mesh and no more.
-void IndexLines(const ResultMeshShape &shape, std::vector<int32_t> &scratch)
+void IndexLines(const ResultMeshShape &shape, UninitializedVector<int32_t> &scratch)
 {
     const auto sideCount = static_cast<size_t>(shape.SideCount);
     const auto nodeCount = static_cast<uint32_t>(shape.Nodes.size());
     const size_t elementCount = shape.ElementCount();
-    std::vector<int32_t> &across = shape.SideAcross;
+    UninitializedVector<int32_t> &across = shape.SideAcross;
     across.resize(sideCount);
     shape.SharedLineStart.assign(1, 0);
     shape.SharedLineSides.clear();

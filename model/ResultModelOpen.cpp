@@ -37,19 +37,18 @@ bool ReadItems(ResultCursor &in, ResultModel &m)
     return true;
 }
 
-// Reads the node coordinates in blocks.
-bool ReadNodes(ResultCursor &in, std::vector<ResultNode> &nodes)
+// Reads count node coordinates in blocks; the nodes are appended as they are read.
+bool ReadNodes(ResultCursor &in, size_t count, std::vector<ResultNode> &nodes)
 {
     constexpr size_t kBlock = 4096;
     std::vector<double> xy(2 * kBlock);
-    for (size_t first = 0; first < nodes.size(); first += kBlock) {
-        const size_t count = std::min(kBlock, nodes.size() - first);
-        if (!in.read(xy.data(), int64_t(count) * 16))
+    nodes.reserve(count);
+    for (size_t first = 0; first < count; first += kBlock) {
+        const size_t run = std::min(kBlock, count - first);
+        if (!in.read(xy.data(), int64_t(run) * 16))
             return false;
-        for (size_t n = 0; n < count; ++n) {
-            nodes[first + n].X = detail::toSingle(xy[2 * n]);
-            nodes[first + n].Y = detail::toSingle(xy[2 * n + 1]);
-        }
+        for (size_t n = 0; n < run; ++n)
+            nodes.push_back({detail::toSingle(xy[2 * n]), detail::toSingle(xy[2 * n + 1])});
     }
     return true;
 }
@@ -61,13 +60,15 @@ bool ReadElements(const ResultFile &file, ResultCursor &in, size_t elementCount,
     constexpr size_t kBlock = 1 << 16; // 32-bit words read at a time
     std::vector<int32_t> &nodeData = shape.ElementNodes;
     std::vector<int32_t> &starts = shape.ElementStart;
-    starts.resize(elementCount + 1);
+    starts.reserve(elementCount + 1);
     // Room for quadrilaterals, and never more than the bytes left could fill; what is not
     // written is never touched.
     nodeData.reserve(static_cast<size_t>(
         std::min<int64_t>(int64_t(elementCount) * 4, std::max<int64_t>(0, in.left() / 4 - int64_t(elementCount)))));
-    if (elementCount == 0)
+    if (elementCount == 0) {
+        starts.push_back(0);
         return true;
+    }
     std::vector<int32_t> block(kBlock);
     int64_t readTo = in.pos(); // the file position after the last block read
     size_t have = 0;           // words in block
@@ -91,7 +92,7 @@ bool ReadElements(const ResultFile &file, ResultCursor &in, size_t elementCount,
         return true;
     };
     for (size_t e = 0; e < elementCount; ++e) {
-        starts[e] = static_cast<int32_t>(nodeData.size());
+        starts.push_back(static_cast<int32_t>(nodeData.size()));
         int32_t count = 0;
         if (!take(1, [&](const int32_t *word, size_t) { count = *word; }))
             return false;
@@ -104,12 +105,14 @@ bool ReadElements(const ResultFile &file, ResultCursor &in, size_t elementCount,
             return false;
         // Node numbers become 0-based indexes; out-of-range numbers stay out of range.
         if (!take(size_t(count), [&](const int32_t *words, size_t run) {
-                for (size_t i = 0; i < run; ++i)
-                    nodeData.push_back(words[i] == INT32_MIN ? INT32_MIN : words[i] - 1);
+                const size_t at = nodeData.size();
+                nodeData.insert(nodeData.end(), words, words + run);
+                for (int32_t *k = nodeData.data() + at; k < nodeData.data() + at + run; ++k)
+                    *k = *k == INT32_MIN ? INT32_MIN : *k - 1;
             }))
             return false;
     }
-    starts[elementCount] = static_cast<int32_t>(nodeData.size());
+    starts.push_back(static_cast<int32_t>(nodeData.size()));
     shape.SideCount = static_cast<int64_t>(nodeData.size());
     return in.skip(readTo - int64_t(have - next) * 4 - in.pos());
 }
@@ -121,8 +124,7 @@ std::shared_ptr<const ResultMeshShape> ReadMesh(const ResultFile &file, ResultCu
     if (int64_t(nodeCount) * 16 + int64_t(elementCount) * 4 > in.left())
         return nullptr;
     auto shape = std::make_shared<ResultMeshShape>();
-    shape->Nodes.resize(static_cast<size_t>(nodeCount));
-    if (!ReadNodes(in, shape->Nodes) || !ReadElements(file, in, static_cast<size_t>(elementCount), *shape))
+    if (!ReadNodes(in, static_cast<size_t>(nodeCount), shape->Nodes) || !ReadElements(file, in, static_cast<size_t>(elementCount), *shape))
         return nullptr;
     return shape;
 }

@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev qt6-translations-l10n
+  qt6-base-dev libgl-dev libxcb1-dev qt6-translations-l10n
   googletest libgtest-dev libbenchmark-dev
   fonts-noto-cjk fonts-liberation
   python3 libxml2-utils desktop-file-utils librsvg2-bin
-  xvfb xauth imagemagick x11-utils xdotool openbox libxcb1-dev
+  xvfb xauth imagemagick x11-utils xdotool openbox
   ffmpeg
   libcups2-dev cups printer-driver-cups-pdf poppler-utils
 )
