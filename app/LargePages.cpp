@@ -2,6 +2,9 @@
 // the neighbour index, the view's points) are backed by transparent huge pages where the
 // system offers them. Their first touch then costs one fault per 2 MB instead of one per
 // 4 kB page, which dominates the time to open and paint a large result.
+// The sanitizer build keeps the address sanitizer's own allocation, which checks every
+// pairing of new and delete (its nothrow new would not pair with the free below).
+#ifndef VELORN_SANITIZED
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -60,3 +63,5 @@ void operator delete[](void *block, size_t) noexcept
 {
     std::free(block);
 }
+
+#endif
