@@ -2,7 +2,6 @@
 #include "mainwindow/SceneTools.h"
 
 #include "core/mdApplicationDraw.h"
-#include "model/ResultModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,12 +59,6 @@ gdi::HGDIOBJ SelectLinePen(
     gdi::DeviceContext& dc, const drawlib::Transformer& transformer, const LineStyle& line)
 {
     return mdApplication::SelectGeometricPen(dc, line.Style, paperWidth(transformer, line.Width), line.Color);
-}
-
-int32_t elementGroup(size_t e)
-{
-    const std::vector<int32_t>& group = gResultModel.Mesh.Group;
-    return e < group.size() ? group[e] : 0;
 }
 
 } // namespace sceneTools

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/AppSettings.h"
+#include "model/ResultModel.h"
 #include "platform/drawlib/Transformer.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/vb/Runtime.h"
@@ -63,7 +64,12 @@ int32_t paperWidth(const drawlib::Transformer& transformer, int32_t tenths);
 gdi::HGDIOBJ SelectLinePen(
     gdi::DeviceContext& dc, const drawlib::Transformer& transformer, const LineStyle& line);
 
-// The state of element e at the loaded step: negative when absent.
-int32_t elementGroup(size_t e);
+// The state of element e at the loaded step: negative when absent. Inline: the paint
+// asks it of every element.
+inline int32_t elementGroup(size_t e)
+{
+    const std::vector<int32_t>& group = gResultModel.Mesh.Group;
+    return e < group.size() ? group[e] : 0;
+}
 
 } // namespace sceneTools

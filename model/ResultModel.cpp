@@ -25,9 +25,10 @@ float ResultElement::center(float ResultNode::*coordinate) const
 
 std::span<const int32_t> ResultMesh::ElementNeighbours(int32_t e) const
 {
-    if (Neighbours.empty())
+    const UninitializedVector<int32_t> &all = NeighboursInShape ? Shape->SideAcross : Neighbours;
+    if (all.empty())
         return {};
-    return std::span<const int32_t>(Neighbours)
+    return std::span<const int32_t>(all)
         .subspan(static_cast<size_t>(Shape->FirstSide(static_cast<size_t>(e))),
                  static_cast<size_t>(Shape->FirstSide(static_cast<size_t>(e) + 1) - Shape->FirstSide(static_cast<size_t>(e))));
 }
@@ -131,6 +132,7 @@ void ClearLoadedStep(ResultModel &model)
     mesh.NeighbourFlips.clear();
     mesh.Group.assign(elements, 0);
     mesh.Neighbours.clear();
+    mesh.NeighboursInShape = false;
     mesh.Max = 0;
     mesh.Min = 0;
     model.CurrentStep = -1;

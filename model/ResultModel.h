@@ -189,8 +189,12 @@ struct ResultMesh
     // are paired with their standard values through them.
     std::vector<int32_t> BaseGroup;
     // One entry per side: the present element across side k of element e at
-    // Shape->FirstSide(e) + k, -1 when none; empty until the first rebuild.
+    // Shape->FirstSide(e) + k, -1 when none; empty until the first rebuild, and empty
+    // while NeighboursInShape. Read through ElementNeighbours.
     UninitializedVector<int32_t> Neighbours;
+    // Every element is present and no line has three or more sides: the neighbours are
+    // the shape's SideAcross, and Neighbours holds no copy of them.
+    bool NeighboursInShape = false;
     float Max = 0; // extremes of the current item's node values
     float Min = 0;
     // Present and PresentUses were derived from the states in Group: a load updates
@@ -291,7 +295,7 @@ void SetBaseStep(ResultModel &model);
 void ClearBaseStep(ResultModel &model);
 // Makes item the current item and averages its values to the nodes.
 void SetCurrentItem(int32_t item, ResultModel &model);
-// Rebuilds Mesh.Neighbours from the element states of the loaded step.
+// Rebuilds the neighbours (ElementNeighbours) from the element states of the loaded step.
 void BuildElementNeighbours(ResultMesh &mesh);
 
 // Value queries on a loaded model; none reads the file or changes the model. Every

@@ -13,6 +13,7 @@
 #include "model/ResultModelPrivate.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <utility>
 
@@ -283,6 +284,17 @@ void ResolveSharedLine(ResultMesh &mesh, size_t m)
     }
 }
 
+// True when every element is present and no line has three or more sides: then the
+// neighbour across each side is the shape's SideAcross entry itself.
+bool AcrossIsNeighbours(const ResultMesh &mesh)
+{
+    const ResultMeshShape &shape = *mesh.Shape;
+    const auto first = mesh.Group.begin();
+    return shape.SharedLineStart.size() <= 1
+           && std::none_of(first, first + static_cast<std::ptrdiff_t>(shape.ElementCount()),
+                           [](int32_t group) { return group < 0; });
+}
+
 // Sorts the list and drops its repeated entries.
 template<typename T>
 void SortUnique(std::vector<T> &list)
@@ -343,11 +355,17 @@ void UpdateFlippedElements(ResultMesh &mesh)
 void BuildElementNeighbours(ResultMesh &mesh)
 {
     const ResultMeshShape &shape = *mesh.Shape;
-    if (shape.SideAcross.size() != static_cast<size_t>(shape.SideCount))
-        IndexLines(shape, mesh.Neighbours);
+    detail::IndexElementLines(shape);
     const size_t elementCount = shape.ElementCount();
     if (mesh.Group.size() < elementCount)
         mesh.Group.resize(elementCount, 0);
+    mesh.NeighboursTracked = true;
+    mesh.NeighbourFlips.clear();
+    mesh.NeighboursInShape = AcrossIsNeighbours(mesh);
+    if (mesh.NeighboursInShape) {
+        UninitializedVector<int32_t>().swap(mesh.Neighbours);
+        return;
+    }
     mesh.Neighbours.resize(static_cast<size_t>(shape.SideCount));
 
     // Every element's sides, then every shared line's, in runs on every core: each side
@@ -371,21 +389,38 @@ void BuildElementNeighbours(ResultMesh &mesh)
         for (size_t m = run * kRun; m < std::min(lines, (run + 1) * kRun); ++m)
             ResolveSharedLine(mesh, m);
     });
-    mesh.NeighboursTracked = true;
-    mesh.NeighbourFlips.clear();
 }
 
 namespace detail {
 
+void IndexElementLines(const ResultMeshShape &shape)
+{
+    if (shape.SideAcross.size() == static_cast<size_t>(shape.SideCount))
+        return;
+    UninitializedVector<int32_t> scratch;
+    IndexLines(shape, scratch);
+}
+
 void UpdateElementNeighbours(ResultMesh &mesh)
 {
-    if (!mesh.NeighboursTracked
-        || mesh.Neighbours.size() != static_cast<size_t>(mesh.Shape->SideCount)) {
+    const ResultMeshShape &shape = *mesh.Shape;
+    if (mesh.NeighboursTracked && mesh.NeighboursInShape) {
+        if (mesh.NeighbourFlips.empty())
+            return;
+        // The neighbours before the flips are the shape's; the flips update a copy.
+        mesh.Neighbours.assign(shape.SideAcross.begin(), shape.SideAcross.end());
+        mesh.NeighboursInShape = false;
+    }
+    if (!mesh.NeighboursTracked || mesh.Neighbours.size() != static_cast<size_t>(shape.SideCount)) {
         BuildElementNeighbours(mesh);
         return;
     }
     UpdateFlippedElements(mesh);
     mesh.NeighbourFlips.clear();
+    if (AcrossIsNeighbours(mesh)) {
+        mesh.NeighboursInShape = true;
+        UninitializedVector<int32_t>().swap(mesh.Neighbours);
+    }
 }
 
 } // namespace detail

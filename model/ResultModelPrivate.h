@@ -47,9 +47,13 @@ inline size_t FlipLimit(size_t elementCount)
     return elementCount / 32 + 64;
 }
 
-// Brings Mesh.Neighbours to the element states: updates the sides around the elements
+// Brings the neighbours to the element states: updates the sides around the elements
 // of NeighbourFlips, or rebuilds them all when they are not tracked.
 void UpdateElementNeighbours(ResultMesh &mesh);
+// Groups the shape's sides into lines (SideAcross and the shared lines) unless done.
+// Its working room is freed before it returns, so a load does this before it reads the
+// step's values.
+void IndexElementLines(const ResultMeshShape &shape);
 
 // Starting extremes of a scan.
 inline constexpr float kScanMax = -1E+20f;

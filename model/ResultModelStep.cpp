@@ -345,6 +345,8 @@ bool LoadStep(int32_t step, int32_t item, ResultModel &model, bool bKeepNeighbou
     };
     if (step < 0 || step >= model.StepCount || item < 0)
         return fail();
+    if (!bKeepNeighbours)
+        detail::IndexElementLines(*model.Mesh.Shape);
     if (standardStep >= 0 && standardStep < model.StepCount
         && ReadStep(standardStep, item, model)) {
         SetCurrentItem(item, model);

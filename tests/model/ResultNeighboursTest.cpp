@@ -236,3 +236,38 @@ TEST_F(ModelTest, RepeatedLinesAcrossFlipsStayLinear)
         EXPECT_EQ(NeighboursOf(m), Reference(m));
     }
 }
+
+// A grid of triangles, whose every line has one or two sides: while every element is
+// present the neighbours are the shape's own and no copy is held; loads that make some
+// elements disappear, and then all appear again, give the plain algorithm's relation.
+TEST_F(ModelTest, AllPresentGridHoldsNoCopyOfItsNeighbours)
+{
+    constexpr int32_t kSide = 30;
+    ResultFileWriter::Result r;
+    r.items = {{QString(), 0, 0}};
+    r.nodeCount = kSide * kSide;
+    for (int32_t y = 0; y + 1 < kSide; ++y)
+        for (int32_t x = 0; x + 1 < kSide; ++x) {
+            const int32_t n = y * kSide + x + 1;
+            r.elements.push_back({n, n + 1, n + kSide + 1});
+            r.elements.push_back({n, n + kSide + 1, n + kSide});
+        }
+    std::vector<int32_t> states(r.elements.size(), 0);
+    r.steps.push_back({0.0, QString(), states, {{}}});
+    states[5] = states[6] = states[400] = -1;
+    r.steps.push_back({1.0, QString(), states, {{}}});
+    for (size_t e = 0; e < states.size(); e += 3)
+        states[e] = -1;
+    r.steps.push_back({2.0, QString(), states, {{}}});
+    ResultModel m = open(r);
+    for (const int32_t step : {0, 1, 0, 2, 1, 0, 2, 0}) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(LoadStep(step, 0, m, false, -1));
+        EXPECT_EQ(NeighboursOf(m), Reference(m));
+        EXPECT_EQ(m.Mesh.Neighbours.empty(), step == 0);
+        ResultModel copy = m;
+        ASSERT_TRUE(LoadStep(1, 0, copy, false, -1));
+        EXPECT_EQ(NeighboursOf(copy), Reference(copy));
+        EXPECT_EQ(NeighboursOf(m), Reference(m));
+    }
+}
