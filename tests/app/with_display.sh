@@ -3,7 +3,8 @@
 # Xvfb picks a free display number itself (-displayfd) and writes it once the server is
 # ready, so that runs side by side never race for one number or share a display. The
 # display is used only once a client has connected to it; a server that cannot be reached
-# is stopped and another started, up to three times, and its log printed.
+# is stopped and another started, up to three times, and its log printed. A command whose
+# display was lost under it runs once more on a new one.
 # Usage: with_display.sh COMMAND [ARG...]
 # Exits 77 (skipped) when Xvfb or xdpyinfo is missing.
 set -uo pipefail
@@ -40,13 +41,32 @@ start_server() {
   [ -s "$number" ] && xdpyinfo -display ":$(tr -d '\n' <"$number")" >/dev/null 2>&1
 }
 
-for attempt in 1 2 3; do
-  start_server && break
-  echo "Xvfb (attempt $attempt) could not be reached; its log:" >&2
+# Starts a server that answers a client, up to three times.
+start_reachable_server() {
+  local attempt
+  for attempt in 1 2 3; do
+    start_server && return 0
+    echo "Xvfb (attempt $attempt) could not be reached; its log:" >&2
+    cat "$log" >&2
+    stop_server
+  done
+  return 1
+}
+
+# A command that failed on a display that no longer answers lost its display (the server
+# ended or its socket went away): that is the set-up failing, and the command runs once
+# more on a new display, the server's log printed. A failure on a display that still
+# answers is the command's own and stands.
+for run in 1 2; do
+  start_reachable_server || exit 1
+  display=":$(tr -d '\n' <"$number")"
+  status=0
+  DISPLAY=$display "$@" || status=$?
+  if [ "$status" -eq 0 ] || xdpyinfo -display "$display" >/dev/null 2>&1 || [ "$run" -eq 2 ]; then
+    break
+  fi
+  echo "display $display was lost under the command; its server's log:" >&2
   cat "$log" >&2
   stop_server
-  [ "$attempt" -eq 3 ] && exit 1
 done
-status=0
-DISPLAY=":$(tr -d '\n' <"$number")" "$@" || status=$?
 exit "$status"
