@@ -19,7 +19,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <elf.h>
 
 using addinTest::wasLoaded;
 
@@ -89,12 +88,7 @@ TEST_F(AddinTest, RecordsLoadOnlyAbsolutePathsOfSharedObjectsOfThisMachine)
     ASSERT_TRUE(fifo.made());
     const QString foreign = folder() + QStringLiteral("foreign.so");
     ASSERT_TRUE(QFile::copy(module, foreign));
-    QFile patched(foreign);
-    ASSERT_TRUE(patched.open(QIODevice::ReadWrite));
-    patched.seek(EI_NIDENT + 2);
-    const char machine[2] = {char(EM_ARM), 0};
-    patched.write(machine, 2);
-    patched.close();
+    addinTest::makeForeign(foreign);
 
     const QString workingFolder = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder()));

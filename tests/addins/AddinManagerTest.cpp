@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <elf.h>
 
 using addinTest::wasLoaded;
 
@@ -54,12 +53,7 @@ TEST_F(AddinTest, ListingReadsDescriptorsAndRefusesWhatCannotBeInstalled)
     text.close();
     QFile::copy(folder() + QStringLiteral("a-good.addin"), folder() + QStringLiteral("f-text.addin"));
     const QString foreign = addModule(QStringLiteral("g-foreign"), QStringLiteral("G"));
-    QFile patched(foreign);
-    ASSERT_TRUE(patched.open(QIODevice::ReadWrite));
-    patched.seek(EI_NIDENT + 2);
-    const char machine[2] = {char(EM_ARM), 0};
-    patched.write(machine, 2);
-    patched.close();
+    addinTest::makeForeign(foreign);
     // Ignored: another extension, a hidden file.
     addinTest::addModule(folder(), QStringLiteral("h-other"), addinTest::descriptor(QStringLiteral("H")));
     QFile::rename(folder() + QStringLiteral("h-other.so"), folder() + QStringLiteral("h-other.bin"));

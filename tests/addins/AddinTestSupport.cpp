@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <elf.h>
+
 namespace addinTest {
 
 QByteArray descriptor(const QString &name, const QString &provider, const QString &extra)
@@ -35,6 +37,15 @@ QString addModule(const QString &folder, const QString &base, const QByteArray &
     if (!descriptorJson.isEmpty())
         testsupport::WriteFileBytes(QDir(folder).filePath(base + QStringLiteral(".addin")), descriptorJson);
     return QFileInfo(path).canonicalFilePath();
+}
+
+void makeForeign(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(EI_NIDENT + 2); // e_machine
+    const char machine[2] = {char(EM_ARM), 0};
+    file.write(machine, 2);
 }
 
 void setMode(const QString &modulePath, const QString &mode)

@@ -23,6 +23,9 @@ QByteArray descriptor(const QString &name, const QString &provider = QString(),
 // (none when descriptorJson is empty); answers the module's canonical path.
 QString addModule(const QString &folder, const QString &base, const QByteArray &descriptorJson);
 
+// Marks the ELF file at path as built for another machine (ARM).
+void makeForeign(const QString &path);
+
 // What the module at path does on its next runs (see modules/recording_module.c).
 void setMode(const QString &modulePath, const QString &mode);
 // Whether the module at path was loaded, and the runs it recorded, one map a run.
