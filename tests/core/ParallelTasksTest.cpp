@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 TEST(ParallelTasks, EveryTaskRunsOnceAndHasEndedOnReturn)
@@ -30,4 +31,24 @@ TEST(ParallelTasks, AFailingTaskIsRethrownOnceAllHaveEnded)
                                     }),
                  std::runtime_error);
     EXPECT_EQ(ended.load(), 60);
+}
+
+// The helper threads serve one call at a time: a call made inside a task, or from another
+// thread while a call runs, runs its tasks on its own thread and still runs them all.
+TEST(ParallelTasks, CallsInsideTasksAndFromOtherThreadsRunEveryTask)
+{
+    std::atomic<int> inner{0};
+    parallel::RunTasks(16, [&](size_t) { parallel::RunTasks(8, [&](size_t) { ++inner; }); });
+    EXPECT_EQ(inner.load(), 16 * 8);
+
+    std::atomic<int> runs{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t)
+        callers.emplace_back([&] {
+            for (int call = 0; call < 200; ++call)
+                parallel::RunTasks(10, [&](size_t) { ++runs; });
+        });
+    for (std::thread &caller : callers)
+        caller.join();
+    EXPECT_EQ(runs.load(), 4 * 200 * 10);
 }
