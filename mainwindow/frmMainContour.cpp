@@ -188,8 +188,7 @@ void frmMain::DrawContourBands(gdi::DeviceContext& dc, PaintInfo& info)
     // The shown values themselves where they are what GetNodeValues answers (no difference
     // drawn, every node list complete), else the list it answers.
     const auto nodeCount = size_t(std::max(mesh.NodeCount, 0));
-    const bool direct = !difference && mesh.Value.size() == nodeCount && mesh.BaseValue.size() == nodeCount
-        && mesh.Present.size() == nodeCount;
+    const bool direct = !difference && mesh.Value.size() == nodeCount && mesh.Present.size() == nodeCount;
     ResultValues answered;
     if (!direct)
         answered = mdVelornResultModel::GetNodeValues(difference, mesh);

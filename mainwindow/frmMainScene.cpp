@@ -113,12 +113,22 @@ void frmMain::ProjectNodes(
 
     // Fiducial values outside 0 to 3 are drawn as 0: undisplaced.
     const int32_t mode = settings.Fiducial >= 0 && settings.Fiducial <= 3 ? settings.Fiducial : 0;
-    ResultValues dx;
-    ResultValues dy;
-    if (mode != 0) {
-        dx = mdVelornResultModel::GetDisplacementX(gResultModel, gSettings.Difference.ApplyDisplacement);
-        dy = mdVelornResultModel::GetDisplacementY(gResultModel, gSettings.Difference.ApplyDisplacement);
-    }
+    // The model's own displacement lists where it holds them as they are drawn: no copy of
+    // a list of the mesh's size is made.
+    const bool difference = gSettings.Difference.ApplyDisplacement;
+    auto list = [&](int32_t component, ResultValues& answered) -> const ResultValues& {
+        if (mode == 0)
+            return answered;
+        if (!difference)
+            if (const ResultValues* held = mdVelornResultModel::HeldDisplacementValues(component, gResultModel))
+                return *held;
+        answered = mdVelornResultModel::GetDisplacementValues(component, gResultModel, difference);
+        return answered;
+    };
+    ResultValues dxAnswered;
+    ResultValues dyAnswered;
+    const ResultValues& dx = list(0, dxAnswered);
+    const ResultValues& dy = list(1, dyAnswered);
 
     const QPoint reference = transformer.MmToDevice(settings.Scale * 0.1, settings.Scale * 0.1);
     const double rx = reference.x();

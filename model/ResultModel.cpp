@@ -124,7 +124,6 @@ void ClearLoadedStep(ResultModel &model)
     const auto nodes = static_cast<size_t>(mesh.NodeCount);
     const auto elements = static_cast<size_t>(mesh.ElementCount);
     mesh.Value.assign(nodes, 0.0f);
-    mesh.BaseValue.assign(nodes, 0.0f);
     mesh.Present.assign(nodes, 0);
     mesh.PresentUses.clear();
     mesh.PresentFromGroup = false;

@@ -122,18 +122,27 @@ public:
     int64_t SideCount = 0; // sum of the elements' node counts, at most INT32_MAX
 
     // The node lists of all elements in element order (side k of element e at
-    // FirstSide(e) + k), and where each element's list begins, then SideCount.
+    // FirstSide(e) + k).
     std::vector<int32_t> ElementNodes;
+    size_t Count = 0; // elements
+    // Where each element's list begins, then SideCount. Left empty when every element
+    // lists NodesPerElement nodes (most meshes), its list then beginning at
+    // NodesPerElement e; NodesPerElement is 0 otherwise.
     std::vector<int32_t> ElementStart;
+    int32_t NodesPerElement = 0;
 
-    size_t ElementCount() const { return ElementStart.empty() ? 0 : ElementStart.size() - 1; }
+    size_t ElementCount() const { return Count; }
     ResultElementList Elements() const { return ResultElementList(*this); }
-    int64_t FirstSide(size_t e) const { return ElementStart[e]; }
+    int64_t FirstSide(size_t e) const
+    {
+        return NodesPerElement > 0 ? int64_t(e) * NodesPerElement : ElementStart[e];
+    }
     // The node list of element e.
     std::span<const int32_t> NodesOf(size_t e) const
     {
+        const int64_t first = FirstSide(e);
         return std::span<const int32_t>(ElementNodes)
-            .subspan(static_cast<size_t>(ElementStart[e]), static_cast<size_t>(ElementStart[e + 1] - ElementStart[e]));
+            .subspan(static_cast<size_t>(first), static_cast<size_t>(FirstSide(e + 1) - first));
     }
 
     // The element uses of every node, in node order and within a node in element order,
@@ -178,9 +187,12 @@ struct ResultMesh
 
     // State at the loaded step, one entry per node.
     std::vector<float> Value;      // the current item's value at the node
-    std::vector<float> BaseValue;  // the current item's value at the standard step
+    // The current item's value at the standard step; empty, as zeros, while there is none.
+    std::vector<float> BaseValue;
     std::vector<uint8_t> Present;  // 1: an element using the node is present
-    // How many of the node's element uses are by present elements; filled with Present.
+    // How many of the node's element uses are by present elements: counted when a load
+    // updates presence element by element or an element item is averaged to the nodes, and
+    // kept up to date from then on; empty until then (most first pictures need none).
     std::vector<int32_t> PresentUses;
     // One entry per element: the element's state (negative: absent; else its group);
     // 0 before any step is loaded.
@@ -197,8 +209,8 @@ struct ResultMesh
     bool NeighboursInShape = false;
     float Max = 0; // extremes of the current item's node values
     float Min = 0;
-    // Present and PresentUses were derived from the states in Group: a load updates
-    // them at the elements that appeared or disappeared.
+    // Present (and PresentUses where counted) were derived from the states in Group: a
+    // load updates them at the elements that appeared or disappeared.
     bool PresentFromGroup = false;
     // Neighbours were built from earlier states, and NeighbourFlips lists every element
     // that appeared or disappeared since (some more than once): the rebuild of a load
@@ -306,6 +318,10 @@ ResultValues GetDisplacementX(const ResultModel &model, bool bDifference);
 ResultValues GetDisplacementY(const ResultModel &model, bool bDifference);
 // component 0: horizontal; any other value: vertical.
 ResultValues GetDisplacementValues(int32_t component, const ResultModel &model, bool bDifference);
+// The model's own list that GetDisplacementValues answers a copy of without a difference
+// (a nodal displacement item), for reading a list of the mesh's size without copying it;
+// null where the answer is made otherwise.
+const ResultValues *HeldDisplacementValues(int32_t component, const ResultModel &model);
 // The item's list at the loaded step; with bDifference, GetItemDifference.
 ResultValues GetItemValues(int32_t item, const ResultModel &model, bool bDifference);
 // The item's values at the loaded step minus those at the standard step, in the layout of

@@ -46,10 +46,9 @@ template<typename Visit>
 void ForEachSide(const ResultMeshShape &shape, size_t firstElement, size_t lastElement, Visit &&visit)
 {
     const int32_t *nodes = shape.ElementNodes.data();
-    const int32_t *start = shape.ElementStart.data();
     for (size_t e = firstElement; e < lastElement; ++e) {
-        const int32_t first = start[e];
-        const int32_t last = start[e + 1];
+        const auto first = static_cast<int32_t>(shape.FirstSide(e));
+        const auto last = static_cast<int32_t>(shape.FirstSide(e + 1));
         for (int32_t side = first; side < last; ++side) {
             // The ends of side k: node k and node k + 1, or node 0 for the last side.
             const int32_t p = nodes[side];

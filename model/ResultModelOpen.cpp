@@ -54,21 +54,20 @@ bool ReadNodes(ResultCursor &in, size_t count, std::vector<ResultNode> &nodes)
 }
 
 // Reads the element records in one pass, in blocks of their bytes: each record's node
-// list is appended to ElementNodes and its start noted. in ends after the records.
+// list is appended to ElementNodes. Where each list starts is noted from the first element
+// whose node count differs from the first element's on. in ends after the records.
 bool ReadElements(const ResultFile &file, ResultCursor &in, size_t elementCount, ResultMeshShape &shape)
 {
     constexpr size_t kBlock = 1 << 16; // 32-bit words read at a time
     std::vector<int32_t> &nodeData = shape.ElementNodes;
     std::vector<int32_t> &starts = shape.ElementStart;
-    starts.reserve(elementCount + 1);
+    shape.Count = elementCount;
     // Room for quadrilaterals, and never more than the bytes left could fill; what is not
     // written is never touched.
     nodeData.reserve(static_cast<size_t>(
         std::min<int64_t>(int64_t(elementCount) * 4, std::max<int64_t>(0, in.left() / 4 - int64_t(elementCount)))));
-    if (elementCount == 0) {
-        starts.push_back(0);
+    if (elementCount == 0)
         return true;
-    }
     std::vector<int32_t> block(kBlock);
     int64_t readTo = in.pos(); // the file position after the last block read
     size_t have = 0;           // words in block
@@ -91,12 +90,23 @@ bool ReadElements(const ResultFile &file, ResultCursor &in, size_t elementCount,
         }
         return true;
     };
+    int32_t uniform = -1; // every element so far lists this many nodes; 0 once they differ
     for (size_t e = 0; e < elementCount; ++e) {
-        starts.push_back(static_cast<int32_t>(nodeData.size()));
         int32_t count = 0;
         if (!take(1, [&](const int32_t *word, size_t) { count = *word; }))
             return false;
-        if (count < 1)
+        count = std::max(count, 0);
+        if (uniform < 0)
+            uniform = count;
+        if (uniform > 0 && count != uniform) {
+            starts.reserve(elementCount + 1);
+            for (size_t before = 0; before < e; ++before)
+                starts.push_back(static_cast<int32_t>(before) * uniform);
+            uniform = 0;
+        }
+        if (uniform == 0)
+            starts.push_back(static_cast<int32_t>(nodeData.size()));
+        if (count == 0)
             continue;
         // A count beyond the bytes left fails here, before anything is allocated for it.
         // Side positions are 32-bit.
@@ -112,7 +122,9 @@ bool ReadElements(const ResultFile &file, ResultCursor &in, size_t elementCount,
             }))
             return false;
     }
-    starts.push_back(static_cast<int32_t>(nodeData.size()));
+    if (uniform == 0)
+        starts.push_back(static_cast<int32_t>(nodeData.size()));
+    shape.NodesPerElement = uniform;
     shape.SideCount = static_cast<int64_t>(nodeData.size());
     return in.skip(readTo - int64_t(have - next) * 4 - in.pos());
 }
@@ -220,10 +232,12 @@ bool OpenResultFile(const QString &path, ResultModel &model)
             m.DispYItem = i;
     }
     m.NoDisplacement = m.DispXItem == -1 && m.DispYItem == -1;
-    const std::vector<int32_t> &starts = m.Mesh.Shape->ElementStart;
-    m.LineElementsOnly = std::adjacent_find(starts.begin(), starts.end(),
-                                            [](int32_t a, int32_t b) { return b - a > 2; })
-                         == starts.end();
+    const ResultMeshShape &read = *m.Mesh.Shape;
+    const std::vector<int32_t> &starts = read.ElementStart;
+    m.LineElementsOnly = read.NodesPerElement > 0 ? read.NodesPerElement <= 2
+                                                  : std::adjacent_find(starts.begin(), starts.end(),
+                                                                       [](int32_t a, int32_t b) { return b - a > 2; })
+                                                        == starts.end();
     detail::ResetStepState(m);
     model = std::move(m);
     return true;

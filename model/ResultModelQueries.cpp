@@ -91,8 +91,7 @@ bool IsItem(int32_t item, const ResultModel &model)
 ResultValues GetNodeValues(bool bDifference, const ResultMesh &mesh)
 {
     ResultValues r = Zeros(mesh.NodeCount);
-    const size_t nodes = std::min({r.Values.size(), mesh.Value.size(), mesh.BaseValue.size(),
-                                   mesh.Present.size()});
+    const size_t nodes = std::min({r.Values.size(), mesh.Value.size(), mesh.Present.size()});
     if (!bDifference) {
         std::copy_n(mesh.Value.begin(), nodes, r.Values.begin());
         r.Max = mesh.Max;
@@ -104,7 +103,7 @@ ResultValues GetNodeValues(bool bDifference, const ResultMesh &mesh)
     for (size_t n = 0; n < nodes; ++n) {
         if (!mesh.Present[n])
             continue;
-        r.Values[n] = Difference(mesh.Value[n], mesh.BaseValue[n]);
+        r.Values[n] = Difference(mesh.Value[n], n < mesh.BaseValue.size() ? mesh.BaseValue[n] : 0.0f);
         Extend(r, r.Values[n]);
     }
     return r;
@@ -118,6 +117,14 @@ ResultValues GetDisplacementX(const ResultModel &model, bool bDifference)
 ResultValues GetDisplacementY(const ResultModel &model, bool bDifference)
 {
     return GetDisplacementValues(1, model, bDifference);
+}
+
+const ResultValues *HeldDisplacementValues(int32_t component, const ResultModel &model)
+{
+    const int32_t item = component != 0 ? model.DispYItem : model.DispXItem;
+    if (!IsItem(item, model) || model.Items[static_cast<size_t>(item)].Group >= 0)
+        return nullptr;
+    return &model.Values[static_cast<size_t>(item)];
 }
 
 ResultValues GetDisplacementValues(int32_t component, const ResultModel &model, bool bDifference)

@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -170,28 +171,42 @@ bool PlanValues(StepStream &in, int32_t index, ResultValues &list, std::vector<S
     });
 }
 
-// Counts the uses of every node by present elements; a node is present when it has one.
-void DerivePresence(ResultMesh &mesh)
+// Calls use(node) for every node use by a present element that names a node of the mesh.
+template <class Use> void ForEachPresentUse(const ResultMesh &mesh, Use &&use)
 {
     const ResultMeshShape &shape = *mesh.Shape;
     const auto nodes = static_cast<uint32_t>(std::min(static_cast<size_t>(mesh.NodeCount), shape.Nodes.size()));
-    mesh.PresentUses.assign(static_cast<size_t>(mesh.NodeCount), 0);
-    int32_t *uses = mesh.PresentUses.data();
     const size_t elements = std::min(mesh.Group.size(), shape.ElementCount());
     const int32_t *state = mesh.Group.data();
-    const int32_t *start = shape.ElementStart.data();
     const int32_t *nodeOf = shape.ElementNodes.data();
     for (size_t e = 0; e < elements; ++e) {
         if (state[e] < 0)
             continue;
-        for (const int32_t *k = nodeOf + start[e]; k < nodeOf + start[e + 1]; ++k)
+        for (const int32_t *k = nodeOf + shape.FirstSide(e); k < nodeOf + shape.FirstSide(e + 1); ++k)
             if (static_cast<uint32_t>(*k) < nodes)
-                ++uses[*k];
+                use(*k);
     }
-    mesh.Present.resize(static_cast<size_t>(mesh.NodeCount));
-    for (size_t n = 0; n < mesh.Present.size(); ++n)
-        mesh.Present[n] = uses[n] > 0;
+}
+
+// A node is present when a present element uses it. The uses are counted later, when
+// needed (CountPresentUses).
+void DerivePresence(ResultMesh &mesh)
+{
+    mesh.PresentUses = {};
+    mesh.Present.assign(static_cast<size_t>(mesh.NodeCount), 0);
+    uint8_t *present = mesh.Present.data();
+    ForEachPresentUse(mesh, [present](int32_t n) { present[n] = 1; });
     mesh.PresentFromGroup = true;
+}
+
+// Counts the uses of every node by present elements, unless counted.
+void CountPresentUses(ResultMesh &mesh)
+{
+    if (mesh.PresentUses.size() == static_cast<size_t>(mesh.NodeCount))
+        return;
+    mesh.PresentUses.assign(static_cast<size_t>(mesh.NodeCount), 0);
+    int32_t *uses = mesh.PresentUses.data();
+    ForEachPresentUse(mesh, [uses](int32_t n) { ++uses[n]; });
 }
 
 // Counts the uses of the nodes of the elements that appeared or disappeared again.
@@ -250,23 +265,52 @@ struct RunResult
     float min = detail::kScanMin;
 };
 
+// Read buffers of kChunk bytes, one for each run read at once: a run takes one and gives
+// it back. They are made by the load and freed with it.
+class RunBuffers
+{
+public:
+    explicit RunBuffers(size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            m_free.push_back(std::make_unique_for_overwrite<char[]>(static_cast<size_t>(kChunk)));
+    }
+    std::unique_ptr<char[]> take()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_free.empty())
+            return std::make_unique_for_overwrite<char[]>(static_cast<size_t>(kChunk));
+        std::unique_ptr<char[]> buffer = std::move(m_free.back());
+        m_free.pop_back();
+        return buffer;
+    }
+    void giveBack(std::unique_ptr<char[]> buffer)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_free.push_back(std::move(buffer));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<char[]>> m_free;
+};
+
 // Reads a run and parses it into the model. Element states: the new states replace the
 // old ones, the elements whose state changes sign listed on the way (up to limit).
 // Values: converted to Singles, their extremes scanned.
-void ReadRun(const ResultFile &file, const StepRun &run, ResultModel &model, size_t limit, RunResult &result)
+void ReadRun(const ResultFile &file, const StepRun &run, ResultModel &model, size_t limit, char *buffer,
+             RunResult &result)
 {
-    thread_local std::vector<char> buffer;
-    buffer.resize(static_cast<size_t>(kChunk));
     const int64_t size = run.list < 0 ? 4 : 8;
-    if (!file.readAt(run.pos, buffer.data(), run.count * size))
+    if (!file.readAt(run.pos, buffer, run.count * size))
         return;
     if (run.list < 0) {
         int32_t *group = model.Mesh.Group.data() + run.first;
-        result.listed = ListFlips(group, buffer.data(), run.first, run.count, limit, result.flips);
-        std::memcpy(group, buffer.data(), static_cast<size_t>(run.count) * 4);
+        result.listed = ListFlips(group, buffer, run.first, run.count, limit, result.flips);
+        std::memcpy(group, buffer, static_cast<size_t>(run.count) * 4);
     } else {
         float *out = model.Values[static_cast<size_t>(run.list)].Values.data() + run.first;
-        ToSingles(buffer.data(), run.count, out);
+        ToSingles(buffer, run.count, out);
         ScanExtremes(out, run.count, result.max, result.min);
     }
     result.read = true;
@@ -295,8 +339,15 @@ bool ParseStep(const ResultFile &file, StepStream &in, ResultModel &model)
     // (up to a limit), and presence and the neighbours are updated around them alone.
     const size_t limit = detail::FlipLimit(elementCount);
     bool tracked = mesh.PresentFromGroup && mesh.Group.size() == elementCount;
+    if (tracked)
+        CountPresentUses(mesh); // by the states being replaced
     std::vector<RunResult> results(runs.size());
-    parallel::RunTasks(runs.size(), [&](size_t r) { ReadRun(file, runs[r], model, tracked ? limit : 0, results[r]); });
+    RunBuffers buffers(std::min(runs.size(), static_cast<size_t>(parallel::CoreCount())));
+    parallel::RunTasks(runs.size(), [&](size_t r) {
+        std::unique_ptr<char[]> buffer = buffers.take();
+        ReadRun(file, runs[r], model, tracked ? limit : 0, buffer.get(), results[r]);
+        buffers.giveBack(std::move(buffer));
+    });
 
     // The runs in record order, as one reader would have met them: the flips in element
     // order, each list's extremes widened run by run.
@@ -393,7 +444,8 @@ void SetBaseStep(ResultModel &model)
 void ClearBaseStep(ResultModel &model)
 {
     model.BaseStep = -1;
-    model.Mesh.BaseGroup.clear();
+    model.Mesh.BaseValue = {};
+    model.Mesh.BaseGroup = {};
     ResultValues zeros;
     zeros.Count = std::max(model.Mesh.NodeCount, 0);
     model.BaseValues.assign(static_cast<size_t>(std::max(model.ItemCount, 0)), zeros);
@@ -432,6 +484,7 @@ void SetCurrentItem(int32_t item, ResultModel &model)
     // its order, and the ranges' extremes are widened in node order.
     if (!mesh.PresentFromGroup)
         DerivePresence(mesh);
+    CountPresentUses(mesh);
     const ResultMeshShape &shape = *mesh.Shape;
     const size_t elementCount = shape.ElementCount();
     const size_t stated = std::min(mesh.Group.size(), elementCount);
@@ -441,7 +494,6 @@ void SetCurrentItem(int32_t item, ResultModel &model)
     const auto inMesh = static_cast<uint32_t>(std::min(nodes, shape.Nodes.size()));
     float *sum = mesh.Value.data();
     std::fill(mesh.Value.begin(), mesh.Value.end(), 0.0f);
-    const int32_t *start = shape.ElementStart.data();
     const int32_t *nodeOf = shape.ElementNodes.data();
     const int32_t *uses = mesh.PresentUses.data();
     constexpr size_t kNodesPerPart = 1 << 17;
@@ -455,7 +507,7 @@ void SetCurrentItem(int32_t item, ResultModel &model)
             const bool ofGroup = e < stated && state[e] == group;
             const float value = ofGroup && k < valueCount ? values[k] : 0.0f;
             k += ofGroup;
-            for (const int32_t *n = nodeOf + start[e]; n < nodeOf + start[e + 1]; ++n)
+            for (const int32_t *n = nodeOf + shape.FirstSide(e); n < nodeOf + shape.FirstSide(e + 1); ++n)
                 if (static_cast<uint32_t>(*n) - low < count)
                     sum[*n] += value;
         }

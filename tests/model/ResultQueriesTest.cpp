@@ -29,6 +29,8 @@ TEST_F(ModelTest, NoDisplacementItemGivesZeros)
 {
     ResultModel m = open(ResultFileWriter::workedExample());
     ASSERT_TRUE(LoadStep(0, 0, m, false, 0));
+    EXPECT_EQ(HeldDisplacementValues(0, m), nullptr);
+    EXPECT_EQ(HeldDisplacementValues(1, m), nullptr);
     for (bool difference : {false, true}) {
         for (const ResultValues &v : {GetDisplacementX(m, difference), GetDisplacementY(m, difference)}) {
             EXPECT_EQ(v.Values, (std::vector<float>{0, 0, 0}));
@@ -47,6 +49,7 @@ TEST_F(ModelTest, ElementDisplacementAveragesOverAllAdjacentElements)
     ResultModel m = open(r);
     ASSERT_TRUE(LoadStep(0, 0, m, false, -1));
     const ResultValues x = GetDisplacementX(m, false);
+    EXPECT_EQ(HeldDisplacementValues(0, m), nullptr); // averaged to the nodes, not held
     EXPECT_FLOAT_EQ(x.Values[0], 3.0f);
     EXPECT_FLOAT_EQ(x.Values[1], 6.0f);
     EXPECT_FLOAT_EQ(x.Values[3], 0.0f);
@@ -75,6 +78,9 @@ TEST_F(ModelTest, NodalDisplacementDifference)
     EXPECT_EQ(d.Max, 3.0f);
     EXPECT_EQ(d.Min, 1.0f);
     EXPECT_EQ(GetDisplacementX(m, false).Values, (std::vector<float>{4, 4, 4}));
+    // The list answered without a difference is the model's own.
+    ASSERT_EQ(HeldDisplacementValues(0, m), &m.Values[0]);
+    EXPECT_EQ(HeldDisplacementValues(1, m), nullptr);
 
     // Without a standard step the differences are taken against zeros.
     ASSERT_TRUE(LoadStep(1, 0, m, false, -1));

@@ -53,6 +53,20 @@ TEST_F(ModelTest, LoadsStepOneAgainstStandardStepZero)
     EXPECT_EQ(m.Mesh.Min, 1E+20f);
 }
 
+// A load without a standard step leaves no standard values behind: differences are taken
+// against zeros, not against the standard step of an earlier load.
+TEST_F(ModelTest, ALoadWithoutAStandardStepDropsTheStandardValues)
+{
+    ResultModel m = open(ResultFileWriter::workedExample());
+    ASSERT_TRUE(LoadStep(0, 0, m, false, 0));
+    ASSERT_EQ(m.Mesh.BaseValue, (std::vector<float>{5, 5, 5}));
+    ASSERT_TRUE(LoadStep(0, 0, m, false, -1));
+    EXPECT_TRUE(m.Mesh.BaseValue.empty());
+    const ResultValues difference = GetNodeValues(true, m.Mesh);
+    EXPECT_EQ(difference.Values, m.Mesh.Value);
+    EXPECT_EQ(difference.Max, 5.0f);
+}
+
 // A failed load never leaves another step's data behind under "no step loaded", and keeps
 // the contour item.
 TEST_F(ModelTest, FailedLoadsLeaveNoStepLoaded)
@@ -74,7 +88,7 @@ TEST_F(ModelTest, FailedLoadsLeaveNoStepLoaded)
         EXPECT_EQ(m.BaseValues[0].Count, 3);
         EXPECT_EQ(m.Values[0].Count, 0);
         EXPECT_EQ(m.Mesh.Value, (std::vector<float>{0, 0, 0}));
-        EXPECT_EQ(m.Mesh.BaseValue, (std::vector<float>{0, 0, 0}));
+        EXPECT_TRUE(m.Mesh.BaseValue.empty());
         EXPECT_EQ(m.Mesh.Present, (std::vector<uint8_t>{0, 0, 0}));
         EXPECT_TRUE(LoadStep(0, 0, m, false, -1));
         EXPECT_EQ(m.Mesh.Present, (std::vector<uint8_t>{1, 1, 1}));
@@ -212,13 +226,15 @@ std::vector<uint32_t> Bits(const std::vector<float> &values)
 
 // The node values of an element item are the plain averages bit for bit, with values of
 // every kind (signed zeros, NaN, infinities, sums beyond the float range), at the first
-// load and after loads that change a few element states or many.
+// load and after loads that change a few element states or many, loads of a nodal item
+// (which count no uses of nodes) among them.
 TEST_F(ModelTest, ElementItemNodeValuesAreThePlainAverages)
 {
     const double special[] = {0.0, -0.0, std::numeric_limits<double>::quiet_NaN(),
                               std::numeric_limits<double>::infinity(), -1e300, 3e38, 1e-45};
     QRandomGenerator rng(5);
     ResultFileWriter::Result r = RandomMesh(rng, 1000);
+    r.items.push_back({QString(), -1, 0});
     std::vector<int32_t> states = RandomStates(rng, r.elements.size());
     for (int step = 0; step < 6; ++step) {
         if (step == 3)
@@ -228,13 +244,22 @@ TEST_F(ModelTest, ElementItemNodeValuesAreThePlainAverages)
         std::vector<double> values;
         for (size_t e = 0; e < states.size(); ++e)
             values.push_back(rng.bounded(8) == 0 ? special[rng.bounded(7)] : rng.bounded(200.0) - 100.0);
-        r.steps.push_back({double(step), QString(), states, {values}});
+        r.steps.push_back({double(step), QString(), states, {values, std::vector<double>(1000, 1.0)}});
     }
     ResultModel m = open(r);
     for (int load = 0; load < 30; ++load) {
         const int32_t step = rng.bounded(6);
-        SCOPED_TRACE(testing::Message() << "load " << load << ": step " << step);
-        ASSERT_TRUE(LoadStep(step, 0, m, rng.bounded(2) == 0, rng.bounded(-1, 6)));
+        const int32_t item = rng.bounded(2);
+        SCOPED_TRACE(testing::Message() << "load " << load << ": step " << step << ", item " << item);
+        ASSERT_TRUE(LoadStep(step, item, m, rng.bounded(2) == 0, rng.bounded(-1, 6)));
+        std::vector<uint8_t> present(1000, 0);
+        for (size_t e = 0; e < r.elements.size(); ++e)
+            for (const int32_t n : r.elements[e])
+                if (r.steps[size_t(step)].states[e] >= 0 && n >= 1 && n <= 1000)
+                    present[size_t(n - 1)] = 1;
+        EXPECT_EQ(m.Mesh.Present, present);
+        if (item == 1)
+            SetCurrentItem(0, m);
         const ResultValues plain = PlainElementAverage(m, 0);
         EXPECT_EQ(Bits(m.Mesh.Value), Bits(plain.Values));
         EXPECT_EQ(std::bit_cast<uint32_t>(m.Mesh.Max), std::bit_cast<uint32_t>(plain.Max));
@@ -310,7 +335,7 @@ TEST_F(ModelTest, ReadStepFailsOnAShortRead)
     EXPECT_FALSE(LoadStep(1, 0, m, false, 0));
     EXPECT_EQ(m.CurrentStep, -1);
     EXPECT_EQ(m.BaseStep, -1);
-    EXPECT_EQ(m.Mesh.BaseValue, (std::vector<float>{0, 0, 0}));
+    EXPECT_TRUE(m.Mesh.BaseValue.empty());
     EXPECT_TRUE(LoadStep(0, 0, m, false, -1));
 }
 
