@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -226,8 +227,11 @@ private:
         int64_t stepRest;
     };
 
-    // Polygons within a box of 2 x 2 pixels hold at most four pixel centres: each is
-    // tested against the sides by the rule above. False when the polygons are larger.
+    // Polygons within a small box hold few pixel centres: each is tested against the sides
+    // by the rule above, which costs less than the work lists of a scan. False when the
+    // polygons are larger or have more sides than kSmallSides.
+    static constexpr int64_t kSmallBox = 8;
+    static constexpr size_t kSmallSides = 16;
     template <class Span>
     static bool fillSmall(std::span<const QPoint> points, std::span<const int32_t> counts, const QRect &clip,
                           Span &span)
@@ -241,31 +245,57 @@ private:
             top = std::min(top, p.y());
             bottom = std::max(bottom, p.y());
         }
-        if (int64_t(right) - left > 2 || int64_t(bottom) - top > 2)
+        if (int64_t(right) - left > kSmallBox || int64_t(bottom) - top > kSmallBox)
             return false;
-        // Centres strictly inside the box: columns left .. right - 1, rows top .. bottom - 1.
-        for (int32_t y = std::max(top, clip.top()); y < bottom && y <= clip.bottom(); ++y) {
-            for (int32_t x = std::max(left, clip.left()); x < right && x <= clip.right(); ++x) {
-                bool inside = false;
-                size_t start = 0;
-                for (int32_t count : counts) {
-                    for (size_t i = 0; count >= 2 && i < size_t(count); ++i) {
-                        QPoint a = points[start + i];
-                        QPoint b = points[i + 1 < size_t(count) ? start + i + 1 : start];
-                        if (a.y() > b.y())
-                            std::swap(a, b);
-                        if (y < a.y() || y >= b.y())
-                            continue;
-                        const int64_t rise = int64_t(b.y()) - a.y();
-                        const int64_t run = int64_t(b.x()) - a.x();
-                        if (2 * rise * a.x() + (2 * (int64_t(y) - a.y()) + 1) * run < (2 * int64_t(x) + 1) * rise)
-                            inside = !inside;
-                    }
-                    start += size_t(count);
-                }
-                if (inside)
-                    span(y, x, x + 1);
+        // The sides that take part in some row, turned to run downwards from a to b.
+        struct Side
+        {
+            int32_t top;    // a.y
+            int32_t bottom; // b.y
+            int64_t ax;
+            int64_t run;
+            int64_t rise;
+        };
+        std::array<Side, kSmallSides> sides;
+        size_t sideCount = 0;
+        size_t start = 0;
+        for (int32_t count : counts) {
+            for (size_t i = 0; count >= 2 && i < size_t(count); ++i) {
+                QPoint a = points[start + i];
+                QPoint b = points[i + 1 < size_t(count) ? start + i + 1 : start];
+                if (a.y() == b.y())
+                    continue;
+                if (a.y() > b.y())
+                    std::swap(a, b);
+                if (sideCount == sides.size())
+                    return false;
+                sides[sideCount++] = {a.y(), b.y(), a.x(), int64_t(b.x()) - a.x(), int64_t(b.y()) - a.y()};
             }
+            start += size_t(count);
+        }
+        // Centres strictly inside the box: columns left .. right - 1, rows top .. bottom - 1.
+        // Each row's filled pixels go out as runs.
+        const int32_t from = std::max(left, clip.left());
+        const int32_t to = int32_t(std::min<int64_t>(right, int64_t(clip.right()) + 1));
+        for (int32_t y = std::max(top, clip.top()); y < bottom && y <= clip.bottom(); ++y) {
+            int32_t run = from; // where the run going on began
+            for (int32_t x = from; x < to; ++x) {
+                bool inside = false;
+                for (size_t k = 0; k < sideCount; ++k) {
+                    const Side &side = sides[k];
+                    if (y >= side.top && y < side.bottom
+                        && 2 * side.rise * side.ax + (2 * (int64_t(y) - side.top) + 1) * side.run
+                               < (2 * int64_t(x) + 1) * side.rise)
+                        inside = !inside;
+                }
+                if (!inside) {
+                    if (run < x)
+                        span(y, run, x);
+                    run = x + 1;
+                }
+            }
+            if (run < to)
+                span(y, run, to);
         }
         return true;
     }

@@ -145,11 +145,12 @@ bool centreInside(int x, int y, std::span<const QPoint> points)
 TEST(ImageRaster, FillsTakeExactlyThePixelsWhoseCentresLieInside)
 {
     // Polygons of every size down to a pixel, centres on their sides included: ties go
-    // the same way in the small polygons' shortcut and in the scan-line fill.
+    // the same way in the small polygons' shortcut and in the scan-line fill, on either
+    // side of the size where one gives way to the other.
     std::mt19937 random(31337);
     std::uniform_int_distribution<int> pointCount(3, 7);
-    std::uniform_int_distribution<int> spread(0, 3);
-    std::uniform_int_distribution<int> offset(-1, 2);
+    std::uniform_int_distribution<int> spread(0, 12);
+    std::uniform_int_distribution<int> offset(-1, 12);
     std::uniform_int_distribution<int> corner(-4, kSize + 4);
     for (int round = 0; round < 4000; ++round) {
         std::vector<QPoint> points;
