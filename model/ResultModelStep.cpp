@@ -171,21 +171,35 @@ bool PlanValues(StepStream &in, int32_t index, ResultValues &list, std::vector<S
     });
 }
 
-// Calls use(node) for every node use by a present element that names a node of the mesh.
+// The nodes shared out among the cores by ranges, for passes over every element in which
+// each core takes the uses of its own nodes alone (so no two cores write to one node).
+constexpr size_t kNodesPerPart = 1 << 17;
+size_t NodeParts(size_t nodes)
+{
+    return std::clamp<size_t>(nodes / kNodesPerPart, 1, static_cast<size_t>(parallel::CoreCount()));
+}
+
+// Calls use(node) for every node use by a present element that names a node of the mesh,
+// the nodes shared out among the cores.
 template <class Use> void ForEachPresentUse(const ResultMesh &mesh, Use &&use)
 {
     const ResultMeshShape &shape = *mesh.Shape;
-    const auto nodes = static_cast<uint32_t>(std::min(static_cast<size_t>(mesh.NodeCount), shape.Nodes.size()));
+    const size_t nodes = std::min(static_cast<size_t>(mesh.NodeCount), shape.Nodes.size());
     const size_t elements = std::min(mesh.Group.size(), shape.ElementCount());
     const int32_t *state = mesh.Group.data();
     const int32_t *nodeOf = shape.ElementNodes.data();
-    for (size_t e = 0; e < elements; ++e) {
-        if (state[e] < 0)
-            continue;
-        for (const int32_t *k = nodeOf + shape.FirstSide(e); k < nodeOf + shape.FirstSide(e + 1); ++k)
-            if (static_cast<uint32_t>(*k) < nodes)
-                use(*k);
-    }
+    const size_t parts = NodeParts(nodes);
+    parallel::RunTasks(parts, [&](size_t p) {
+        const auto low = static_cast<uint32_t>(uint64_t(nodes) * p / parts);
+        const auto count = static_cast<uint32_t>(uint64_t(nodes) * (p + 1) / parts) - low;
+        for (size_t e = 0; e < elements; ++e) {
+            if (state[e] < 0)
+                continue;
+            for (const int32_t *k = nodeOf + shape.FirstSide(e); k < nodeOf + shape.FirstSide(e + 1); ++k)
+                if (static_cast<uint32_t>(*k) - low < count)
+                    use(*k);
+        }
+    });
 }
 
 // A node is present when a present element uses it. The uses are counted later, when
@@ -496,8 +510,7 @@ void SetCurrentItem(int32_t item, ResultModel &model)
     std::fill(mesh.Value.begin(), mesh.Value.end(), 0.0f);
     const int32_t *nodeOf = shape.ElementNodes.data();
     const int32_t *uses = mesh.PresentUses.data();
-    constexpr size_t kNodesPerPart = 1 << 17;
-    const size_t parts = std::clamp<size_t>(inMesh / kNodesPerPart, 1, static_cast<size_t>(parallel::CoreCount()));
+    const size_t parts = NodeParts(inMesh);
     std::vector<std::pair<float, float>> extremes(parts, {detail::kScanMax, detail::kScanMin});
     parallel::RunTasks(parts, [&](size_t p) {
         const auto low = static_cast<uint32_t>(uint64_t(inMesh) * p / parts);
