@@ -10,7 +10,6 @@
 #include <cfloat>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -20,7 +19,7 @@
 namespace mdVelornResultModel {
 namespace {
 
-constexpr int64_t kChunk = 1 << 18; // small enough to stay in cache while it is parsed
+constexpr int64_t kChunk = 1 << 17; // small enough to stay in cache while it is parsed
 
 // Walks one step record as a reader taking it in chunks of kChunk bytes would, and hands
 // out its items in the runs such a reader finds in each chunk; the runs are read and
@@ -279,36 +278,6 @@ struct RunResult
     float min = detail::kScanMin;
 };
 
-// Read buffers of kChunk bytes, one for each run read at once: a run takes one and gives
-// it back. They are made by the load and freed with it.
-class RunBuffers
-{
-public:
-    explicit RunBuffers(size_t count)
-    {
-        for (size_t i = 0; i < count; ++i)
-            m_free.push_back(std::make_unique_for_overwrite<char[]>(static_cast<size_t>(kChunk)));
-    }
-    std::unique_ptr<char[]> take()
-    {
-        const std::lock_guard lock(m_mutex);
-        if (m_free.empty())
-            return std::make_unique_for_overwrite<char[]>(static_cast<size_t>(kChunk));
-        std::unique_ptr<char[]> buffer = std::move(m_free.back());
-        m_free.pop_back();
-        return buffer;
-    }
-    void giveBack(std::unique_ptr<char[]> buffer)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_free.push_back(std::move(buffer));
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::unique_ptr<char[]>> m_free;
-};
-
 // Reads a run and parses it into the model. Element states: the new states replace the
 // old ones, the elements whose state changes sign listed on the way (up to limit).
 // Values: converted to Singles, their extremes scanned.
@@ -356,11 +325,11 @@ bool ParseStep(const ResultFile &file, StepStream &in, ResultModel &model)
     if (tracked)
         CountPresentUses(mesh); // by the states being replaced
     std::vector<RunResult> results(runs.size());
-    RunBuffers buffers(std::min(runs.size(), static_cast<size_t>(parallel::CoreCount())));
     parallel::RunTasks(runs.size(), [&](size_t r) {
-        std::unique_ptr<char[]> buffer = buffers.take();
-        ReadRun(file, runs[r], model, tracked ? limit : 0, buffer.get(), results[r]);
-        buffers.giveBack(std::move(buffer));
+        // A buffer of each thread's own, kept from load to load: one made anew at every load
+        // would be mapped and faulted in afresh, which a history of many loads pays for.
+        thread_local std::vector<char> buffer(static_cast<size_t>(kChunk));
+        ReadRun(file, runs[r], model, tracked ? limit : 0, buffer.data(), results[r]);
     });
 
     // The runs in record order, as one reader would have met them: the flips in element
