@@ -170,35 +170,21 @@ bool PlanValues(StepStream &in, int32_t index, ResultValues &list, std::vector<S
     });
 }
 
-// The nodes shared out among the cores by ranges, for passes over every element in which
-// each core takes the uses of its own nodes alone (so no two cores write to one node).
-constexpr size_t kNodesPerPart = 1 << 17;
-size_t NodeParts(size_t nodes)
-{
-    return std::clamp<size_t>(nodes / kNodesPerPart, 1, static_cast<size_t>(parallel::CoreCount()));
-}
-
-// Calls use(node) for every node use by a present element that names a node of the mesh,
-// the nodes shared out among the cores.
+// Calls use(node) for every node use by a present element that names a node of the mesh.
 template <class Use> void ForEachPresentUse(const ResultMesh &mesh, Use &&use)
 {
     const ResultMeshShape &shape = *mesh.Shape;
-    const size_t nodes = std::min(static_cast<size_t>(mesh.NodeCount), shape.Nodes.size());
+    const auto nodes = static_cast<uint32_t>(std::min(static_cast<size_t>(mesh.NodeCount), shape.Nodes.size()));
     const size_t elements = std::min(mesh.Group.size(), shape.ElementCount());
     const int32_t *state = mesh.Group.data();
     const int32_t *nodeOf = shape.ElementNodes.data();
-    const size_t parts = NodeParts(nodes);
-    parallel::RunTasks(parts, [&](size_t p) {
-        const auto low = static_cast<uint32_t>(uint64_t(nodes) * p / parts);
-        const auto count = static_cast<uint32_t>(uint64_t(nodes) * (p + 1) / parts) - low;
-        for (size_t e = 0; e < elements; ++e) {
-            if (state[e] < 0)
-                continue;
-            for (const int32_t *k = nodeOf + shape.FirstSide(e); k < nodeOf + shape.FirstSide(e + 1); ++k)
-                if (static_cast<uint32_t>(*k) - low < count)
-                    use(*k);
-        }
-    });
+    for (size_t e = 0; e < elements; ++e) {
+        if (state[e] < 0)
+            continue;
+        for (const int32_t *k = nodeOf + shape.FirstSide(e); k < nodeOf + shape.FirstSide(e + 1); ++k)
+            if (static_cast<uint32_t>(*k) < nodes)
+                use(*k);
+    }
 }
 
 // A node is present when a present element uses it. The uses are counted later, when
@@ -462,12 +448,15 @@ void SetCurrentItem(int32_t item, ResultModel &model)
     // to its nodes in element order, so each node's sum runs in the order of its element
     // uses. Adding the 0 of an absent element leaves a sum as it is (it starts at +0 and
     // so is never -0), so the sum runs over every element using the node and is divided
-    // by the node's PresentUses. The nodes are shared out among the cores by ranges; each
-    // core passes over every element and sums for its own nodes alone, so every sum keeps
-    // its order, and the ranges' extremes are widened in node order.
+    // by the node's PresentUses, counted on the way when not counted yet. The nodes are
+    // shared out among the cores by ranges; each core passes over every element and sums
+    // for its own nodes alone, so every sum keeps its order, and the ranges' extremes are
+    // widened in node order.
     if (!mesh.PresentFromGroup)
         DerivePresence(mesh);
-    CountPresentUses(mesh);
+    const bool counted = mesh.PresentUses.size() == nodes;
+    if (!counted)
+        mesh.PresentUses.assign(nodes, 0);
     const ResultMeshShape &shape = *mesh.Shape;
     const size_t elementCount = shape.ElementCount();
     const size_t stated = std::min(mesh.Group.size(), elementCount);
@@ -478,8 +467,9 @@ void SetCurrentItem(int32_t item, ResultModel &model)
     float *sum = mesh.Value.data();
     std::fill(mesh.Value.begin(), mesh.Value.end(), 0.0f);
     const int32_t *nodeOf = shape.ElementNodes.data();
-    const int32_t *uses = mesh.PresentUses.data();
-    const size_t parts = NodeParts(inMesh);
+    int32_t *uses = mesh.PresentUses.data();
+    constexpr size_t kNodesPerPart = 1 << 17;
+    const size_t parts = std::clamp<size_t>(inMesh / kNodesPerPart, 1, static_cast<size_t>(parallel::CoreCount()));
     std::vector<std::pair<float, float>> extremes(parts, {detail::kScanMax, detail::kScanMin});
     parallel::RunTasks(parts, [&](size_t p) {
         const auto low = static_cast<uint32_t>(uint64_t(inMesh) * p / parts);
@@ -489,9 +479,13 @@ void SetCurrentItem(int32_t item, ResultModel &model)
             const bool ofGroup = e < stated && state[e] == group;
             const float value = ofGroup && k < valueCount ? values[k] : 0.0f;
             k += ofGroup;
+            const bool counts = !counted && e < stated && state[e] >= 0;
             for (const int32_t *n = nodeOf + shape.FirstSide(e); n < nodeOf + shape.FirstSide(e + 1); ++n)
-                if (static_cast<uint32_t>(*n) - low < count)
+                if (static_cast<uint32_t>(*n) - low < count) {
                     sum[*n] += value;
+                    if (counts)
+                        ++uses[*n];
+                }
         }
         auto &[max, min] = extremes[p];
         for (size_t n = low; n < low + count; ++n) {
