@@ -18,7 +18,7 @@ class SceneStrips
 public:
     // Rows per strip: few enough that the strips outnumber the cores and share the work
     // out evenly, many enough that few elements reach into two.
-    static constexpr int32_t kRows = 24;
+    static constexpr int32_t kRows = 32;
 
     // The strips of a device of width x height pixels for the elements of mesh at the
     // loaded step, drawn at points; sorted on several threads.
