@@ -36,12 +36,11 @@ fi
 "$velorn" "${example%% *}" "${example#* }" &
 pid=$!
 wait_window '^velorn - ' >/dev/null || { kill "$pid" 2>/dev/null; exit 1; }
-sleep 2
-screenshot "$WORK/screen.ppm"
-close_by_sigterm
 
-# Contour bands: a large area of strongly coloured (not grey) pixels.
-PYTHONPATH=$app_dir python3 - "$WORK/screen.ppm" <<'PY'
+# Contour bands: a large area of strongly coloured (not grey) pixels. The screen is looked
+# at until they show, for a minute at most (a slow build under a loaded machine paints late).
+bands_shown() {
+  PYTHONPATH=$app_dir python3 - "$1" <<'PY'
 import sys
 from ppm import read_ppm
 
@@ -56,6 +55,19 @@ print(f"{coloured} coloured pixels in {len(hues)} colour cells on a {width}x{hei
 if coloured < 20000 or len(hues) < 5:
     sys.exit("the screen shows no contour bands")
 PY
+}
+shown=no
+for _ in $(seq 1 60); do
+  screenshot "$WORK/screen.ppm"
+  if bands_shown "$WORK/screen.ppm" >"$WORK/bands.txt" 2>&1; then
+    shown=yes
+    break
+  fi
+  sleep 1
+done
+cat "$WORK/bands.txt"
+close_by_sigterm
+[ "$shown" = yes ] || exit 1
 
 # Starts velorn on a missing file, which opens the start-up box "無効なパラメータです。"
 # (a window titled just "velorn") before the main window shows; sets box_pid.
