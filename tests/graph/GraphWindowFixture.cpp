@@ -3,9 +3,12 @@
 
 #include "core/AppSettings.h"
 #include "core/mdApplication.h"
+#include "core/PictureBox.h"
 #include "core/mdApplicationSettings.h"
 #include "graph/clsPlot.h"
 #include "platform/vb/MsgBox.h"
+
+#include <QCoreApplication>
 
 void GraphWindowTest::SetUp()
 {
@@ -50,6 +53,21 @@ QPointer<frmGraph> GraphWindowTest::graph(int32_t eType, const clsMouse &mouse)
     QPointer<frmGraph> window = new frmGraph;
     window->Initialize(eType, mouse);
     return window;
+}
+
+QPointer<frmGraph> GraphWindowTest::shownGraph(int32_t eType, const clsMouse &mouse, int width, int height)
+{
+    QPointer<frmGraph> window = graph(eType, mouse);
+    if (window) {
+        window->resize(width, height);
+        QCoreApplication::processEvents();
+    }
+    return window;
+}
+
+const QImage &GraphWindowTest::picture(const frmGraph &window)
+{
+    return window.findChild<PictureBox *>(QStringLiteral("picScreen"))->Picture();
 }
 
 QString GraphWindowTest::label(const frmGraph &window, int32_t series)

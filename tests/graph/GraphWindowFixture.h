@@ -28,6 +28,10 @@ protected:
     static clsMouse picks(int32_t type, const std::vector<int32_t> &ids);
     // A new graph window built from the picks.
     QPointer<frmGraph> graph(int32_t eType, const clsMouse &mouse);
+    // The same, sized to width x height and drawn.
+    QPointer<frmGraph> shownGraph(int32_t eType, const clsMouse &mouse, int width = 500, int height = 400);
+    // The picture of a graph window's drawing area.
+    static const QImage &picture(const frmGraph &window);
 
     // Series i (from 1) of a graph: its label and its points as (base, plot) pairs.
     static QString label(const frmGraph &window, int32_t series);

@@ -4,7 +4,6 @@
 #include "tests/graph/GraphWindowFixture.h"
 
 #include "core/AppSettings.h"
-#include "core/PictureBox.h"
 #include "graph/GraphExport.h"
 #include "platform/text/Cp932.h"
 #include "tests/support/FileBytes.h"
@@ -139,17 +138,15 @@ TEST_F(GraphWindowTest, CopyPutsTheTabSeparatedTextOnTheClipboard)
 TEST_F(GraphWindowTest, ImagePutsTheDrawingAreasPictureOnTheClipboard)
 {
     open(RowResult(), 0);
-    const QPointer<frmGraph> window = graph(0, picks(1, {0, 4}));
+    const QPointer<frmGraph> window = shownGraph(0, picks(1, {0, 4}));
     ASSERT_TRUE(window);
-    window->resize(500, 400);
-    QApplication::processEvents();
-    const QImage picture = window->findChild<PictureBox *>(QStringLiteral("picScreen"))->Picture();
-    ASSERT_FALSE(picture.isNull());
+    const QImage shown = picture(*window);
+    ASSERT_FALSE(shown.isNull());
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     click(*window, "image");
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty()) << "the clipboard is emptied first";
     const QImage copied = QGuiApplication::clipboard()->image();
-    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(GraphWindowTest, SaveOpensInTheResultsFolderAndWritesTheNameAsGiven)
@@ -192,11 +189,9 @@ protected:
 TEST_F(GraphWindowPrintTest, PrintsTheGraphWithItsLegendInsideTheMargins)
 {
     open(RowResult(), 0);
-    const QPointer<frmGraph> window = graph(0, picks(1, {0, 4}));
+    const QPointer<frmGraph> window = shownGraph(0, picks(1, {0, 4}));
     ASSERT_TRUE(window);
-    window->resize(500, 400);
-    QApplication::processEvents();
-    const QImage before = window->findChild<PictureBox *>(QStringLiteral("picScreen"))->Picture().copy();
+    const QImage before = picture(*window).copy();
     const QString caption = uniqueJobTitle(QStringLiteral("graphwindow"));
     window->setWindowTitle(caption);
 
@@ -204,7 +199,7 @@ TEST_F(GraphWindowPrintTest, PrintsTheGraphWithItsLegendInsideTheMargins)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     const QString pdf = waitForPrintedPdf(caption);
     ASSERT_FALSE(pdf.isEmpty());
-    EXPECT_EQ(window->findChild<PictureBox *>(QStringLiteral("picScreen"))->Picture(), before);
+    EXPECT_EQ(picture(*window), before);
 
     const auto info = readPdfInfo(pdf);
     ASSERT_TRUE(info);
@@ -250,11 +245,9 @@ TEST_F(GraphWindowPrintTest, MarkersArePrintedAtTheirScreenSize)
     gSettings.Graph.LegendCount = 1;
     gSettings.Graph.Legends = {LegendStyle{5, 0, 1, 0xFF0000}}; // no line, blue circles
     open(RowResult(), 0);
-    const QPointer<frmGraph> window = graph(0, picks(1, {0, 4}));
+    const QPointer<frmGraph> window = shownGraph(0, picks(1, {0, 4}));
     ASSERT_TRUE(window);
-    window->resize(500, 400);
-    QApplication::processEvents();
-    const QImage screen = window->findChild<PictureBox *>(QStringLiteral("picScreen"))->Picture();
+    const QImage screen = picture(*window);
     const QList<QRect> onScreen = blueBlobs(screen);
     ASSERT_EQ(onScreen.size(), 2 * 3 + 2) << "six markers and two in the legend box";
     const double screenMm = onScreen.front().width() * 1000.0 / screen.dotsPerMeterX();

@@ -54,14 +54,7 @@ protected:
     // A time history of nodes of the result, its window sized to width x height.
     QPointer<frmGraph> history(std::vector<int32_t> nodes = {0, 1, 2, 3, 4}, int width = 500, int height = 400)
     {
-        QPointer<frmGraph> window = graph(0, picks(pickNodes, nodes));
-        window->resize(width, height);
-        QCoreApplication::processEvents();
-        return window;
-    }
-    static const QImage &picture(const frmGraph &window)
-    {
-        return window.findChild<PictureBox *>(QStringLiteral("picScreen"))->Picture();
+        return shownGraph(0, picks(pickNodes, nodes), width, height);
     }
     static QListWidget *list(const frmGraph &window)
     {
