@@ -32,7 +32,8 @@ bool InterpolatePoint(const std::array<QPoint, 2> &points, const std::array<floa
 // Message boxes and the graph windows: top-level widgets named exactly "frmGraph".
 
 // Shows a box titled with the program's title and answers the pressed button's code
-// (1 OK, 6 Yes, 7 No); the graph windows leave the always-on-top state meanwhile.
+// (1 OK, 6 Yes, 7 No), or Cancel (2) when the box closed without a click, as
+// vb::MsgBox does; the graph windows leave the always-on-top state meanwhile.
 int32_t ShowMessage(const QString &prompt, int32_t buttons);
 // Closes and destroys every graph window that accepts closing.
 void UnloadGraphWindows();

@@ -234,7 +234,7 @@ void frmDrawSettings::cmdSetDefault_Click()
 {
     const QString prompt = QStringLiteral("現在の設定値をアプリケーションの規定値として設定します。\r\n"
                                           "（ただし、ベクトル図のアイテムセットだけは規定値とは設定されません）");
-    if (vb::MsgBox(prompt, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2) == vb::vbNo)
+    if (vb::MsgBox(prompt, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2) != vb::vbYes)
         return;
     // A scale that does not fit keeps the current setting rather than 0.
     AppSettings defaults;

@@ -209,10 +209,13 @@ void frmMain::FirstStep(const QString &strCommandLine)
     QString path = strCommandLine;
     if (path.isEmpty() && gSettings.RestoreLastFile && cRecentFiles.Count() > 0)
         path = cRecentFiles.Item(0);
+    // The path names the file it could not find: a name whose bytes are not UTF-8 reaches
+    // here with replacement characters in their place and cannot be opened through Qt, and
+    // the user sees which file that was.
     if (!path.isEmpty() && QFileInfo(path).isFile())
         OpenResult(path);
     else if (!path.isEmpty())
-        mdApplication::ShowMessage(QStringLiteral("無効なパラメータです。"),
+        mdApplication::ShowMessage(QStringLiteral("無効なパラメータです。\r\n") + path,
                                    vb::vbCritical | vb::vbOKOnly);
 }
 

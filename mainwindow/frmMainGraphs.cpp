@@ -18,7 +18,7 @@ void frmMain::CreateGraph(int32_t eType)
                                + QStringLiteral(" 多数のオブジェクトを選択した状態でグラフを作成すると、\r\n")
                                + QStringLiteral("著しくパフォーマンスが低下する可能性があります。\r\n")
                                + QStringLiteral(" 選択されたオブジェクトでグラフを作成しますか。");
-        if (mdApplication::ShowMessage(prompt, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2) == vb::vbNo)
+        if (mdApplication::ShowMessage(prompt, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2) != vb::vbYes)
             return;
     }
     // Loading shows the window; it lives on by itself (no owner, no reference kept) and

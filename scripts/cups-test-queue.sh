@@ -2,13 +2,27 @@
 # Starts (start) or stops (stop) a CUPS scheduler with the PDF printer queue "VelornPDF"
 # for the print tests, and a second queue "VelornRejecting" that refuses every job. The
 # PDF queue writes its files into /tmp/velorn-cups-pdf, where the tests look for them.
-# The scheduler is stopped only when this script started it.
+# Test runs on one machine share the scheduler: each start counts one user and each stop
+# one less, and the scheduler is stopped by the stop of its last user, and only when this
+# script started it. A scheduler that was running before is left running.
 set -euo pipefail
 
 queue=VelornPDF
 rejecting=VelornRejecting
 out=/tmp/velorn-cups-pdf
 state=/tmp/velorn-cupsd.pid
+users=/tmp/velorn-cupsd.users
+
+# One start or stop at a time on the machine.
+exec 9>>/tmp/velorn-cupsd.lock
+flock 9
+
+user_count() {
+  local count
+  count=$(cat "$users" 2>/dev/null || true)
+  [[ "$count" =~ ^[0-9]+$ ]] || count=0
+  echo "$count"
+}
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
@@ -18,10 +32,15 @@ scheduler_running() {
 }
 
 start() {
-  # cups-pdf writes into a fixed folder: the tests run with a temporary HOME.
+  local others
+  others=$(user_count)
+  # Counted first: a start that fails is still matched by its run's stop.
+  echo $((others + 1)) >"$users"
+  # cups-pdf writes into a fixed folder: the tests run with a temporary HOME. Its files
+  # are cleared only while no other run waits for one.
   "${sudo_cmd[@]}" mkdir -p "$out"
   "${sudo_cmd[@]}" chmod 1777 "$out"
-  "${sudo_cmd[@]}" rm -f "$out"/*.pdf
+  [ "$others" -gt 0 ] || "${sudo_cmd[@]}" rm -f "$out"/*.pdf
   "${sudo_cmd[@]}" sed -i -E \
     -e "s|^#?Out .*|Out $out|" \
     -e "s|^#?AnonDirName .*|AnonDirName $out|" \
@@ -31,7 +50,8 @@ start() {
 
   if ! scheduler_running; then
     "${sudo_cmd[@]}" mkdir -p /run/cups
-    "${sudo_cmd[@]}" setsid cupsd -f </dev/null >/dev/null 2>&1 &
+    # Without the lock's descriptor, which would hold the lock for the scheduler's life.
+    "${sudo_cmd[@]}" setsid cupsd -f </dev/null >/dev/null 2>&1 9>&- &
     echo $! >"$state"
     for _ in $(seq 1 50); do
       scheduler_running && break
@@ -55,9 +75,15 @@ start() {
 }
 
 stop() {
+  local count
+  count=$(user_count)
+  [ "$count" -le 1 ] || { echo $((count - 1)) >"$users"; exit 0; }
+  rm -f "$users"
   [ -f "$state" ] || exit 0
   pid=$(cat "$state")
   rm -f "$state"
+  # A pid of a scheduler that ended long ago may belong to another process by now.
+  [ "$(ps -o comm= -p "$pid" 2>/dev/null)" = cupsd ] || exit 0
   "${sudo_cmd[@]}" kill "$pid" 2>/dev/null || true
   for _ in $(seq 1 50); do
     kill -0 "$pid" 2>/dev/null || break

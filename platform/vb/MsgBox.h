@@ -42,7 +42,9 @@ struct MsgBoxRequest
 
 // Shows a modal box and answers the pressed button's code. The title defaults to
 // AppTitle(). Escape and the close box answer Cancel (OK for an OK-only box); boxes
-// without such a button cannot be dismissed that way.
+// without such a button cannot be dismissed that way. A box that closes without a click
+// (the program ending under it) answers the same, even one without a Cancel button: a
+// Yes/No question is answered Yes only by vbYes, and everything else counts as No.
 int MsgBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = QString());
 
 // Replaces the box by a handler that answers instead (for tests); nullptr restores it.

@@ -17,15 +17,19 @@ TEST_F(AddinTest, AutoInstallAsksOnceAndReportsEachOutcome)
     const QString good = addModule(QStringLiteral("a"), QStringLiteral("解析"), QStringLiteral("Quarn"));
     addinTest::addModule(folder(), QStringLiteral("b"), {}); // no descriptor: cannot be installed
 
-    // No installs nothing and says nothing more; the folder needs no trailing separator.
-    answers = {vb::vbNo};
-    mdAddIn::AutoInstallAddins(dir.path() + QStringLiteral("/addin"));
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].prompt, QStringLiteral("2 個のアドインモジュールが見つかりました。\r\nインストールしますか。\r\n"
-                                              "\r\n解析[Quarn]\r\nb.so[提供元不明]"));
-    EXPECT_EQ(boxes[0].buttons, vb::vbYesNo | vb::vbQuestion);
-    EXPECT_EQ(gAddinManager->Addins().Count(), 0);
-    EXPECT_FALSE(addinTest::wasLoaded(good));
+    // No, and a box closed without an answer (Cancel), install nothing and say nothing
+    // more; the folder needs no trailing separator.
+    for (const int notYes : {vb::vbNo, vb::vbCancel}) {
+        boxes.clear();
+        answers = {notYes};
+        mdAddIn::AutoInstallAddins(dir.path() + QStringLiteral("/addin"));
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].prompt, QStringLiteral("2 個のアドインモジュールが見つかりました。\r\nインストールしますか。\r\n"
+                                                  "\r\n解析[Quarn]\r\nb.so[提供元不明]"));
+        EXPECT_EQ(boxes[0].buttons, vb::vbYesNo | vb::vbQuestion);
+        EXPECT_EQ(gAddinManager->Addins().Count(), 0) << notYes;
+        EXPECT_FALSE(addinTest::wasLoaded(good)) << notYes;
+    }
 
     // One of two installed.
     boxes.clear();

@@ -147,3 +147,28 @@ TEST_F(AddinManagerDialogTest, InstallAndDeleteActOnTheModuleTheRowShows)
     button(2)->click();
     EXPECT_EQ(boxes.last().prompt, QStringLiteral("モジュールを選択してください。"));
 }
+
+// A question closed without an answer (Cancel) is a No: nothing installed, nothing deleted.
+TEST_F(AddinManagerDialogTest, AQuestionClosedWithoutAnAnswerChangesNothing)
+{
+    const QString installed = addModule(QStringLiteral("a"), QStringLiteral("A"));
+    ASSERT_TRUE(gAddinManager->FindModules(folder(), false).Item(1)->Install());
+    const QString file = addModule(QStringLiteral("b"), QStringLiteral("B"));
+    open();
+    const QStringList before = rows();
+    ASSERT_EQ(before.size(), 2);
+
+    select(1);
+    answers = {vb::vbCancel};
+    button(0)->click();
+    EXPECT_EQ(boxes.last().prompt, QStringLiteral("B をインストールします。"));
+    EXPECT_FALSE(addinTest::wasLoaded(file));
+
+    select(0);
+    answers = {vb::vbCancel};
+    button(2)->click();
+    EXPECT_EQ(boxes.last().prompt, QStringLiteral("A を削除します。"));
+    ASSERT_EQ(gAddinManager->Addins().Count(), 1);
+    EXPECT_EQ(gAddinManager->Addins().Item(1)->FileName(), installed);
+    EXPECT_EQ(rows(), before);
+}

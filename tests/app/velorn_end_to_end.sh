@@ -3,6 +3,7 @@
 # X display, its window must show contour colours, and a SIGTERM must close it through the
 # normal close handling, which writes the settings hive. Then a SIGTERM while a start-up
 # message box is open must end the program too, and two signals at once end it at once.
+# Last, a SIGTERM while "レイアウトの保存" asks counts as No: no property file is written.
 # Usage: velorn_end_to_end.sh <velorn executable> <example result>
 # Exits 77 (skipped) when Xvfb, xdotool, import or python3 is missing.
 set -euo pipefail
@@ -120,5 +121,37 @@ kill -CONT "$box_pid"
 wait_for_end "two signals"
 if [ "$box_status" -ne 143 ] && [ "$box_status" -ne 130 ]; then
   echo "velorn ended with status $box_status after two signals"
+  exit 1
+fi
+
+# A SIGTERM while the question of "レイアウトの保存" is open ends the program as if No was
+# answered: with auto-save off, no property file is written.
+export VELORN_REGISTRY=$WORK/question.reg
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Project Quarn\\velorn\\1.0\\Settings]\r\n"Auto Save"=dword:00000000\r\n' \
+  >"$VELORN_REGISTRY"
+mkdir "$WORK/question"
+cp "$example" "$WORK/question/result.qvd"
+"$velorn" "$WORK/question/result.qvd" &
+box_pid=$!
+if ! main=$(pid=$box_pid wait_window '^velorn - '); then
+  kill -KILL "$box_pid"
+  exit 1
+fi
+xdotool windowfocus --sync "$main"
+sleep 0.5
+xdotool key ctrl+s
+if ! pid=$box_pid wait_window '^velorn$' >/dev/null; then
+  echo "the question of レイアウトの保存 did not appear"
+  kill -KILL "$box_pid"
+  exit 1
+fi
+kill -TERM "$box_pid"
+wait_for_end "a SIGTERM during the question of レイアウトの保存"
+if [ "$box_status" -ne 0 ]; then
+  echo "velorn ended with status $box_status after a SIGTERM during the question"
+  exit 1
+fi
+if [ -e "$WORK/question/result.qvd.property" ]; then
+  echo "a SIGTERM during the question of レイアウトの保存 wrote the property file"
   exit 1
 fi

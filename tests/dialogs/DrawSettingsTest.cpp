@@ -4,6 +4,7 @@
 #include "tests/dialogs/DialogFixture.h"
 
 #include "platform/registry/Hive.h"
+#include "platform/vb/MsgBox.h"
 #include "tests/support/HiveReader.h"
 
 #include <QCheckBox>
@@ -216,12 +217,16 @@ TEST_F(DrawSettingsTest, DefaultsButtonAsksFirstAndWritesTheDialogsChoicesToTheH
     child<QCheckBox>(dialog, QStringLiteral("chkDispOrgMesh"))->setChecked(true);
 
     const QByteArray untouched = hiveBytes();
-    answer = 7; // No
-    press(dialog, "cmdSetDefault");
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], QStringLiteral("現在の設定値をアプリケーションの規定値として設定します。\r\n"
-                                          "（ただし、ベクトル図のアイテムセットだけは規定値とは設定されません）"));
-    EXPECT_EQ(hiveBytes(), untouched);
+    // No, and a box that closed without an answer (Cancel): no defaults are stored.
+    for (const int notYes : {vb::vbNo, vb::vbCancel}) {
+        messages.clear();
+        answer = notYes;
+        press(dialog, "cmdSetDefault");
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0], QStringLiteral("現在の設定値をアプリケーションの規定値として設定します。\r\n"
+                                              "（ただし、ベクトル図のアイテムセットだけは規定値とは設定されません）"));
+        EXPECT_EQ(hiveBytes(), untouched) << notYes;
+    }
 
     answer = 6; // Yes
     press(dialog, "cmdSetDefault");

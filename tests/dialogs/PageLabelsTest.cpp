@@ -141,12 +141,16 @@ TEST_F(PageLabelsTest, EditDeleteAndCheckSequence)
     list->topLevelItem(1)->setCheckState(0, Qt::Checked);
     EXPECT_EQ(rows(), (QStringList{"A|左上|-", "B2|右下|x", "C|右上外|x"}));
 
-    // Delete asks first; No keeps the row.
-    messages.answer = vb::vbNo;
-    button(1);
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("B2 を削除します。")});
-    EXPECT_EQ(messages.styles, QList<int>{vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2});
-    EXPECT_EQ(rows().size(), 3);
+    // Delete asks first; No, and a box closed without an answer (Cancel), keep the row.
+    for (const int notYes : {vb::vbNo, vb::vbCancel}) {
+        messages.texts.clear();
+        messages.styles.clear();
+        messages.answer = notYes;
+        button(1);
+        EXPECT_EQ(messages.texts, QStringList{QStringLiteral("B2 を削除します。")});
+        EXPECT_EQ(messages.styles, QList<int>{vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2});
+        EXPECT_EQ(rows().size(), 3) << notYes;
+    }
     messages.answer = vb::vbYes;
     button(1);
     EXPECT_EQ(rows(), (QStringList{"A|左上|-", "C|右上外|x"}));

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <iostream>
 
 using namespace testsupport;
 
@@ -160,9 +161,6 @@ TEST_F(GraphTopMostTest, DialogsMessagesAndPrintingKeepEveryGraphWindowMappedAnd
     frmGraph &first = *graphs[0];
     const auto reject = [](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->reject(); };
 
-    gSettings.Page.Printer = QStringLiteral("NoSuchPrinter");
-    whileModal([&] { trigger(first, "print"); }, QStringLiteral("the message box of a failed print"),
-               [](QWidget *dialog) { qobject_cast<QMessageBox *>(dialog)->buttons().constFirst()->click(); });
     whileModal([&] { trigger(*graphs[1], "style"); }, QStringLiteral("the style dialog"), [](QWidget *dialog) {
         ASSERT_TRUE(qobject_cast<frmGraphSetting *>(dialog));
         dialog->findChild<QAbstractButton *>(QStringLiteral("Command1_1"))->click();
@@ -172,12 +170,20 @@ TEST_F(GraphTopMostTest, DialogsMessagesAndPrintingKeepEveryGraphWindowMappedAnd
         reject(dialog);
     });
 
-    if (pdfQueueAvailable()) {
-        gSettings.Page.Printer = PdfQueue;
-        gSettings.Page.PaperSize = 9;
-        trigger(first, "print");
-        expectOnTop(QStringLiteral("after printing"));
+    // Printing needs the test queue's scheduler (without printers the command is off):
+    // without one, that part is left out, as the other print tests skip.
+    if (!pdfQueueAvailable()) {
+        std::cout << "printing left out: no printer queue " << PdfQueue.toStdString()
+                  << " (start one with scripts/cups-test-queue.sh start)\n";
+        return;
     }
+    gSettings.Page.Printer = QStringLiteral("NoSuchPrinter");
+    whileModal([&] { trigger(first, "print"); }, QStringLiteral("the message box of a failed print"),
+               [](QWidget *dialog) { qobject_cast<QMessageBox *>(dialog)->buttons().constFirst()->click(); });
+    gSettings.Page.Printer = PdfQueue;
+    gSettings.Page.PaperSize = 9;
+    trigger(first, "print");
+    expectOnTop(QStringLiteral("after printing"));
 }
 
 } // namespace

@@ -92,15 +92,19 @@ TEST_F(GraphLaunchTest, MorePicksAskFirstAndNoStops)
         buttons = request.buttons;
         return answer;
     });
-    answer = vb::vbNo;
-    click("miToolsDistribution");
-    EXPECT_EQ(messages, QStringList{QStringLiteral(
-                            " 現在、101 個のオブジェクトが選択されています。\r\n"
-                            " 多数のオブジェクトを選択した状態でグラフを作成すると、\r\n"
-                            "著しくパフォーマンスが低下する可能性があります。\r\n"
-                            " 選択されたオブジェクトでグラフを作成しますか。")});
-    EXPECT_EQ(buttons, 292);
-    EXPECT_TRUE(graphWindows().isEmpty());
+    // No, and a box that closed without an answer (Cancel): no graph.
+    for (const int notYes : {vb::vbNo, vb::vbCancel}) {
+        messages.clear();
+        answer = notYes;
+        click("miToolsDistribution");
+        EXPECT_EQ(messages, QStringList{QStringLiteral(
+                                " 現在、101 個のオブジェクトが選択されています。\r\n"
+                                " 多数のオブジェクトを選択した状態でグラフを作成すると、\r\n"
+                                "著しくパフォーマンスが低下する可能性があります。\r\n"
+                                " 選択されたオブジェクトでグラフを作成しますか。")});
+        EXPECT_EQ(buttons, 292);
+        EXPECT_TRUE(graphWindows().isEmpty()) << notYes;
+    }
 
     answer = vb::vbYes;
     click("miToolsDistribution");

@@ -11,12 +11,35 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <unistd.h>
+
 TEST_F(MainWindowTest, StartUpStepChecksTheCommandLine)
 {
-    createForm(dir.filePath(QStringLiteral("missing file.qvd")));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("無効なパラメータです。")});
-    EXPECT_FALSE(form->IsOpen());
-    EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral(" - (未定義)")));
+    // A valid result whose name holds a byte that is not UTF-8 arrives, as the program's
+    // arguments do, with a replacement character for that byte: no file of that name
+    // exists, and the message shows the name as it arrived.
+    const QByteArray undecodable = QFile::encodeName(dir.path()) + "/r\xE9sult.qvd";
+    ASSERT_EQ(::rename(QFile::encodeName(writeResult(QStringLiteral("valid.qvd"), squareResult())).constData(),
+                       undecodable.constData()),
+              0);
+    const QString shown = QString::fromLocal8Bit(undecodable);
+    ASSERT_TRUE(shown.endsWith(QStringLiteral("/r\uFFFDsult.qvd")));
+    for (const QString &commandLine : {dir.filePath(QStringLiteral("missing file.qvd")), dir.path(), shown}) {
+        messages.clear();
+        createForm(commandLine);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("無効なパラメータです。\r\n") + commandLine});
+        EXPECT_FALSE(form->IsOpen());
+        EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral(" - (未定義)")));
+        form.reset();
+    }
+    // The close wrote no property file under the replaced name. Qt cannot name the file,
+    // so it is counted and removed by its bytes.
+    const std::filesystem::path folder(QFile::encodeName(dir.path()).toStdString());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    EXPECT_EQ(::unlink(undecodable.constData()), 0);
 
     // Empty, with "Restore Last File" on and no recent file: nothing at all.
     form.reset();
@@ -106,7 +129,7 @@ TEST_F(MainWindowTest, ADropOpensTheFirstFileAsACommandLine)
     EXPECT_EQ(gResultModel.Path, first);
     EXPECT_TRUE(messages.isEmpty());
     drop({dir.filePath(QStringLiteral("gone.qvd"))});
-    EXPECT_EQ(messages, QStringList{QStringLiteral("無効なパラメータです。")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("無効なパラメータです。\r\n") + dir.filePath(QStringLiteral("gone.qvd"))});
 }
 
 // A stored placement far off or far larger than the screen (a damaged or hostile hive)

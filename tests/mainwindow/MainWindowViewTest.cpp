@@ -209,13 +209,16 @@ TEST_F(MainWindowTest, SaveLayoutAsksAndWritesOnlyWhenAllowed)
     form->OpenResult(path);
     const QString property = mdApplication::PropertyFilePath(path);
     QFile::remove(property);
-    messages.clear();
-    answer = vb::vbNo;
-    click("miFileSaveLayout");
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], QStringLiteral("現在の描画設定を、\r\n") + property
-                               + QStringLiteral("\r\nに保存します。"));
-    EXPECT_FALSE(QFile::exists(property));
+    // No, and a box that closed without an answer (Cancel): nothing is written.
+    for (const int notYes : {vb::vbNo, vb::vbCancel}) {
+        messages.clear();
+        answer = notYes;
+        click("miFileSaveLayout");
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0], QStringLiteral("現在の描画設定を、\r\n") + property
+                                   + QStringLiteral("\r\nに保存します。"));
+        EXPECT_FALSE(QFile::exists(property)) << notYes;
+    }
     answer = vb::vbYes;
     click("miFileSaveLayout");
     EXPECT_TRUE(QFile::exists(property));

@@ -11,11 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPrinter>
+#include <QTemporaryDir>
 
 #include <cups/cups.h>
+
+#include <functional>
 
 using namespace drawlib;
 using namespace testsupport;
@@ -291,6 +296,47 @@ TEST_F(PrintPageTest, MarginsWiderThanTheSheetLeaveAnEmptyArea)
     EXPECT_EQ(area.Height(), 0);
     EXPECT_GE(area.Left(), 0);
     EXPECT_LE(area.Right(), page->Size().Width());
+}
+
+// The page goes to the queue without a file of its own: a kill at any point of a print
+// leaves nothing behind in the temporary folder.
+TEST_F(PrintPageTest, APrintLeavesNoFileInTheTemporaryFolder)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto entries = [&] {
+        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    struct WatchingModel : PageModel
+    {
+        void Printing(PaintTarget &cDoc, int32_t nPages, bool &bHasMorePages) override
+        {
+            PageModel::Printing(cDoc, nPages, bHasMorePages);
+            whilePainting = watch();
+        }
+        std::function<QStringList()> watch;
+        QStringList whilePainting{QStringLiteral("(not painted)")};
+    } watching;
+    watching.watch = entries;
+    document.setCallback(&watching);
+    const auto page = document.CreatePrinterPage(PdfQueue, 1, 9);
+    ASSERT_TRUE(page);
+
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder.path()));
+    const QString title = uniqueJobTitle(QStringLiteral("nofile"));
+    document.setTitle(title);
+    const bool printed = document.PrintPage(*page, 0);
+    qputenv("TMPDIR", previous);
+
+    EXPECT_TRUE(printed) << page->ErrorText().toStdString();
+    EXPECT_TRUE(watching.whilePainting.isEmpty()) << watching.whilePainting.join(u' ').toStdString();
+    EXPECT_TRUE(entries().isEmpty()) << entries().join(u' ').toStdString();
+    const QString pdf = waitForPrintedPdf(title);
+    ASSERT_FALSE(pdf.isEmpty());
+    const auto info = readPdfInfo(pdf);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->pages, 1);
 }
 
 TEST_F(PrintPageTest, ReportsAQueueThatRefusesTheJob)
