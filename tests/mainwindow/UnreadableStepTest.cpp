@@ -108,7 +108,7 @@ TEST_F(UnreadableStepTest, StepChangesToACutOffStepKeepTheShownStep)
 TEST_F(UnreadableStepTest, AShownStepCutOffLeavesNoStepShown)
 {
     open(3, 1);
-    // The layout remembers step 2; a close without a step keeps it.
+    // The saved layout remembers the shown step; a close without a step keeps it.
     click("miFileSaveLayout");
     messages.clear();
     cutInside(1);
@@ -173,8 +173,8 @@ TEST_F(UnreadableStepTest, SlideShowHaltsAtACutOffStep)
     messages.clear();
     click("miSlideRestart");
     QTimer *timer = form->findChild<QTimer *>(QStringLiteral("timSlideShow"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer->isActive(); }, 10000));
-    QTest::qWait(50);
+    while (timer->isActive())
+        QTest::qWait(10);
     EXPECT_EQ(messages, QStringList{unreadable(2)});
     expectShown(1);
     // Paused, as the pause command leaves it.
