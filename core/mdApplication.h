@@ -29,6 +29,12 @@ int32_t GetGradationColor(float ratio, const ContourSettings &contour, bool prep
 bool InterpolatePoint(const std::array<QPoint, 2> &points, const std::array<float, 2> &values,
                       float level, QPoint &point);
 
+// The name the step lists give step (0-based): "ステップ - " and its 1-based number.
+QString StepCaption(int32_t step);
+// What the user is told of a step of the open result that cannot be read (the file was
+// cut short or replaced under the program): the step's name and the file's fault.
+QString UnreadableStepMessage(int32_t step);
+
 // Message boxes and the graph windows: top-level widgets named exactly "frmGraph".
 
 // Shows a box titled with the program's title and answers the pressed button's code

@@ -1,5 +1,5 @@
 // Message boxes and the graph windows, which the program finds by their name among the
-// application's top-level windows instead of keeping a list of them.
+// application's top-level windows instead of keeping a list of them; the texts told of steps.
 #include "core/mdApplication.h"
 
 #include "core/mdTipsDraw.h"
@@ -41,6 +41,16 @@ void setGraphWindowsVisible(bool visible)
 }
 
 } // namespace
+
+QString StepCaption(int32_t step)
+{
+    return QStringLiteral("ステップ - ") + QString::number(int64_t{step} + 1);
+}
+
+QString UnreadableStepMessage(int32_t step)
+{
+    return StepCaption(step) + QStringLiteral(" を読み込むことができません。\r\nファイルの形式が不正です。");
+}
 
 int32_t ShowMessage(const QString &prompt, int32_t buttons)
 {

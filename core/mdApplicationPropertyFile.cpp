@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -104,7 +105,7 @@ private:
     QString m_text;
 };
 
-QString propertyText(const AppSettings &settings, const ResultModel &model)
+QString propertyText(const AppSettings &settings, const ResultModel &model, int32_t step)
 {
     const DifferenceSettings &dif = settings.Difference;
     const DisplacementSettings &dsp = settings.Displacement;
@@ -114,7 +115,7 @@ QString propertyText(const AppSettings &settings, const ResultModel &model)
     Lines l;
     l.tag(0, QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>"));
     l.tag(0, QStringLiteral("<QVDPROPERTY>"));
-    l.value(2, QStringLiteral("currentstep"), integerText(model.CurrentStep));
+    l.value(2, QStringLiteral("currentstep"), integerText(step));
     l.tag(2, QStringLiteral("<difference>"));
     l.value(4, QStringLiteral("std"), QString::number(int64_t{dif.StandardStep} + 1));
     l.value(4, QStringLiteral("dsp"), flagText(dif.ApplyDisplacement));
@@ -237,6 +238,38 @@ void readItemSets(const clsXMLNode &items, VectorSettings &vector)
     }
 }
 
+// Parses the property file of the result at resultPath; false when there is none or it
+// holds no element.
+bool loadPropertyXml(const QString &resultPath, clsXML &xml)
+{
+    const QString path = PropertyFilePath(resultPath);
+    return isFile(path) && xml.Load(path);
+}
+
+// The property root: the last top-level element when it is "QVDPROPERTY" in any case.
+const clsXMLNode *propertyRoot(const clsXML &xml)
+{
+    const clsXMLNode *root = xml.lastChild();
+    return root && root->nodeName().toUpper() == u"QVDPROPERTY" ? root : nullptr;
+}
+
+// The step the property file of the result at resultPath holds (the last "currentstep"
+// read as the reader reads it); 0 when it holds none or a negative one.
+int32_t storedStep(const QString &resultPath)
+{
+    int32_t step = 0;
+    clsXML xml;
+    if (!loadPropertyXml(resultPath, xml))
+        return step;
+    if (const clsXMLNode *root = propertyRoot(xml)) {
+        forEachChild(*root, [&](const QString &name, const clsXMLNode &child) {
+            if (name == u"currentstep")
+                readNumber(child, step);
+        });
+    }
+    return std::max(step, 0);
+}
+
 } // namespace
 
 QString PropertyFilePath(const QString &resultPath)
@@ -248,9 +281,12 @@ bool SavePropertyFile(const AppSettings &settings, const ResultModel &model)
 {
     if (!isFile(model.Path))
         return false;
+    // Without a step loaded (the file was cut short under the view) the step stored
+    // before stays; the file never holds a step of -1.
+    const int32_t step = model.CurrentStep >= 0 ? model.CurrentStep : storedStep(model.Path);
     // The property file may come with the result from anywhere (an unpacked archive): when
     // it is a link, the link is replaced, never the file it points to.
-    return vb::WriteWholeFile(PropertyFilePath(model.Path), text::toAnsi(propertyText(settings, model)),
+    return vb::WriteWholeFile(PropertyFilePath(model.Path), text::toAnsi(propertyText(settings, model, step)),
                               nullptr, vb::LinkHandling::ReplaceLink);
 }
 
@@ -259,14 +295,10 @@ bool LoadPropertyFile(AppSettings &settings, ResultModel &model)
     ResetDrawSettings(settings, model);
     if (!isFile(model.Path))
         return false;
-    const QString path = PropertyFilePath(model.Path);
-    if (!isFile(path))
-        return false;
     clsXML xml;
-    if (!xml.Load(path))
+    if (!loadPropertyXml(model.Path, xml))
         return false;
-    const clsXMLNode *root = xml.lastChild();
-    if (root && root->nodeName().toUpper() == u"QVDPROPERTY") {
+    if (const clsXMLNode *root = propertyRoot(xml)) {
         forEachChild(*root, [&](const QString &name, const clsXMLNode &child) {
             if (name == u"currentstep")
                 readNumber(child, model.CurrentStep);

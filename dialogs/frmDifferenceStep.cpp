@@ -1,6 +1,7 @@
 // The standard-step dialog.
 #include "dialogs/frmDifferenceStep.h"
 
+#include "core/mdApplication.h"
 #include "core/mdTips.h"
 #include "dialogs/SettingButtons.h"
 
@@ -53,8 +54,8 @@ void frmDifferenceStep::InitDialog(int32_t nStepCount, int32_t nStdStep, std::in
         const QSignalBlocker blocker(cmbStep);
         cmbStep->clear();
         cmbStep->addItem(QStringLiteral("(設定しない)"));
-        for (int32_t k = 1; k <= nStepCount; ++k)
-            cmbStep->addItem(QStringLiteral("ステップ - ") + QString::number(k));
+        for (int32_t k = 0; k < nStepCount; ++k)
+            cmbStep->addItem(mdApplication::StepCaption(k));
         cmbStep->setCurrentIndex(-1);
     }
     setStandardStep(nStdStep);

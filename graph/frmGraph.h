@@ -83,7 +83,8 @@ private:
         int32_t Count = 0;
         std::vector<int32_t> Ids; // 0-based node or element numbers
     };
-    // Each builds its graph into the engine; false when the build was cancelled.
+    // Each builds its graph into the engine; false when the build was cancelled. A step
+    // that cannot be read is left out of the graph, the first one kept in m_unreadableStep.
     bool BuildHistoryGraph(const clsMouse &cMouse);
     bool BuildDistributionGraph(const clsMouse &cMouse);
     static GraphPickRecord GetPickRecord(const clsMouse &cMouse);
@@ -139,6 +140,7 @@ private:
 
     int32_t m_graphType = 0;
     bool m_invalid = false;
+    int32_t m_unreadableStep = -1; // the first step the build could not read; -1 for none
     QString strItemName;
     bool bUpdating = false;
     bool m_unloaded = false; // closed; no longer counted among the open graph windows

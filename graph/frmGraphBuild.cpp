@@ -99,6 +99,11 @@ void frmGraph::Initialize(int32_t eType, const clsMouse &cMouse)
         return;
     }
     picScreen_Resize();
+    // Told once, over the graph of the steps that could be read.
+    if (m_unreadableStep >= 0)
+        mdApplication::ShowMessage(mdApplication::UnreadableStepMessage(m_unreadableStep)
+                                       + QStringLiteral("\r\n読み込めないステップはグラフに含まれていません。"),
+                                   vb::vbExclamation | vb::vbOKOnly);
 }
 
 frmGraph::GraphPickRecord frmGraph::GetPickRecord(const clsMouse &cMouse)
@@ -142,6 +147,8 @@ bool frmGraph::BuildHistoryGraph(const clsMouse &cMouse)
         if (reader.Read(s, values)) {
             for (int32_t k = 0; k < pick.Count; ++k)
                 plot.DataAdd(k + 1, times[static_cast<size_t>(s)], values[static_cast<size_t>(k)]);
+        } else if (m_unreadableStep < 0) {
+            m_unreadableStep = s;
         }
         if (!progress.advance(s + 1))
             return false;
@@ -180,6 +187,8 @@ bool frmGraph::BuildDistributionGraph(const clsMouse &cMouse)
             plot.setDataLabel(series, QStringLiteral("ステップ : ") + QString::number(s + 1));
             for (int32_t k = 0; k < pick.Count; ++k)
                 plot.DataAdd(series, positions[static_cast<size_t>(k)], values[static_cast<size_t>(k)]);
+        } else if (m_unreadableStep < 0) {
+            m_unreadableStep = s;
         }
         if (!progress.advance(s + 1))
             return false;

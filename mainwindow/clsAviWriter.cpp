@@ -185,6 +185,7 @@ bool clsAviWriter::writeFrames(const QString &fileName, const avi::BitmapInfoHea
                       | (m_compressor.lKey != 0 ? avi::AVICOMPRESSF_KEYFRAMES : 0);
 
     // The file is written beside the target and replaces it only when close() completes.
+    m_abortMessage.clear();
     avi::AviFile file(m_maxFileSize);
     if (!file.open(fileName))
         return fail(MsgCannotCreate);
@@ -212,6 +213,8 @@ bool clsAviWriter::writeFrames(const QString &fileName, const avi::BitmapInfoHea
                 return fail(MsgNoBitmap);
             }
         }
+        if (!m_abortMessage.isEmpty())
+            return fail(m_abortMessage);
         if (!file.write(i, m_frame))
             return fail(MsgWriteFailed);
         if (m_progress && !m_progress(i + 1)) {

@@ -59,6 +59,9 @@ public:
     // Called after each frame written with the number of frames written so far; an
     // answer of false cancels the export (no message, an existing file stays).
     void setProgress(std::function<bool(int32_t)> progress) { m_progress = std::move(progress); }
+    // Called by a RenderScene receiver that cannot paint its frame: the export stops after
+    // that frame and answers false with message (not empty); no file is written.
+    void Abort(const QString &message) { m_abortMessage = message; }
 
 signals:
     // Paint frame nStep (from 0) onto cDoc; raised once per frame during Export.
@@ -83,6 +86,7 @@ private:
     avi::CompVars m_compressor;
     QString m_errorMessage;
     QString m_protectedFile;
+    QString m_abortMessage; // set by Abort during an export
     int64_t m_maxFileSize;
     std::function<bool(int32_t)> m_progress;
 };

@@ -204,7 +204,17 @@ private:
     void setPanelText(int panel, const QString &text);
     // Enables or disables the tool of that name, when the bar has it.
     void EnableTool(const QString &name, bool enabled);
-    void LoadCurrentStep(int32_t step, int32_t item);
+    // Loads step (item as the contour item) into the shown model and sets the step box to
+    // the step the model then holds. When step cannot be read, a running slide show halts
+    // and the model comes back to the step it held before, or to no step when that cannot
+    // be read either. Answers the step that could not be read: -1 when step was loaded or
+    // is no step of the result.
+    int32_t LoadCurrentStep(int32_t step, int32_t item);
+    // Sets the step box to the model's step without loading it again.
+    void ShowStepInBox();
+    // Says that step cannot be read (nothing for -1), and that no step is shown when the
+    // model holds none.
+    void TellUnreadableStep(int32_t step);
     // Runs add-in index (from 1) on the open result and the picks; a step or item the
     // module chose is then applied as if chosen in the bar's combos.
     void RunAddinTool(int32_t index);

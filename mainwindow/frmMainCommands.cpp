@@ -21,6 +21,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // Inverts the tool's check mark and answers the new state: the field follows the mark.
@@ -184,10 +187,9 @@ void frmMain::Actbar_ComboChange(bar::Tool *tool)
         return;
     const QString name = tool->name();
     const int32_t index = tool->listIndex();
-    const int32_t standardStep = gSettings.Difference.StandardStep;
+    int32_t unreadable = -1;
     if (name == u"miDrawStep") {
-        mdVelornResultModel::LoadStep(index, gResultModel.CurrentItem, gResultModel, false,
-                                      standardStep);
+        unreadable = LoadCurrentStep(index, gResultModel.CurrentItem);
     } else if (name == u"miDrawVectorItem") {
         gSettings.Vector.DefaultItem = index;
     } else if (name == u"miDrawContourItem") {
@@ -198,11 +200,56 @@ void frmMain::Actbar_ComboChange(bar::Tool *tool)
         if (!readable || items[size_t(index)].Group != items[size_t(current)].Group)
             cMouse.Clear();
         // With no step loaded the item is shown on the first step.
-        mdVelornResultModel::LoadStep(std::max(gResultModel.CurrentStep, 0), index,
-                                      gResultModel, false, standardStep);
+        unreadable = LoadCurrentStep(std::max(gResultModel.CurrentStep, 0), index);
     }
     repaint();
     picScreen->setFocus();
+    // Told over the picture of the step the view came back to.
+    TellUnreadableStep(unreadable);
+}
+
+int32_t frmMain::LoadCurrentStep(int32_t step, int32_t item)
+{
+    const int32_t shown = gResultModel.CurrentStep;
+    const int32_t standardStep = gSettings.Difference.StandardStep;
+    if (mdVelornResultModel::LoadStep(step, item, gResultModel, false, standardStep)
+        || step < 0 || step >= gResultModel.StepCount) {
+        ShowStepInBox();
+        return -1;
+    }
+    // The file no longer holds the step whole (cut short or replaced). A running show
+    // halts, paused, before anything is said, so that no tick meets the step meanwhile.
+    if (timSlideShow->isActive()) {
+        if (bar::Tool *pause = m_bar->tool(QStringLiteral("miSlidePause")))
+            SlidePause(pause);
+        timSlideShow->stop();
+    }
+    if (shown >= 0 && shown != step)
+        mdVelornResultModel::LoadStep(shown, item, gResultModel, false, standardStep);
+    ShowStepInBox();
+    return step;
+}
+
+void frmMain::TellUnreadableStep(int32_t step)
+{
+    if (step < 0)
+        return;
+    QString message = mdApplication::UnreadableStepMessage(step);
+    if (gResultModel.CurrentStep < 0)
+        message += QStringLiteral("\r\n表示中のステップはありません。");
+    mdApplication::ShowMessage(message, vb::vbCritical | vb::vbOKOnly);
+}
+
+void frmMain::ShowStepInBox()
+{
+    bar::Tool *box = m_bar->tool(QStringLiteral("miDrawStep"));
+    const int32_t step = gResultModel.CurrentStep;
+    if (!box || box->listIndex() == step)
+        return;
+    // The box's change event would load the step again.
+    const bool busy = std::exchange(bBusy, true);
+    box->setListIndex(std::clamp(step, -1, box->listCount() - 1));
+    bBusy = busy;
 }
 
 void frmMain::Actbar_BandOpen(bar::Band *band)

@@ -41,7 +41,7 @@ void frmMain::ShowDifferenceStep()
     difference.ApplyVector = dialog.ApplyVector();
     difference.ApplyContour = dialog.ApplyContour();
     difference.ApplyValue = dialog.ApplyValue();
-    mdVelornResultModel::LoadStep(gResultModel.CurrentStep, gResultModel.CurrentItem, gResultModel, false,
-                                  difference.StandardStep);
+    const int32_t unreadable = LoadCurrentStep(gResultModel.CurrentStep, gResultModel.CurrentItem);
     repaint();
+    TellUnreadableStep(unreadable);
 }

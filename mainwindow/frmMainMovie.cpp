@@ -2,6 +2,7 @@
 // shows it, written by the movie writer under a modal progress window.
 #include "mainwindow/frmMain.h"
 
+#include "core/mdApplication.h"
 #include "core/mdTips.h"
 #include "mainwindow/ScreenView.h"
 #include "core/WorkProgress.h"
@@ -50,14 +51,16 @@ void frmMain::ExportSlideShow()
             writer.setProgress({});
         }
         bBusy = busy;
-        mdVelornResultModel::LoadStep(shownStep, gResultModel.CurrentItem, gResultModel, false,
-                                      gSettings.Difference.StandardStep);
+        const int32_t unreadable = LoadCurrentStep(shownStep, gResultModel.CurrentItem);
         repaint();
 
         if (done)
             vb::MsgBox(writer.ErrorMessage(), vb::vbInformation | vb::vbOKOnly);
         else if (!writer.ErrorMessage().isEmpty())
             vb::MsgBox(writer.ErrorMessage(), vb::vbCritical | vb::vbOKOnly);
+        // A movie that failed has said what went wrong.
+        if (done || writer.ErrorMessage().isEmpty())
+            TellUnreadableStep(unreadable);
     }
     cAviWriter.reset();
 }
@@ -78,8 +81,15 @@ void frmMain::cAviWriter_GetFileName(QString &strFileName, bool &Cancel)
 
 void frmMain::cAviWriter_RenderScene(int32_t nStep, drawlib::PaintTarget &cDoc)
 {
-    mdVelornResultModel::LoadStep(nStep, gResultModel.CurrentItem, gResultModel, false,
-                                  gSettings.Difference.StandardStep);
+    // A step the file no longer holds whole ends the movie: no frame of a bare mesh is
+    // written for it, and no movie is left as if it were complete.
+    if (!mdVelornResultModel::LoadStep(nStep, gResultModel.CurrentItem, gResultModel, false,
+                                       gSettings.Difference.StandardStep)) {
+        if (cAviWriter)
+            cAviWriter->Abort(QStringLiteral("AVIファイルを作成できません。\r\n")
+                              + mdApplication::UnreadableStepMessage(nStep));
+        return;
+    }
     // Painted as for the screen, into the movie's own scene state.
     const SceneKind kind = std::exchange(m_paintKind, SceneKind::Movie);
     try {

@@ -79,7 +79,17 @@ void frmMain::OpenResult(const QString &path)
                                     std::max(gResultModel.StepCount - 1, 0));
     const int32_t item = std::clamp(gResultModel.CurrentItem, 0,
                                     std::max(gResultModel.ItemCount - 1, 0));
-    mdVelornResultModel::LoadStep(step, item, gResultModel, false, difference.StandardStep);
+    // The file is sound but the remembered step may not be (the file was cut short since):
+    // the first step that can be read is shown instead.
+    int32_t unreadable = -1;
+    if (!mdVelornResultModel::LoadStep(step, item, gResultModel, false, difference.StandardStep)
+        && step < gResultModel.StepCount) {
+        unreadable = step;
+        for (int32_t k = 0; k < gResultModel.StepCount; ++k) {
+            if (k != step && mdVelornResultModel::LoadStep(k, item, gResultModel, false, difference.StandardStep))
+                break;
+        }
+    }
 
     bModelChanged = true;
     cMouse.Clear();
@@ -101,6 +111,7 @@ void frmMain::OpenResult(const QString &path)
     UpdateCaption();
     UpdateToolStates(true);
     setZoom(0);
+    TellUnreadableStep(unreadable);
 }
 
 bool frmMain::ShowFileDialog(QString &path)

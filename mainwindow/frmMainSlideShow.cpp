@@ -82,6 +82,7 @@ void frmMain::ToggleSlideShow()
     bSlideShow = !bSlideShow;
     const SlideShowSettings &show = gSettings.SlideShow;
     bar::Tool *step = m_bar->tool(QStringLiteral("miDrawStep"));
+    int32_t unreadable = -1;
 
     if (bSlideShow) {
         nSavedStep = gResultModel.CurrentStep;
@@ -107,12 +108,8 @@ void frmMain::ToggleSlideShow()
             gSettings.Contour.Automatic = SavedContour.Automatic;
             gSettings.Contour.Divide = SavedContour.Divide;
         }
-        if (show.RestoreStep) {
-            mdVelornResultModel::LoadStep(nSavedStep, gResultModel.CurrentItem, gResultModel, false,
-                                          gSettings.Difference.StandardStep);
-            if (step)
-                step->setListIndex(std::clamp(nSavedStep, -1, step->listCount() - 1));
-        }
+        if (show.RestoreStep)
+            unreadable = LoadCurrentStep(nSavedStep, gResultModel.CurrentItem);
         EnableTool(QStringLiteral("miDrawStep"), true);
     }
 
@@ -132,6 +129,7 @@ void frmMain::ToggleSlideShow()
 
     timSlideShow->setInterval(std::max(show.Interval, 0));
     timSlideShow->stop();
+    TellUnreadableStep(unreadable);
 }
 
 void frmMain::timSlideShow_Timer()
@@ -185,27 +183,35 @@ bool frmMain::GetAllStepRanges(int32_t item, float &maxDisplacement, float &maxV
     float high = -1E+20f;
     float low = 1E+20f;
     const int32_t steps = reader.StepCount;
-    WorkProgress progress(this, steps, [steps](int32_t done) {
-        return QStringLiteral("全ステップの値の範囲を調べています。 (%1 / %2)").arg(done).arg(steps);
-    });
-    for (int32_t k = 0; k < steps; ++k) {
-        // Raw item values need no standard step; the contour values take it when they
-        // are differences.
-        if (mdVelornResultModel::LoadStep(k, item, reader, true,
-                                          bDifference ? difference.StandardStep : -1)) {
-            const ResultValues nodes = mdVelornResultModel::GetNodeValues(bDifference, reader.Mesh);
-            if (nodes.Max > high)
-                high = nodes.Max;
-            if (nodes.Min < low)
-                low = nodes.Min;
-            widenAbsolute(largestDisplacement, reader, reader.DispXItem);
-            widenAbsolute(largestDisplacement, reader, reader.DispYItem);
-            widenAbsolute(largestVector, reader, vectorHorz);
-            widenAbsolute(largestVector, reader, vectorVert);
+    // Steps that cannot be read are left out of the ranges; the first is named once the
+    // scan is over.
+    int32_t unreadable = -1;
+    {
+        WorkProgress progress(this, steps, [steps](int32_t done) {
+            return QStringLiteral("全ステップの値の範囲を調べています。 (%1 / %2)").arg(done).arg(steps);
+        });
+        for (int32_t k = 0; k < steps; ++k) {
+            // Raw item values need no standard step; the contour values take it when they
+            // are differences.
+            if (mdVelornResultModel::LoadStep(k, item, reader, true,
+                                              bDifference ? difference.StandardStep : -1)) {
+                const ResultValues nodes = mdVelornResultModel::GetNodeValues(bDifference, reader.Mesh);
+                if (nodes.Max > high)
+                    high = nodes.Max;
+                if (nodes.Min < low)
+                    low = nodes.Min;
+                widenAbsolute(largestDisplacement, reader, reader.DispXItem);
+                widenAbsolute(largestDisplacement, reader, reader.DispYItem);
+                widenAbsolute(largestVector, reader, vectorHorz);
+                widenAbsolute(largestVector, reader, vectorVert);
+            } else if (unreadable < 0 && item >= 0) {
+                unreadable = k;
+            }
+            if (!progress.advance(k + 1))
+                return false;
         }
-        if (!progress.advance(k + 1))
-            return false;
     }
+    TellUnreadableStep(unreadable);
     maxDisplacement = largestDisplacement;
     maxVector = largestVector;
     contourMax = high;

@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "addins/mdAddIn.h"
+#include "core/mdApplication.h"
 #include "core/mdTips.h"
 #include "model/ResultModel.h"
 #include "platform/bar/ActiveBar.h"
@@ -60,8 +61,8 @@ void frmMain::UpdateToolStates(bool bOpened)
     const ResultModel &model = gResultModel;
     if (step) {
         step->listClear();
-        for (int32_t k = 1; k <= model.StepCount; ++k)
-            step->listAdd(QStringLiteral("ステップ - ") + QString::number(k));
+        for (int32_t k = 0; k < model.StepCount; ++k)
+            step->listAdd(mdApplication::StepCaption(k));
         // A current step beyond the list (or none loaded) selects nothing.
         step->setListIndex(std::clamp(model.CurrentStep, -1, step->listCount() - 1));
     }

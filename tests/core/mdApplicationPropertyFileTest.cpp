@@ -323,6 +323,38 @@ TEST_F(PropertyFileTest, SaveReplacesALinkAndNeverItsTarget)
     }
 }
 
+// A model with no step loaded (its file cut short under the view) keeps the step the file
+// stored before; the file never holds a step of -1.
+TEST_F(PropertyFileTest, SaveWithoutAStepKeepsTheStoredStep)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray before; // empty: no property file
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"no earlier file", {}, "<currentstep>0</currentstep>"},
+        {"earlier step 5", "<QVDPROPERTY><currentstep>5</currentstep></QVDPROPERTY>", "<currentstep>5</currentstep>"},
+        {"earlier step -1", "<QVDPROPERTY><currentstep>-1</currentstep></QVDPROPERTY>", "<currentstep>0</currentstep>"},
+        {"earlier file without elements", "no element here", "<currentstep>0</currentstep>"},
+        {"another root", "<OTHER><currentstep>5</currentstep></OTHER>", "<currentstep>0</currentstep>"},
+    };
+    m_model.CurrentStep = -1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(propertyPath());
+        if (!c.before.isEmpty())
+            writeProperty(c.before);
+        ASSERT_TRUE(mdApplication::SavePropertyFile(m_settings, m_model));
+        EXPECT_TRUE(propertyBytes().contains(c.stored)) << propertyBytes().toStdString();
+    }
+    // A loaded step is stored as it is.
+    m_model.CurrentStep = 2;
+    ASSERT_TRUE(mdApplication::SavePropertyFile(m_settings, m_model));
+    EXPECT_TRUE(propertyBytes().contains("<currentstep>2</currentstep>"));
+}
+
 TEST_F(PropertyFileTest, MissingFilesGiveFalseWithTheResetApplied)
 {
     m_settings.Difference.ApplyContour = true;

@@ -4,6 +4,7 @@
 #include "tests/graph/GraphWindowFixture.h"
 
 #include "core/AppSettings.h"
+#include "core/mdApplication.h"
 #include "graph/clsPlot.h"
 #include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/ProgressWatch.h"
@@ -245,19 +246,23 @@ TEST_F(GraphWindowTest, GraphsThatCannotBeBuiltHaveNoSeries)
 
 // A file cut short after it was opened: the steps it no longer holds are left out of
 // every series together, so the series keep equal lengths; a distribution has no series
-// for them.
+// for them. Each graph says so once, naming the first step it could not read.
 TEST_F(GraphWindowTest, StepsCutOffTheFileAreLeftOutOfEverySeries)
 {
     const QString path = open(LineResult(kHorizontal, 4), kStress);
     // Cut inside step 2: steps 2 and 3 are gone.
     ASSERT_TRUE(QFile(path).resize(gResultModel.Steps[2].FilePos + 30));
+    const QString told = mdApplication::UnreadableStepMessage(2)
+                         + QStringLiteral("\r\n読み込めないステップはグラフに含まれていません。");
     const QPointer<frmGraph> history = graph(0, picks(pickNodes, {4, 1, 2}));
     for (int32_t series = 1; series <= 3; ++series)
         EXPECT_EQ(history->Plotter().DataCount(series), 2) << series;
     EXPECT_EQ(points(*history, 1), (Points{{0.5f, 4}, {1, 14}}));
+    EXPECT_EQ(messages, QStringList{told});
+    messages.clear();
     const QPointer<frmGraph> distribution = graph(1, picks(pickNodes, {4, 1}));
     EXPECT_EQ(labels(*distribution), (QStringList{QStringLiteral("ステップ : 1"), QStringLiteral("ステップ : 2")}));
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(messages, QStringList{told});
 }
 
 // A damaged file whose nodal list at a step is shorter than the mesh: the nodes beyond it

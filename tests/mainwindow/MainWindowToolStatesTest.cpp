@@ -1,11 +1,10 @@
-// Tool states that follow the result and the settings, band events, hints, the image copy,
-// the recent-file entries of the File menu, and step changes after a failed one.
+// Tool states that follow the result and the settings, band events, hints, the image copy
+// and the recent-file entries of the File menu.
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "platform/bar/ActiveBar.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 
@@ -132,26 +131,4 @@ TEST_F(MainWindowTest, ComboChangesLoadRepaintAndKeepPicksWithinOneGroup)
     EXPECT_EQ(gResultModel.CurrentItem, 3);
     EXPECT_EQ(form->Mouse().Count(), 0);
     EXPECT_EQ(form->paints.back().item, 3);
-}
-
-// A result cut short while it is shown: the step beyond the cut fails, and the next step
-// chosen shows the contour item again.
-TEST_F(MainWindowTest, AStepThatCannotBeReadLeavesLaterStepChangesWorking)
-{
-    const QString path = writeResult(QStringLiteral("cut.qvd"), squareResult());
-    createForm(path);
-    tool("miDrawContourItem")->setListIndex(2);
-    ASSERT_EQ(gResultModel.CurrentItem, 2);
-    ASSERT_TRUE(QFile::resize(path, gResultModel.Steps[2].FilePos + 20));
-
-    tool("miDrawStep")->setListIndex(2);
-    EXPECT_EQ(gResultModel.CurrentStep, -1);
-    form->paints.clear();
-    tool("miDrawStep")->setListIndex(0);
-    EXPECT_EQ(gResultModel.CurrentStep, 0);
-    EXPECT_EQ(gResultModel.CurrentItem, 2);
-    ASSERT_EQ(form->paints.size(), 1u);
-    EXPECT_EQ(form->paints.back().item, 2);
-    EXPECT_EQ(mdVelornResultModel::GetNodeValues(false, gResultModel.Mesh).Values,
-              (std::vector<float>{0, 1, 2, 3}));
 }

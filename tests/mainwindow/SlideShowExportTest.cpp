@@ -1,9 +1,10 @@
 // The slide show's movie export through the main window, read back by ffprobe and
 // ffmpeg: both compressors with an odd frame width, frames compared with an off-screen
 // render of the same step, the view's step after the export, refused targets and
-// intervals, and the modal progress window that can cancel.
+// intervals, the modal progress window that can cancel, and a result cut short.
 #include "tests/mainwindow/MainWindowFixture.h"
 
+#include "core/mdApplication.h"
 #include "platform/bar/ActiveBar.h"
 #include "platform/drawlib/Document.h"
 #include "tests/mainwindow/MovieDialogs.h"
@@ -12,6 +13,7 @@
 #include "tests/support/ProgressWatch.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -237,6 +239,32 @@ TEST_F(SlideShowExportTest, ProgressWindowIsModalAndCancels)
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(testsupport::FileBytes(movie), "old movie");
     EXPECT_EQ(gResultModel.CurrentStep, 1);
+}
+
+// A result cut short under the show: the movie stops at the first step it cannot read and
+// names it; no movie is written, an earlier one stays, and the view keeps its step.
+TEST_F(SlideShowExportTest, AStepCutOffTheFileEndsTheMovieWithoutWritingIt)
+{
+    openShow();
+    ASSERT_TRUE(QFile::resize(result, gResultModel.Steps[2].FilePos + 20));
+    const QString told = QStringLiteral("AVIファイルを作成できません。\r\n") + mdApplication::UnreadableStepMessage(2);
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier movie" : "no earlier movie");
+        if (earlier)
+            testsupport::WriteFileBytes(movie, "old movie");
+        messages.clear();
+        {
+            CompressorAnswer compression(0);
+            SaveDialogAnswer save(movie);
+            click("miSlideExport");
+        }
+        EXPECT_EQ(messages, QStringList{told});
+        EXPECT_EQ(testsupport::FileBytes(movie), earlier ? QByteArray("old movie") : QByteArray());
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.avi*")}, QDir::Files),
+                  earlier ? QStringList{QStringLiteral("movie.avi")} : QStringList());
+        EXPECT_EQ(gResultModel.CurrentStep, 1);
+        EXPECT_EQ(tool("miDrawStep")->listIndex(), 1);
+    }
 }
 
 } // namespace
