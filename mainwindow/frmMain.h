@@ -213,7 +213,8 @@ private:
     // Sets the step box to the model's step without loading it again.
     void ShowStepInBox();
     // Says that step cannot be read (nothing for -1), and that no step is shown when the
-    // model holds none.
+    // model holds none; and, once until it can be read again, that the standard step of the
+    // differences shown cannot be read.
     void TellUnreadableStep(int32_t step);
     // Runs add-in index (from 1) on the open result and the picks; a step or item the
     // module chose is then applied as if chosen in the bar's combos.
@@ -280,6 +281,7 @@ private:
     drawlib::ViewWindow cViewWindow;
     bool bModelChanged = false;
     bool bBusy = false;
+    int32_t m_toldStandardStep = -1; // the unreadable standard step last told of
     int32_t nZoom = 0;
     std::array<float, 17> ZoomPercentTable{};
     bool bSlideShow = false;

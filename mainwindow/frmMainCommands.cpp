@@ -232,12 +232,31 @@ int32_t frmMain::LoadCurrentStep(int32_t step, int32_t item)
 
 void frmMain::TellUnreadableStep(int32_t step)
 {
-    if (step < 0)
-        return;
-    QString message = mdApplication::UnreadableStepMessage(step);
-    if (gResultModel.CurrentStep < 0)
-        message += QStringLiteral("\r\n表示中のステップはありません。");
-    mdApplication::ShowMessage(message, vb::vbCritical | vb::vbOKOnly);
+    QString message;
+    if (step >= 0) {
+        message = mdApplication::UnreadableStepMessage(step);
+        if (gResultModel.CurrentStep < 0)
+            message += QStringLiteral("\r\n表示中のステップはありません。");
+    }
+    // Differences shown against a standard step the file no longer holds whole are taken
+    // against zeros: told once, until that step can be read again or another is chosen.
+    const DifferenceSettings &difference = gSettings.Difference;
+    const int32_t standard = difference.StandardStep;
+    const bool lost = (difference.ApplyDisplacement || difference.ApplyVector || difference.ApplyContour
+                       || difference.ApplyValue)
+                      && gResultModel.CurrentStep >= 0 && standard >= 0 && standard < gResultModel.StepCount
+                      && gResultModel.BaseStep != standard;
+    if (!lost) {
+        m_toldStandardStep = -1;
+    } else if (m_toldStandardStep != standard) {
+        m_toldStandardStep = standard;
+        if (!message.isEmpty())
+            message += QStringLiteral("\r\n\r\n");
+        message += mdApplication::UnreadableStepMessage(standard)
+                   + QStringLiteral("\r\n基準ステップの値を 0 として差分を表示します。");
+    }
+    if (!message.isEmpty())
+        mdApplication::ShowMessage(message, vb::vbCritical | vb::vbOKOnly);
 }
 
 void frmMain::ShowStepInBox()

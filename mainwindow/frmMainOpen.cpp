@@ -111,6 +111,7 @@ void frmMain::OpenResult(const QString &path)
     UpdateCaption();
     UpdateToolStates(true);
     setZoom(0);
+    m_toldStandardStep = -1;
     TellUnreadableStep(unreadable);
 }
 

@@ -149,6 +149,37 @@ TEST_F(UnreadableStepTest, AShownStepCutOffLeavesNoStepShown)
     EXPECT_TRUE(property.contains("<currentstep>1</currentstep>")) << property.toStdString();
 }
 
+// Differences against a standard step the file no longer holds whole are taken against
+// zeros: said once, naming that step, and said again only after it could be read or the
+// differences were off.
+TEST_F(UnreadableStepTest, ACutOffStandardStepIsToldOnce)
+{
+    open(4, 0);
+    DifferenceSettings &difference = gSettings.Difference;
+    difference.StandardStep = 3;
+    difference.ApplyContour = true;
+    tool("miDrawStep")->setListIndex(1);
+    ASSERT_EQ(gResultModel.BaseStep, 3);
+    ASSERT_TRUE(messages.isEmpty());
+
+    cutInside(3);
+    const QString told = unreadable(3) + QStringLiteral("\r\n基準ステップの値を 0 として差分を表示します。");
+    tool("miDrawStep")->setListIndex(2);
+    EXPECT_EQ(messages, QStringList{told});
+    expectShown(2);
+    tool("miDrawStep")->setListIndex(0);
+    EXPECT_EQ(messages, QStringList{told});
+    expectShown(0);
+
+    // Nothing to tell while no difference is shown; told again once they are.
+    difference.ApplyContour = false;
+    tool("miDrawStep")->setListIndex(1);
+    EXPECT_EQ(messages.size(), 1);
+    difference.ApplyContour = true;
+    tool("miDrawStep")->setListIndex(2);
+    EXPECT_EQ(messages, (QStringList{told, told}));
+}
+
 // A running show halts at the first step it cannot read and says so once; starting a show
 // names the first such step once its range scan is over; ending it brings back the step
 // shown before when it can.
