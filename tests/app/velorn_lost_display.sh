@@ -35,7 +35,8 @@ if [ ! -s "$work/display" ]; then
   cat "$work/xvfb.log"
   exit 1
 fi
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
+DISPLAY=":$(tr -d '\n' <"$work/display")"
+export DISPLAY
 
 "$velorn" "$example" &
 pid=$!
