@@ -38,7 +38,7 @@ fi
 DISPLAY=":$(tr -d '\n' <"$work/display")"
 export DISPLAY
 
-"$velorn" "$example" &
+"$velorn" "$example" 2>"$work/velorn.log" &
 pid=$!
 window=$(wait_window '^velorn - ')
 xdotool windowfocus --sync "$window"
@@ -60,8 +60,10 @@ server=
 status=0
 wait "$pid" || status=$?
 pid=
-if [ "$status" -ne 1 ]; then
-  echo "velorn ended with status $status when its display went; 1 was expected"
+# In the sanitizer build a report ends the program with status 1 too: it is looked for.
+if [ "$status" -ne 1 ] || grep -q 'Sanitizer' "$work/velorn.log"; then
+  cat "$work/velorn.log"
+  echo "velorn ended with status $status when its display went; 1 was expected, without a report"
   exit 1
 fi
 
