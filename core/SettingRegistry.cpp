@@ -4,6 +4,7 @@
 #include "core/mdTips.h"
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -121,24 +122,87 @@ QByteArray longsBytes(std::initializer_list<int32_t> fields)
     return bytes;
 }
 
-void writeNumber(clsRegEdit &reg, const QString &name, int32_t n)
+bool sameValue(const StoredValue &a, const StoredValue &b)
 {
-    reg.SetRegValue(name, REG_DWORD, QVariant::fromValue(n));
+    return a.type == b.type && a.value == b.value && a.name.compare(b.name, Qt::CaseInsensitive) == 0;
 }
 
-void writeBoolean(clsRegEdit &reg, const QString &name, bool b)
+bool sameValues(const StoredKey &a, const StoredKey &b)
 {
-    writeNumber(reg, name, mdTips::BoolToLong(b));
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameValue);
 }
 
-void writeText(clsRegEdit &reg, const QString &name, const QString &text)
+StoredKey merged(StoredKey read, const StoredKey &written)
 {
-    reg.SetRegValue(name, REG_SZ, text);
+    for (const StoredValue &value : written) {
+        const auto same = std::find_if(read.begin(), read.end(), [&](const StoredValue &r) {
+            return r.name.compare(value.name, Qt::CaseInsensitive) == 0;
+        });
+        if (same == read.end())
+            read.append(value);
+        else
+            *same = value;
+    }
+    return read;
 }
 
-void writeBytes(clsRegEdit &reg, const QString &name, const QByteArray &bytes)
+void addNumber(StoredKey &key, const QString &name, int32_t n)
 {
-    reg.SetRegValue(name, REG_BINARY, bytes);
+    key.append({name, REG_DWORD, QVariant::fromValue(n)});
+}
+
+void addBoolean(StoredKey &key, const QString &name, bool b)
+{
+    addNumber(key, name, mdTips::BoolToLong(b));
+}
+
+void addText(StoredKey &key, const QString &name, const QString &text)
+{
+    key.append({name, REG_SZ, text});
+}
+
+void addBytes(StoredKey &key, const QString &name, const QByteArray &bytes)
+{
+    key.append({name, REG_BINARY, bytes});
+}
+
+StoredKey storedValues(const clsRegEdit &reg)
+{
+    StoredKey values;
+    for (int32_t i = 0;; ++i) {
+        StoredValue v;
+        int32_t size = 0;
+        if (!reg.EnumRegValue(i, v.name, v.type, v.value, &size))
+            return values;
+        if (v.type == REG_BINARY) // an empty one reads as the number 0
+            v.value = v.value.typeId() == QMetaType::QByteArray ? v.value.toByteArray().left(size) : QByteArray();
+        values.append(v);
+    }
+}
+
+void writeValues(clsRegEdit &reg, const StoredKey &values)
+{
+    for (const StoredValue &v : values)
+        reg.SetRegValue(v.name, v.type, v.value);
+}
+
+void writeChangedValues(clsRegEdit &reg, const QString &key, const StoredKey &values, const StoredKey *read)
+{
+    const bool exists = openExisting(reg, key);
+    const auto unchanged = [&](const StoredValue &value) {
+        int32_t type = 0;
+        QVariant held;
+        return read && std::any_of(read->begin(), read->end(), [&](const StoredValue &r) { return sameValue(r, value); })
+               && reg.GetRegValue(value.name, type, held);
+    };
+    StoredKey changed;
+    for (const StoredValue &value : values) {
+        if (!exists || !unchanged(value))
+            changed.append(value);
+    }
+    if (!changed.isEmpty() && (exists || reg.OpenRegKey(HKEY_CURRENT_USER, key)))
+        writeValues(reg, changed);
+    reg.CloseRegKey();
 }
 
 bool openExisting(clsRegEdit &reg, const QString &key)

@@ -8,6 +8,7 @@
 #include "platform/vb/Runtime.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -64,11 +65,41 @@ bool readLongs(const Entry &e, std::initializer_list<int32_t *> fields, bool zer
 // The 32-bit fields one after the other, little-endian.
 QByteArray longsBytes(std::initializer_list<int32_t> fields);
 
-// Writers of the open key.
-void writeNumber(clsRegEdit &reg, const QString &name, int32_t n);
-void writeBoolean(clsRegEdit &reg, const QString &name, bool b); // 1 / 0
-void writeText(clsRegEdit &reg, const QString &name, const QString &text);
-void writeBytes(clsRegEdit &reg, const QString &name, const QByteArray &bytes);
+// One value of a key as it is stored: name, type and data as clsRegEdit takes them (a
+// binary value's bytes without the zeros a read adds after them).
+struct StoredValue
+{
+    QString name;
+    int32_t type = REG_NONE;
+    QVariant value;
+};
+// A key's values in their order: what a saver writes, or what the key held when read.
+using StoredKey = QList<StoredValue>;
+
+// Same name (in any letter case), type and data.
+bool sameValue(const StoredValue &a, const StoredValue &b);
+// The same values in the same order.
+bool sameValues(const StoredKey &a, const StoredKey &b);
+// read with each value of written put in, in place of the value of its name or after
+// the others.
+StoredKey merged(StoredKey read, const StoredKey &written);
+
+// Values added to a key's list as the savers write them.
+void addNumber(StoredKey &key, const QString &name, int32_t n);
+void addBoolean(StoredKey &key, const QString &name, bool b); // 1 / 0
+void addText(StoredKey &key, const QString &name, const QString &text);
+void addBytes(StoredKey &key, const QString &name, const QByteArray &bytes);
+
+// The values of the open key as it holds them.
+StoredKey storedValues(const clsRegEdit &reg);
+// Writes every value into the open key.
+void writeValues(clsRegEdit &reg, const StoredKey &values);
+// Writes into the key at path key (made when missing) each value that differs from the
+// value of its name in read, the key as this program last read or wrote it, or that the
+// key does not hold now; every value when read is null. A value this program left as it
+// read it keeps whatever another program wrote there meanwhile. Writes nothing, and
+// creates no key, when no value is to be written.
+void writeChangedValues(clsRegEdit &reg, const QString &key, const StoredKey &values, const StoredKey *read);
 
 // Opens a key for reading only when it exists, so reading never creates it.
 bool openExisting(clsRegEdit &reg, const QString &key);

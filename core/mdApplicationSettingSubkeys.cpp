@@ -101,7 +101,7 @@ void readDefaults(const QString &name, Read read)
 
 } // namespace
 
-void LoadGraphSettings(clsRegEdit &reg, GraphSettings &graph)
+void LoadGraphSettings(clsRegEdit &reg, GraphSettings &graph, StoredKey *stored)
 {
     if (!openExisting(reg, settingsSubkey(QStringLiteral("Graph"))))
         return;
@@ -122,9 +122,33 @@ void LoadGraphSettings(clsRegEdit &reg, GraphSettings &graph)
         else if (e.name != u"legends")
             readGraphFamily(e, graph, n);
     });
+    if (stored)
+        *stored = storedValues(reg);
     reg.CloseRegKey();
     if (n >= 1)
         graph.LegendCount = n;
+}
+
+StoredKey graphValues(const GraphSettings &graph)
+{
+    StoredKey key;
+    addBoolean(key, QStringLiteral("Plot Legend"), graph.PlotLegend);
+    addBoolean(key, QStringLiteral("Plot Scale"), graph.PlotScale);
+    addBoolean(key, QStringLiteral("Plot Grid"), graph.PlotGrid);
+    addNumber(key, QStringLiteral("Dot Size"), graph.DotSize);
+    addNumber(key, QStringLiteral("Line Size"), graph.LineSize);
+    addNumber(key, QStringLiteral("Legend Position"), graph.LegendPosition);
+    addNumber(key, QStringLiteral("Legends"), graph.LegendCount);
+    for (size_t i = 0; i < graph.Fonts.size(); ++i)
+        addText(key, QStringLiteral("Font-%1").arg(i), graph.Fonts[i]);
+    for (size_t i = 0; i < graph.Labels.size(); ++i)
+        addText(key, QStringLiteral("Label-%1").arg(i), graph.Labels[i]);
+    const qsizetype count = std::min<qsizetype>(graph.LegendCount, graph.Legends.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const LegendStyle &l = graph.Legends[i];
+        addBytes(key, QStringLiteral("Legend-%1").arg(i), longsBytes({l.LineStyle, l.LineColor, l.DotStyle, l.DotColor}));
+    }
+    return key;
 }
 
 void SaveGraphSettings(clsRegEdit &reg, const GraphSettings &graph)
@@ -133,27 +157,11 @@ void SaveGraphSettings(clsRegEdit &reg, const GraphSettings &graph)
     reg.DeleteRegKey(HKEY_CURRENT_USER, key);
     if (!reg.OpenRegKey(HKEY_CURRENT_USER, key))
         return;
-    writeBoolean(reg, QStringLiteral("Plot Legend"), graph.PlotLegend);
-    writeBoolean(reg, QStringLiteral("Plot Scale"), graph.PlotScale);
-    writeBoolean(reg, QStringLiteral("Plot Grid"), graph.PlotGrid);
-    writeNumber(reg, QStringLiteral("Dot Size"), graph.DotSize);
-    writeNumber(reg, QStringLiteral("Line Size"), graph.LineSize);
-    writeNumber(reg, QStringLiteral("Legend Position"), graph.LegendPosition);
-    writeNumber(reg, QStringLiteral("Legends"), graph.LegendCount);
-    for (size_t i = 0; i < graph.Fonts.size(); ++i)
-        writeText(reg, QStringLiteral("Font-%1").arg(i), graph.Fonts[i]);
-    for (size_t i = 0; i < graph.Labels.size(); ++i)
-        writeText(reg, QStringLiteral("Label-%1").arg(i), graph.Labels[i]);
-    const qsizetype count = std::min<qsizetype>(graph.LegendCount, graph.Legends.size());
-    for (qsizetype i = 0; i < count; ++i) {
-        const LegendStyle &l = graph.Legends[i];
-        writeBytes(reg, QStringLiteral("Legend-%1").arg(i),
-                   longsBytes({l.LineStyle, l.LineColor, l.DotStyle, l.DotColor}));
-    }
+    writeValues(reg, graphValues(graph));
     reg.CloseRegKey();
 }
 
-void LoadLabelSettings(clsRegEdit &reg, AppSettings &settings)
+void LoadLabelSettings(clsRegEdit &reg, AppSettings &settings, QList<StoredKey> *stored)
 {
     PageSettings &page = settings.Page;
     page.LabelCount = 0;
@@ -170,13 +178,32 @@ void LoadLabelSettings(clsRegEdit &reg, AppSettings &settings)
 
     page.Labels = QList<PrintLabel>(static_cast<qsizetype>(items.size()));
     page.LabelCount = static_cast<int32_t>(items.size());
+    if (stored)
+        *stored = QList<StoredKey>(page.Labels.size());
     for (size_t i = 0; i < items.size(); ++i) {
         if (!openExisting(reg, labelsKey() + u'\\' + items[i].second))
             continue;
         PrintLabel &label = page.Labels[static_cast<qsizetype>(i)];
         forEachValue(reg, [&](const Entry &e) { readLabel(e, label); });
+        if (stored)
+            (*stored)[static_cast<qsizetype>(i)] = storedValues(reg);
         reg.CloseRegKey();
     }
+}
+
+QList<StoredKey> labelValues(const AppSettings &settings)
+{
+    const PageSettings &page = settings.Page;
+    const qsizetype count = std::clamp<qsizetype>(page.LabelCount, 0, page.Labels.size());
+    QList<StoredKey> labels(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const PrintLabel &label = page.Labels[i];
+        addBoolean(labels[i], QStringLiteral("Print"), label.Print);
+        addText(labels[i], QStringLiteral("Text"), label.Text);
+        addText(labels[i], QStringLiteral("Font"), label.Font);
+        addNumber(labels[i], QStringLiteral("Position"), label.Position);
+    }
+    return labels;
 }
 
 void SaveLabelSettings(clsRegEdit &reg, const AppSettings &settings)
@@ -190,16 +217,11 @@ void SaveLabelSettings(clsRegEdit &reg, const AppSettings &settings)
                 reg.DeleteRegKey(HKEY_CURRENT_USER, key + u'\\' + name);
         }
     }
-    const PageSettings &page = settings.Page;
-    const qsizetype count = std::min<qsizetype>(page.LabelCount, page.Labels.size());
-    for (qsizetype i = 0; i < count; ++i) {
+    const QList<StoredKey> labels = labelValues(settings);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
         if (!reg.OpenRegKey(HKEY_CURRENT_USER, key + u'\\' + itemName(i)))
             continue;
-        const PrintLabel &label = page.Labels[i];
-        writeBoolean(reg, QStringLiteral("Print"), label.Print);
-        writeText(reg, QStringLiteral("Text"), label.Text);
-        writeText(reg, QStringLiteral("Font"), label.Font);
-        writeNumber(reg, QStringLiteral("Position"), label.Position);
+        writeValues(reg, labels[i]);
         reg.CloseRegKey();
     }
 }
@@ -269,10 +291,10 @@ void SaveDrawSettings(const AppSettings &settings)
 {
     clsRegEdit reg;
     // A key that cannot be written is skipped and the next one is still written.
-    const auto writeKey = [&reg](const QString &name, auto write) {
+    const auto writeKey = [&reg](const QString &name, const StoredKey &values) {
         ignoringErrors([&] {
             if (reg.OpenRegKey(HKEY_CURRENT_USER, settingsSubkey(name))) {
-                write();
+                writeValues(reg, values);
                 reg.CloseRegKey();
             }
         });
@@ -280,27 +302,27 @@ void SaveDrawSettings(const AppSettings &settings)
     const DisplacementSettings &d = settings.Displacement;
     const VectorSettings &v = settings.Vector;
     const ContourSettings &c = settings.Contour;
+    StoredKey displacement;
+    addBoolean(displacement, QStringLiteral("Legend"), d.Legend);
+    addBoolean(displacement, QStringLiteral("Original"), d.Original);
+    addNumber(displacement, QStringLiteral("Fiducial"), d.Fiducial);
+    addNumber(displacement, QStringLiteral("Scale"), d.Scale);
+    StoredKey vector;
+    addBoolean(vector, QStringLiteral("Legend"), v.Legend);
+    addNumber(vector, QStringLiteral("Fiducial"), v.Fiducial);
+    addNumber(vector, QStringLiteral("Scale"), v.Scale);
+    StoredKey contour;
+    addBoolean(contour, QStringLiteral("Legend"), c.Legend);
+    addBoolean(contour, QStringLiteral("Reverse"), c.Reverse);
+    addNumber(contour, QStringLiteral("Color"), c.ColorIndex);
+    addNumber(contour, QStringLiteral("Divide"), c.Divide);
+    addNumber(contour, QStringLiteral("Min Color"), c.Colors[0]);
+    addNumber(contour, QStringLiteral("Mid Color"), c.Colors[1]);
+    addNumber(contour, QStringLiteral("Max Color"), c.Colors[2]);
     inOneWrite([&] {
-        writeKey(QStringLiteral("Displacement"), [&] {
-            writeBoolean(reg, QStringLiteral("Legend"), d.Legend);
-            writeBoolean(reg, QStringLiteral("Original"), d.Original);
-            writeNumber(reg, QStringLiteral("Fiducial"), d.Fiducial);
-            writeNumber(reg, QStringLiteral("Scale"), d.Scale);
-        });
-        writeKey(QStringLiteral("Vector"), [&] {
-            writeBoolean(reg, QStringLiteral("Legend"), v.Legend);
-            writeNumber(reg, QStringLiteral("Fiducial"), v.Fiducial);
-            writeNumber(reg, QStringLiteral("Scale"), v.Scale);
-        });
-        writeKey(QStringLiteral("Contour"), [&] {
-            writeBoolean(reg, QStringLiteral("Legend"), c.Legend);
-            writeBoolean(reg, QStringLiteral("Reverse"), c.Reverse);
-            writeNumber(reg, QStringLiteral("Color"), c.ColorIndex);
-            writeNumber(reg, QStringLiteral("Divide"), c.Divide);
-            writeNumber(reg, QStringLiteral("Min Color"), c.Colors[0]);
-            writeNumber(reg, QStringLiteral("Mid Color"), c.Colors[1]);
-            writeNumber(reg, QStringLiteral("Max Color"), c.Colors[2]);
-        });
+        writeKey(QStringLiteral("Displacement"), displacement);
+        writeKey(QStringLiteral("Vector"), vector);
+        writeKey(QStringLiteral("Contour"), contour);
     });
 }
 

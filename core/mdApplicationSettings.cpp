@@ -7,6 +7,9 @@
 #include "core/mdTips.h"
 #include "platform/vb/Runtime.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace mdApplication {
 
 namespace {
@@ -100,46 +103,65 @@ void readSetting(const Entry &e, AppSettings &s)
         readFamily(e, s);
 }
 
-void writeSettings(clsRegEdit &reg, const AppSettings &s)
+// The values of the key "Settings" in the order the table gives them.
+StoredKey settingsValues(const AppSettings &s)
 {
+    StoredKey key;
     const SlideShowSettings &ss = s.SlideShow;
     const gdi::RECT &pos = s.WindowPos;
     const gdi::RECT &margin = s.Page.Margin;
-    writeBoolean(reg, QStringLiteral("Auto Install"), s.AutoInstall);
-    writeBoolean(reg, QStringLiteral("Auto Save"), s.AutoSave);
-    writeBoolean(reg, QStringLiteral("Restore Last File"), s.RestoreLastFile);
-    writeBoolean(reg, QStringLiteral("Restore Window Status"), s.RestoreWindowStatus);
-    writeBoolean(reg, QStringLiteral("Toolbar"), s.Toolbar);
-    writeBoolean(reg, QStringLiteral("Statusbar"), s.Statusbar);
-    writeText(reg, QStringLiteral("Help"), s.Help);
-    writeNumber(reg, QStringLiteral("Window State"), s.WindowState);
-    writeBytes(reg, QStringLiteral("Window Pos"), longsBytes({pos.Left, pos.Top, pos.Right, pos.Bottom}));
-    writeNumber(reg, QStringLiteral("Scale Mode"), s.ScaleMode);
-    writeNumber(reg, QStringLiteral("Mesh"), s.Mesh ? -1 : 0);
-    writeText(reg, QStringLiteral("Printer"), s.Page.Printer);
-    writeNumber(reg, QStringLiteral("Paper Size"), s.Page.PaperSize);
-    writeNumber(reg, QStringLiteral("Orientation"), s.Page.Orientation);
-    writeBytes(reg, QStringLiteral("Margin"),
+    addBoolean(key, QStringLiteral("Auto Install"), s.AutoInstall);
+    addBoolean(key, QStringLiteral("Auto Save"), s.AutoSave);
+    addBoolean(key, QStringLiteral("Restore Last File"), s.RestoreLastFile);
+    addBoolean(key, QStringLiteral("Restore Window Status"), s.RestoreWindowStatus);
+    addBoolean(key, QStringLiteral("Toolbar"), s.Toolbar);
+    addBoolean(key, QStringLiteral("Statusbar"), s.Statusbar);
+    addText(key, QStringLiteral("Help"), s.Help);
+    addNumber(key, QStringLiteral("Window State"), s.WindowState);
+    addBytes(key, QStringLiteral("Window Pos"), longsBytes({pos.Left, pos.Top, pos.Right, pos.Bottom}));
+    addNumber(key, QStringLiteral("Scale Mode"), s.ScaleMode);
+    addNumber(key, QStringLiteral("Mesh"), s.Mesh ? -1 : 0);
+    addText(key, QStringLiteral("Printer"), s.Page.Printer);
+    addNumber(key, QStringLiteral("Paper Size"), s.Page.PaperSize);
+    addNumber(key, QStringLiteral("Orientation"), s.Page.Orientation);
+    addBytes(key, QStringLiteral("Margin"),
                longsBytes({margin.Left, margin.Top, margin.Right, margin.Bottom}));
-    writeBoolean(reg, QStringLiteral("Frame"), s.Page.Frame);
-    writeNumber(reg, QStringLiteral("Frame Size"), s.Page.FrameSize);
+    addBoolean(key, QStringLiteral("Frame"), s.Page.Frame);
+    addNumber(key, QStringLiteral("Frame Size"), s.Page.FrameSize);
     for (size_t i = 0; i < s.Option.Lines.size(); ++i) {
         const LineStyle &l = s.Option.Lines[i];
-        writeBytes(reg, QStringLiteral("Line-%1").arg(i + 1), longsBytes({l.Width, l.Style, l.Color}));
+        addBytes(key, QStringLiteral("Line-%1").arg(i + 1), longsBytes({l.Width, l.Style, l.Color}));
     }
     for (size_t i = 0; i < s.Option.Fonts.size(); ++i)
-        writeText(reg, QStringLiteral("Font-%1").arg(i + 1), s.Option.Fonts[i]);
-    writeText(reg, QStringLiteral("Real Format"), s.Option.RealFormat);
-    writeNumber(reg, QStringLiteral("SS Interval"), ss.Interval);
-    writeBoolean(reg, QStringLiteral("SS At First"), ss.AtFirst);
-    writeBoolean(reg, QStringLiteral("SS Restore Step"), ss.RestoreStep);
-    writeBoolean(reg, QStringLiteral("SS Automatic Contour Value"), ss.AutomaticContourValue);
-    writeNumber(reg, QStringLiteral("SS Contour Divide"), ss.ContourDivide);
-    writeBoolean(reg, QStringLiteral("SS Paint Header"), ss.PaintHeader);
-    writeBoolean(reg, QStringLiteral("SS Header Step"), ss.HeaderStep);
-    writeBoolean(reg, QStringLiteral("SS Header Time"), ss.HeaderTime);
-    writeBoolean(reg, QStringLiteral("SS Header Contour"), ss.HeaderContour);
-    writeBoolean(reg, QStringLiteral("SS Header Vector"), ss.HeaderVector);
+        addText(key, QStringLiteral("Font-%1").arg(i + 1), s.Option.Fonts[i]);
+    addText(key, QStringLiteral("Real Format"), s.Option.RealFormat);
+    addNumber(key, QStringLiteral("SS Interval"), ss.Interval);
+    addBoolean(key, QStringLiteral("SS At First"), ss.AtFirst);
+    addBoolean(key, QStringLiteral("SS Restore Step"), ss.RestoreStep);
+    addBoolean(key, QStringLiteral("SS Automatic Contour Value"), ss.AutomaticContourValue);
+    addNumber(key, QStringLiteral("SS Contour Divide"), ss.ContourDivide);
+    addBoolean(key, QStringLiteral("SS Paint Header"), ss.PaintHeader);
+    addBoolean(key, QStringLiteral("SS Header Step"), ss.HeaderStep);
+    addBoolean(key, QStringLiteral("SS Header Time"), ss.HeaderTime);
+    addBoolean(key, QStringLiteral("SS Header Contour"), ss.HeaderContour);
+    addBoolean(key, QStringLiteral("SS Header Vector"), ss.HeaderVector);
+    return key;
+}
+
+// The settings' values as this program last read them from the hive at hive, or wrote
+// them there: a save writes only what changed since.
+struct StoredSettings
+{
+    QString hive;
+    StoredKey settings;
+    StoredKey graph;
+    QList<StoredKey> labels;
+};
+std::optional<StoredSettings> gStored;
+
+bool sameLabels(const QList<StoredKey> &a, const QList<StoredKey> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameValues);
 }
 
 } // namespace
@@ -147,22 +169,25 @@ void writeSettings(clsRegEdit &reg, const AppSettings &s)
 void LoadSettings(AppSettings &settings)
 {
     InitAppSettings(settings);
+    StoredSettings stored{registry::hivePath(), {}, {}, {}};
     clsRegEdit reg;
     // Reading writes nothing, so a hive that cannot be written never cuts it short.
     ignoringErrors([&] {
         if (openExisting(reg, settingsKey())) {
             forEachValue(reg, [&](const Entry &e) { readSetting(e, settings); });
+            stored.settings = storedValues(reg);
             reg.CloseRegKey();
         }
-        LoadGraphSettings(reg, settings.Graph);
-        LoadLabelSettings(reg, settings);
+        LoadGraphSettings(reg, settings.Graph, &stored.graph);
+        LoadLabelSettings(reg, settings, &stored.labels);
     });
+    gStored = std::move(stored);
     // The writes of every start: the program's folder as the product key's default value,
     // and the keys "Settings", "Graph" and "Labels" when they are missing.
     clsRegEdit writer;
     inOneWrite([&] {
         if (writer.OpenRegKey(HKEY_CURRENT_USER, productKey())) {
-            writeText(writer, QString(), mdTips::RemoveSeparator(vb::AppPath(), QStringLiteral("/")));
+            writer.SetRegValue(QString(), REG_SZ, mdTips::RemoveSeparator(vb::AppPath(), QStringLiteral("/")));
             writer.CloseRegKey();
         }
         writer.OpenRegKey(HKEY_CURRENT_USER, settingsKey());
@@ -174,14 +199,18 @@ void LoadSettings(AppSettings &settings)
 
 void SaveSettings(const AppSettings &settings)
 {
+    StoredSettings now{registry::hivePath(), settingsValues(settings), graphValues(settings.Graph),
+                       labelValues(settings)};
+    const StoredSettings *read = gStored && gStored->hive == now.hive ? &*gStored : nullptr;
     clsRegEdit reg;
     inOneWrite([&] {
-        if (reg.OpenRegKey(HKEY_CURRENT_USER, settingsKey())) {
-            writeSettings(reg, settings);
-            reg.CloseRegKey();
-        }
-        SaveGraphSettings(reg, settings.Graph);
-        SaveLabelSettings(reg, settings);
+        writeChangedValues(reg, settingsKey(), now.settings, read ? &read->settings : nullptr);
+        if (!read || !sameValues(read->graph, now.graph))
+            SaveGraphSettings(reg, settings.Graph);
+        if (!read || !sameLabels(read->labels, now.labels))
+            SaveLabelSettings(reg, settings);
+        now.settings = merged(read ? read->settings : StoredKey(), now.settings);
+        registry::whenWritten([now = std::move(now)] { gStored = now; });
     });
 }
 

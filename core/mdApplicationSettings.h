@@ -11,7 +11,11 @@ namespace mdApplication {
 void LoadSettings(AppSettings &settings);
 
 // Writes the program settings, the graph settings and the page labels, in one write of
-// the hive: a save that fails leaves the hive as it was.
+// the hive: a save that fails leaves the hive as it was. Only what differs from what this
+// program last read from or wrote to the same hive is written (a value one at a time, the
+// graph settings and the labels each as a whole), and any value of "Settings" the hive
+// lacks; so another instance's changes to the rest survive. Everything is written when
+// this program has not read that hive.
 void SaveSettings(const AppSettings &settings);
 
 } // namespace mdApplication

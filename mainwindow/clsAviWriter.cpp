@@ -7,6 +7,7 @@
 #include "platform/avi/CompressorDialog.h"
 #include "platform/avi/Compressors.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/registry/Hive.h"
 #include "platform/vb/Runtime.h"
 
 #include <QDir>
@@ -69,17 +70,15 @@ void clsAviWriter::LoadCompressorSettings()
 {
     m_compressor = avi::CompVars{};
     m_compressor.lQ = avi::ICQUALITY_DEFAULT;
+    m_storedCompressor.clear();
     try {
         clsRegEdit reg;
-        if (!reg.CheckRegKey(HKEY_CURRENT_USER, CompressorKey)
-            || !reg.OpenRegKey(HKEY_CURRENT_USER, CompressorKey))
+        if (!settingRegistry::openExisting(reg, CompressorKey))
             return;
-        QString name;
-        int32_t type = 0;
-        QVariant value;
-        for (int32_t i = 0; reg.EnumRegValue(i, name, type, value); ++i) {
-            if (const auto number = toLong(value))
-                avi::applyRegistryValue(m_compressor, name, *number);
+        m_storedCompressor = settingRegistry::storedValues(reg);
+        for (const settingRegistry::StoredValue &v : m_storedCompressor) {
+            if (const auto number = toLong(v.value))
+                avi::applyRegistryValue(m_compressor, v.name, *number);
         }
         reg.CloseRegKey();
     } catch (const vb::Error &) {
@@ -87,15 +86,17 @@ void clsAviWriter::LoadCompressorSettings()
     }
 }
 
-void clsAviWriter::SaveCompressorSettings() const
+void clsAviWriter::SaveCompressorSettings()
 {
+    settingRegistry::StoredKey values;
+    for (const avi::RegistryValue &v : avi::registryValues(m_compressor))
+        settingRegistry::addNumber(values, v.name, v.value);
     try {
         clsRegEdit reg;
-        if (!reg.OpenRegKey(HKEY_CURRENT_USER, CompressorKey))
-            return;
-        for (const avi::RegistryValue &v : avi::registryValues(m_compressor))
-            reg.SetRegValue(v.name, REG_DWORD, v.value);
-        reg.CloseRegKey();
+        settingRegistry::writeChangedValues(reg, CompressorKey, values, &m_storedCompressor);
+        registry::whenWritten([this, stored = settingRegistry::merged(m_storedCompressor, values)] {
+            m_storedCompressor = stored;
+        });
     } catch (const vb::Error &) {
         // The choice is not kept when the store cannot be written.
     }

@@ -3,6 +3,7 @@
 // chooses; the choice of compressor and quality is kept in the registry.
 #pragma once
 
+#include "core/SettingRegistry.h"
 #include "platform/avi/AviTypes.h"
 #include "platform/drawlib/Document.h"
 #include "platform/drawlib/PaintTarget.h"
@@ -25,8 +26,13 @@ class clsAviWriter : public QObject
 public:
     // Reads the compressor choice from the registry.
     explicit clsAviWriter(QObject *parent = nullptr);
-    // Stores the compressor choice in the registry.
+    // Stores the compressor choice in the registry (SaveCompressorSettings).
     ~clsAviWriter() override;
+
+    // Writes the values of the compressor choice that differ from what the registry held
+    // when read or last written, or that it does not hold; nothing otherwise, so a choice
+    // another instance made meanwhile stays unless this one chose anew.
+    void SaveCompressorSettings();
 
     // Frees the frame surface; IsValid becomes false.
     void Dispose();
@@ -73,7 +79,6 @@ signals:
 
 private:
     void LoadCompressorSettings();
-    void SaveCompressorSettings() const;
     bool fail(const QString &message);
     bool writeFrames(const QString &fileName, const avi::BitmapInfoHeader &format);
 
@@ -84,6 +89,7 @@ private:
     int32_t m_frameCount = 0;
     int32_t m_interval = 0;
     avi::CompVars m_compressor;
+    settingRegistry::StoredKey m_storedCompressor; // the registry key as read or last written
     QString m_errorMessage;
     QString m_protectedFile;
     QString m_abortMessage; // set by Abort during an export

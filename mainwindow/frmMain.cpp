@@ -13,6 +13,7 @@
 #include "mainwindow/clsAviWriter.h"
 #include "model/ResultModel.h"
 #include "platform/bar/ActiveBar.h"
+#include "platform/registry/Hive.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Runtime.h"
 
@@ -30,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 frmMain *gMainForm = nullptr;
 
@@ -206,6 +208,8 @@ void frmMain::FirstStep(const QString &strCommandLine)
         }
     }
 
+    rememberPlacement();
+
     QString path = strCommandLine;
     if (path.isEmpty() && gSettings.RestoreLastFile && cRecentFiles.Count() > 0)
         path = cRecentFiles.Item(0);
@@ -235,17 +239,35 @@ void frmMain::Form_Resize()
     statusBar()->setVisible(gSettings.Statusbar);
 }
 
+void frmMain::rememberPlacement()
+{
+    m_windowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    const int dpiX = logicalDpiX();
+    const int dpiY = logicalDpiY();
+    m_windowPos = gdi::RECT{pixelsToTwips(x(), dpiX), pixelsToTwips(y(), dpiY), pixelsToTwips(width(), dpiX),
+                            pixelsToTwips(height(), dpiY)};
+}
+
+void frmMain::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    rememberPlacement();
+}
+
 void frmMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    rememberPlacement();
     Form_Resize();
 }
 
 void frmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
+    if (event->type() == QEvent::WindowStateChange) {
+        rememberPlacement();
         Form_Resize();
+    }
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
@@ -293,29 +315,37 @@ void frmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // After a failed start the settings were never loaded: storing them, or the recent
-    // list, would overwrite what the registry holds with an empty record.
-    if (m_started) {
-        if (IsOpen() && gSettings.AutoSave)
-            mdApplication::SavePropertyFile(gSettings, gResultModel);
-        gSettings.WindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-        const int dpiX = logicalDpiX();
-        const int dpiY = logicalDpiY();
-        gSettings.WindowPos = gdi::RECT{pixelsToTwips(x(), dpiX), pixelsToTwips(y(), dpiY),
-                                   pixelsToTwips(width(), dpiX), pixelsToTwips(height(), dpiY)};
-    }
+    rememberPlacement();
     mdApplication::UnloadGraphWindows();
+    saveSession();
     if (m_started) {
-        try {
-            mdApplication::SaveSettings(gSettings);
-        } catch (const std::exception &) {
-            // A registry write that fails leaves the stored settings as they were.
-        }
-        SaveRecentFiles();
         mdAddIn::TermAddinManager();
-        // Releasing the movie writer stores its compressor choice.
+        // The save above stored the compressor choice; the release writes only what it
+        // could not.
         cAviWriter.reset();
     }
     mdCallback::UnhookWindow(this);
     event->accept();
+}
+
+void frmMain::saveSession()
+{
+    // After a failed start the settings were never loaded: storing them, or the recent
+    // list, would overwrite what the registry holds with an empty record.
+    if (!m_started || std::exchange(m_sessionSaved, true))
+        return;
+    if (IsOpen() && gSettings.AutoSave)
+        mdApplication::SavePropertyFile(gSettings, gResultModel);
+    gSettings.WindowState = m_windowState;
+    gSettings.WindowPos = m_windowPos;
+    try {
+        registry::WriteBatch batch;
+        mdApplication::SaveSettings(gSettings);
+        SaveRecentFiles();
+        if (cAviWriter)
+            cAviWriter->SaveCompressorSettings();
+        batch.commit();
+    } catch (const std::exception &) {
+        // A write that fails leaves the hive as it was.
+    }
 }

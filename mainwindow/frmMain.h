@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/AppSettings.h"
+#include "core/SettingRegistry.h"
 #include "core/clsMouse.h"
 #include "core/clsStringArray.h"
 #include "mainwindow/PaintInfo.h"
@@ -52,6 +53,12 @@ public:
     void FirstStep(const QString &strCommandLine);
     // True while a result file is open.
     bool IsOpen() const;
+    // Saves what the program keeps when it ends: the open result's property file (with
+    // "Auto Save"), then the settings, the recent list and the movie writer's compressor
+    // choice in one write of the hive. Once per run, and only after the start has loaded
+    // the settings. Makes no window-system call, so it also serves an end without the
+    // display.
+    void saveSession();
     drawlib::Document &DocPlotter() { return *cDocument; }
     bar::ActiveBar &Actbar() { return *m_bar; }
 
@@ -59,7 +66,9 @@ public:
     void OpenResult(const QString &path);
     // The open dialog: True when a file was chosen, which path then holds.
     bool ShowFileDialog(QString &path);
-    // The recent-file list in the registry key "...\Recent Files".
+    // The recent-file list in the registry key "...\Recent Files". The save writes the
+    // first ten entries where they differ from what the key held when read or last
+    // written, and replaces a key that held more than ten values.
     void LoadRecentFiles();
     void SaveRecentFiles();
     const clsStringArray &RecentFiles() const { return cRecentFiles; }
@@ -189,6 +198,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -227,6 +237,14 @@ private:
     std::array<QLabel *, 4> m_panels{};
     QTimer *timSlideShow = nullptr;
     bool m_started = false;
+    bool m_sessionSaved = false;
+    // The window's state and placement in twips as a close stores them, taken whenever
+    // they change, so that a save without the display still has them.
+    void rememberPlacement();
+    int32_t m_windowState = 0;
+    gdi::RECT m_windowPos;
+    // The "Recent Files" key as last read or written.
+    settingRegistry::StoredKey m_storedRecent;
 
     // Scene drawing steps (each in its own file).
     void DrawContourBands(gdi::DeviceContext &dc, PaintInfo &info);

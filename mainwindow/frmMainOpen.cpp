@@ -1,18 +1,21 @@
 // Opening a result, the open dialog, the recent-file list and the window caption.
 #include "mainwindow/frmMain.h"
 
+#include "core/SettingRegistry.h"
 #include "core/clsRegEdit.h"
 #include "core/mdApplication.h"
 #include "core/mdApplicationPropertyFile.h"
 #include "core/mdTips.h"
 #include "mainwindow/ScreenView.h"
 #include "model/ResultModel.h"
+#include "platform/registry/Hive.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Runtime.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -133,37 +136,39 @@ void frmMain::LoadRecentFiles()
 {
     clsRegEdit reg;
     // A missing key is not created here: loading alone never writes the registry.
-    if (!reg.CheckRegKey(HKEY_CURRENT_USER, kRecentFilesKey)
-        || !reg.OpenRegKey(HKEY_CURRENT_USER, kRecentFilesKey))
+    if (!settingRegistry::openExisting(reg, kRecentFilesKey))
         return;
+    m_storedRecent = settingRegistry::storedValues(reg);
     QStringList recent;
-    for (int32_t index = 0;; ++index) {
-        QString name;
-        int32_t type = 0;
-        QVariant value;
-        if (!reg.EnumRegValue(index, name, type, value))
-            break;
-        if (type != REG_SZ)
-            continue;
-        const QString text = value.toString();
-        if (text.isEmpty() || !QFileInfo(text).isFile())
+    QSet<QString> listed;
+    for (const settingRegistry::StoredValue &value : std::as_const(m_storedRecent)) {
+        const QString text = value.value.toString();
+        if (value.type != REG_SZ || text.isEmpty() || !QFileInfo(text).isFile())
             continue;
         const QString entry = recentPath(text);
-        if (!recent.contains(entry))
+        if (!listed.contains(entry)) {
+            listed.insert(entry);
             recent.append(entry);
+        }
     }
     setEntries(cRecentFiles, recent);
 }
 
 void frmMain::SaveRecentFiles()
 {
-    clsRegEdit reg;
-    if (!reg.OpenRegKey(HKEY_CURRENT_USER, kRecentFilesKey))
-        return;
+    settingRegistry::StoredKey values;
     for (int32_t i = 0; i < cRecentFiles.Count() && i < kRecentFilesStored; ++i)
-        reg.SetRegValue(QString::number(i + 1), REG_SZ, cRecentFiles.Item(i));
+        settingRegistry::addText(values, QString::number(i + 1), cRecentFiles.Item(i));
+    // A key that held more entries than the list keeps is written anew without them.
+    const bool anew = m_storedRecent.size() > kRecentFilesStored;
+    clsRegEdit reg;
     try {
-        reg.CloseRegKey();
+        if (anew)
+            reg.DeleteRegKey(HKEY_CURRENT_USER, kRecentFilesKey);
+        settingRegistry::writeChangedValues(reg, kRecentFilesKey, values, anew ? nullptr : &m_storedRecent);
+        registry::whenWritten([this, stored = anew ? values : settingRegistry::merged(m_storedRecent, values)] {
+            m_storedRecent = stored;
+        });
     } catch (const vb::Error &) {
         // The list is left as far as it got.
     }

@@ -12,7 +12,9 @@
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <exception>
+#include <thread>
 
 namespace mdApplication {
 
@@ -28,6 +30,24 @@ InitError gInitError;
 
 // A termination signal asked the run to end.
 bool gEndRequested = false;
+
+// An end through exit() while the main window is still open: Qt's X11 layer ends the
+// program so when its display has gone. The window's session is saved as a close saves
+// it, unless a close did already. On a thread of its own: the exiting thread's
+// thread-local objects are gone by now.
+void saveSessionAtExit()
+{
+    frmMain *form = gMainForm;
+    if (!form)
+        return;
+    std::thread([form] {
+        try {
+            form->saveSession();
+        } catch (...) {
+            // The program ends either way.
+        }
+    }).join();
+}
 
 } // namespace
 
@@ -83,6 +103,9 @@ int Main(const QString &strCommandLine)
     }
     if (gSettings.AutoInstall)
         mdAddIn::AutoInstallAddins(mdAddIn::AddinFolder());
+    // Registered once the start has made the static objects the save uses: those made
+    // after the registration are destroyed before it runs.
+    std::atexit(saveSessionAtExit);
     gMainForm->FirstStep(strCommandLine);
     const bool endedAtStart = gEndRequested;
     int code = 0;

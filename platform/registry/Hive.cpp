@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace registry {
 
 namespace {
@@ -154,6 +156,7 @@ struct WriteBatch::State
     QLockFile lock;
     std::optional<HiveKey> root; // nullopt when the batch could not start
     bool changed = false;
+    std::vector<std::function<void()>> written; // run once the changes are in the file
 };
 
 namespace {
@@ -243,7 +246,19 @@ bool WriteBatch::commit()
         return true;
     currentBatch = nullptr;
     const std::unique_ptr<State> state = std::move(m_state);
-    return state->root && (!state->changed || writeHiveFile(state->path, *state->root));
+    if (!state->root || (state->changed && !writeHiveFile(state->path, *state->root)))
+        return false;
+    for (const std::function<void()> &done : state->written)
+        done();
+    return true;
+}
+
+void whenWritten(std::function<void()> done)
+{
+    if (!currentBatch)
+        done();
+    else if (currentBatch->root)
+        currentBatch->written.push_back(std::move(done));
 }
 
 } // namespace registry

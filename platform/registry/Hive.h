@@ -55,4 +55,9 @@ private:
     std::unique_ptr<State> m_state;
 };
 
+// Runs done once the changes made so far are in the file: inside a WriteBatch when the
+// outermost batch's commit has written them (never when it fails), outside one at once.
+// Lets a saver record what the hive now holds only when it really does.
+void whenWritten(std::function<void()> done);
+
 } // namespace registry

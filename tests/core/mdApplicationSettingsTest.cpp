@@ -635,3 +635,39 @@ TEST_F(SettingsRegistry, LoadingDrawingDefaultsCreatesNoKeys)
     EXPECT_FALSE(keyExists(kSettings + QStringLiteral("\\Vector")));
     EXPECT_FALSE(QFile::exists(registry::hivePath()));
 }
+
+// Two instances on one hive: a save writes what this one changed since it read the hive,
+// so what the other changed meanwhile survives; a list it changed is written whole.
+TEST_F(SettingsRegistry, ASaveKeepsWhatAnotherInstanceChangedMeanwhile)
+{
+    mdApplication::SaveSettings(sampleSettings());
+    AppSettings mine = loaded();
+    // The other instance: the tool bar on, a graph choice and a label text of its own.
+    setValues(kSettings, {{"Toolbar", REG_DWORD, 1}});
+    setValues(kGraph, {{"Plot Grid", REG_DWORD, 0}});
+    setValues(kLabels + QStringLiteral("\\Item-1"), {{"Text", REG_SZ, "theirs"}});
+    mine.Mesh = true;
+    mine.Page.FrameSize = 9;
+    mdApplication::SaveSettings(mine);
+    EXPECT_EQ(valueOf(kSettings, QStringLiteral("Toolbar")).toInt(), 1);
+    EXPECT_EQ(valueOf(kSettings, QStringLiteral("Mesh")).toInt(), -1);
+    EXPECT_EQ(valueOf(kSettings, QStringLiteral("Frame Size")).toInt(), 9);
+    EXPECT_EQ(valueOf(kGraph, QStringLiteral("Plot Grid")).toInt(), 0);
+    EXPECT_EQ(valueOf(kLabels + QStringLiteral("\\Item-1"), QStringLiteral("Text")).toString(), u"theirs");
+
+    // A value the hive lost is written again; lists this instance changed go whole.
+    clsRegEdit reg;
+    ASSERT_TRUE(reg.DeleteRegValue(HKEY_CURRENT_USER, kSettings, QStringLiteral("Auto Save")));
+    mine.Page.Labels[1].Text = QStringLiteral("mine");
+    mine.Graph.DotSize = 22;
+    mdApplication::SaveSettings(mine);
+    int32_t type = 0;
+    EXPECT_EQ(valueOf(kSettings, QStringLiteral("Auto Save"), &type).toInt(), 0);
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(valueOf(kSettings, QStringLiteral("Toolbar")).toInt(), 1);
+    EXPECT_EQ(valueOf(kGraph, QStringLiteral("Plot Grid")).toInt(), 1);
+    EXPECT_EQ(valueOf(kGraph, QStringLiteral("Dot Size")).toInt(), 22);
+    EXPECT_EQ(valueOf(kLabels + QStringLiteral("\\Item-1"), QStringLiteral("Text")).toString(),
+              sampleSettings().Page.Labels[0].Text);
+    EXPECT_EQ(valueOf(kLabels + QStringLiteral("\\Item-2"), QStringLiteral("Text")).toString(), u"mine");
+}

@@ -1,9 +1,15 @@
 // The main window's life cycle: the start-up step's messages, window placement kept
-// through the registry, and a close after a failed start that stores nothing.
+// through the registry, a close after a failed start that stores nothing, and closes
+// beside another instance on the same hive.
 #include "tests/mainwindow/MainWindowFixture.h"
 
+#include "core/clsRegEdit.h"
+#include "core/mdApplicationPropertyFile.h"
 #include "core/mdApplicationSettings.h"
+#include "platform/avi/AviTypes.h"
 #include "platform/bar/ActiveBar.h"
+#include "platform/registry/Hive.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -15,6 +21,38 @@
 #include <filesystem>
 #include <iterator>
 #include <unistd.h>
+
+namespace {
+
+const QString kProduct = QStringLiteral("Software\\Project Quarn\\velorn\\1.0");
+const QString kCompressor = QStringLiteral("Software\\Project Quarn\\AVI Compressor");
+
+// Writes one value as another instance of the program would.
+void setValue(const QString &key, const QString &name, int32_t type, const QVariant &value)
+{
+    clsRegEdit reg;
+    ASSERT_TRUE(reg.OpenRegKey(HKEY_CURRENT_USER, key));
+    ASSERT_TRUE(reg.SetRegValue(name, type, value));
+    reg.CloseRegKey();
+}
+
+QVariant valueOf(const QString &key, const QString &name)
+{
+    clsRegEdit reg;
+    int32_t type = 0;
+    QVariant value;
+    if (reg.CheckRegKey(HKEY_CURRENT_USER, key) && reg.OpenRegKey(HKEY_CURRENT_USER, key))
+        reg.GetRegValue(name, type, value);
+    return value;
+}
+
+QByteArray hiveBytes()
+{
+    QFile file(registry::hivePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 TEST_F(MainWindowTest, StartUpStepChecksTheCommandLine)
 {
@@ -164,4 +202,51 @@ TEST_F(MainWindowTest, RestoredPlacementIsKeptOnTheScreen)
         EXPECT_LE(qint64(stored.WindowPos.Right) * dpiX / 1440, area.width());
         EXPECT_LE(qint64(stored.WindowPos.Bottom) * dpiY / 1440, area.height());
     }
+}
+
+// Another instance on the same hive switched the tool bar off, opened a file and chose a
+// compressor while this window changed none of them: its close keeps all three.
+TEST_F(MainWindowTest, ACloseKeepsWhatAnotherInstanceChanged)
+{
+    const QString theirs = writeResult(QStringLiteral("theirs.qvd"), squareResult());
+    createForm();
+    form->close(); // an earlier run stored everything
+    form.reset();
+    gSettings = AppSettings{};
+    createForm();
+    setValue(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Toolbar"), REG_DWORD, 0);
+    setValue(kProduct + QStringLiteral("\\Recent Files"), QStringLiteral("1"), REG_SZ, theirs);
+    setValue(kCompressor, QStringLiteral("Target"), REG_DWORD, int32_t(avi::HandlerMotionJpeg));
+    gSettings.Mesh = false; // this window's own change
+    form->close();
+    EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Toolbar")).toInt(), 0);
+    EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Mesh")).toInt(), 0);
+    EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Recent Files"), QStringLiteral("1")).toString(), theirs);
+    EXPECT_EQ(uint32_t(valueOf(kCompressor, QStringLiteral("Target")).toInt()), avi::HandlerMotionJpeg);
+}
+
+// The close writes the settings, the recent list and the compressor choice in one write:
+// one that fails leaves the hive as it was, not half-changed. The session is saved once.
+TEST_F(MainWindowTest, ACloseWritesTheHiveOnceAndSavesTheSessionOnce)
+{
+    const QString path = writeResult(QStringLiteral("mine.qvd"), squareResult());
+    createForm();
+    form->close();
+    form.reset();
+    gSettings = AppSettings{};
+    createForm();
+    gSettings.Mesh = false;
+    form->OpenResult(path);
+    const QByteArray before = hiveBytes();
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(before.size()));
+        form->close();
+    }
+    EXPECT_EQ(hiveBytes(), before);
+
+    // Nothing more is saved after the close, however the program then ends.
+    const QString property = mdApplication::PropertyFilePath(path);
+    QFile::remove(property);
+    form->saveSession();
+    EXPECT_FALSE(QFile::exists(property));
 }

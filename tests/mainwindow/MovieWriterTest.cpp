@@ -238,6 +238,15 @@ TEST_F(MovieWriterTest, CompressorChoiceSurvivesTheWriter)
     EXPECT_EQ(answer.shownQuality, 25);
     EXPECT_TRUE(writer->ErrorMessage().isEmpty());
     EXPECT_EQ(testsupport::FileBytes(movie), before);
+
+    // A writer that chose nothing keeps the choice another instance stored meanwhile.
+    ASSERT_TRUE(reg.OpenRegKey(HKEY_CURRENT_USER, QStringLiteral("Software\\Project Quarn\\AVI Compressor")));
+    reg.SetRegValue(QStringLiteral("Quality"), REG_DWORD, 3000);
+    reg.CloseRegKey();
+    writer.reset();
+    ASSERT_TRUE(reg.OpenRegKey(HKEY_CURRENT_USER, QStringLiteral("Software\\Project Quarn\\AVI Compressor")));
+    ASSERT_TRUE(reg.GetRegValue(QStringLiteral("Quality"), type, value));
+    EXPECT_EQ(value.toInt(), 3000);
 }
 
 TEST_F(MovieWriterTest, AsksForANameOnlyWhenTheFileDoesNotExist)

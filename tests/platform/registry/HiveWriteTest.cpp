@@ -176,9 +176,11 @@ TEST_F(HiveTest, BatchWritesEveryChangeAtOnce)
         ASSERT_TRUE(key->close());
     }
     const QByteArray before = fileText();
+    int written = 0;
     {
         WriteBatch batch;
         ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Old")));
+        whenWritten([&] { ++written; });
         auto key = RegistryKey::open(QStringLiteral("Software\\New"), RegistryKey::Mode::Create);
         key->setValue(QStringLiteral("v"), RegValue::fromDword(2));
         ASSERT_TRUE(key->close());
@@ -195,7 +197,9 @@ TEST_F(HiveTest, BatchWritesEveryChangeAtOnce)
         EXPECT_EQ(seen->subKeyNames(), QStringList({"Sub"}));
         EXPECT_EQ(fileText(), before);
         EXPECT_TRUE(QFileInfo::exists(m_path + QStringLiteral(".lock")));
+        EXPECT_EQ(written, 0); // only once the outer batch has written the file
         ASSERT_TRUE(batch.commit());
+        EXPECT_EQ(written, 1);
     }
     EXPECT_FALSE(QFileInfo::exists(m_path + QStringLiteral(".lock")));
     const auto root = readHive();
@@ -226,8 +230,11 @@ TEST_F(HiveTest, FailedBatchLeavesTheFileAsItWas)
         auto key = RegistryKey::open(QStringLiteral("Software\\Big"), RegistryKey::Mode::Create);
         key->setValue(QStringLiteral("big"), RegValue::fromBinary(QByteArray(8192, 'x')));
         ASSERT_TRUE(key->close());
+        bool written = false;
+        whenWritten([&] { written = true; });
         const FileSizeLimit limit(static_cast<rlim_t>(before.size() + 100));
         EXPECT_FALSE(batch.commit());
+        EXPECT_FALSE(written);
     }
     EXPECT_EQ(fileText(), before);
 
