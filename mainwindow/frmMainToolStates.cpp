@@ -59,9 +59,8 @@ void frmMain::UpdateToolStates(bool bOpened)
 
     const ResultModel &model = gResultModel;
     if (step) {
-        step->listClear();
-        for (int32_t k = 1; k <= model.StepCount; ++k)
-            step->listAdd(QStringLiteral("ステップ - ") + QString::number(k));
+        // Made as shown: a million steps fill the list at once.
+        step->listFill(model.StepCount, [](int k) { return QStringLiteral("ステップ - ") + QString::number(k + 1); });
         // A current step beyond the list (or none loaded) selects nothing.
         step->setListIndex(std::clamp(model.CurrentStep, -1, step->listCount() - 1));
     }

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +18,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWidgetAction>
+
+#include <memory>
 
 using namespace bar;
 
@@ -411,6 +415,58 @@ TEST_F(HostedBar, AttachPutsBandsOnTheWindow)
     EXPECT_TRUE(show->toolBar()->isVisible());
     EXPECT_FALSE(tools->toolBar()->isVisible());
     EXPECT_FALSE(window.menuBar()->isVisible());
+}
+
+// A list of a million steps is made as it is shown: filling it and dropping it down ask for
+// a screenful of entries, and the box is as wide as the widest of them.
+TEST_F(HostedBar, AMillionEntriesAreMadeOnlyAsShown)
+{
+    constexpr int kEntries = 1'000'000;
+    const auto made = std::make_shared<int>(0);
+    step->listFill(kEntries, [made](int k) {
+        ++*made;
+        return QString("Step - %1").arg(k + 1);
+    });
+    EXPECT_EQ(step->listCount(), kEntries);
+    EXPECT_EQ(step->listIndex(), -1);
+    EXPECT_EQ(step->listItem(kEntries - 1), "Step - 1000000");
+    ASSERT_TRUE(step->setListIndex(kEntries - 2));
+    QComboBox *combo = comboOn(step, tools);
+    EXPECT_EQ(combo->currentText(), "Step - 999999");
+
+    // The text field of the box at its size shows the widest entry whole.
+    const auto textWidth = [combo] {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.rect = QRect(QPoint(), combo->sizeHint());
+        return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+    };
+    EXPECT_GE(textWidth(), combo->fontMetrics().horizontalAdvance("Step - 1000000"));
+    const QString wide = "an entry added after the made ones, wider than any of them";
+    step->listAdd(wide);
+    EXPECT_EQ(step->listItem(kEntries), wide);
+    EXPECT_GE(textWidth(), combo->fontMetrics().horizontalAdvance(wide));
+
+    *made = 0;
+    combo->showPopup();
+    QAbstractItemView *list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(list->currentIndex().row(), kEntries - 2);
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->currentIndex())))
+        << "the list opens at the chosen entry";
+    EXPECT_GT(*made, 0);
+    EXPECT_LT(*made, 1000) << "only the entries in sight are made";
+
+    // A click on an entry of the dropped list chooses it, as on any combo box.
+    QSignalSpy changes(&bar, &ActiveBar::comboChange);
+    const QModelIndex last = list->model()->index(kEntries - 1, 0);
+    list->scrollTo(last);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(last).center());
+    EXPECT_FALSE(list->isVisible());
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(step->listIndex(), kEntries - 1);
+    EXPECT_EQ(comboOn(step, show)->currentIndex(), kEntries - 1);
 }
 
 TEST_F(HostedBar, KeyPreviewRunsTheLiveToolFirst)
