@@ -316,6 +316,54 @@ TEST_F(BarFixture, RunTimeToolsComeAndGoWithTheirBand)
     EXPECT_FALSE(file->remove(99));
 }
 
+// Counts the actions a widget is given and loses.
+class ActionCount : public QObject
+{
+public:
+    explicit ActionCount(QWidget *widget) { widget->installEventFilter(this); }
+    int added = 0;
+    int removed = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        added += event->type() == QEvent::ActionAdded;
+        removed += event->type() == QEvent::ActionRemoved;
+        return false;
+    }
+};
+
+// Thousands of run-time tools: each one added or removed touches its own entries of the
+// menu only, never the others.
+TEST_F(BarFixture, ManyRunTimeToolsAreAddedAndRemovedOneByOne)
+{
+    constexpr int kTools = 3000;
+    const ActionCount count(file->widget());
+    for (int i = 0; i < kTools; ++i)
+        ASSERT_NE(file->add(120000 + i, QString("tool-%1").arg(i), i == 0), nullptr);
+    EXPECT_EQ(count.added, kTools + 1);
+    EXPECT_EQ(count.removed, 0);
+    EXPECT_EQ(bar.tool(QString("tool-%1").arg(kTools - 1))->id(), 120000 + kTools - 1);
+    const QStringList shown = layoutOf(file);
+    ASSERT_EQ(shown.size(), 3 + kTools + 1);
+    EXPECT_EQ(shown.mid(2, 3), (QStringList{"E&xit", "|", ""}));
+
+    file->setBeginGroup(2, false);
+    file->setBeginGroup(3, true);
+    EXPECT_EQ(layoutOf(file).mid(2, 4), (QStringList{"E&xit", "", "|", ""}));
+
+    const int removedBefore = count.removed;
+    for (int position = file->count() - 1; position >= 2; --position)
+        ASSERT_TRUE(file->remove(position));
+    EXPECT_EQ(count.removed - removedBefore, kTools + 1);
+    EXPECT_EQ(layoutOf(file), (QStringList{"&Open...\tCtrl+O", "|", "E&xit"}));
+    EXPECT_EQ(bar.tool("tool-0"), nullptr);
+    EXPECT_EQ(bar.toolCount(), 11);
+    Tool *again = file->add(1, "tool-0");
+    ASSERT_NE(again, nullptr) << "a removed name is free again";
+    EXPECT_EQ(bar.tool("tool-0"), again);
+}
+
 TEST_F(BarFixture, PopupBandRaisesOpenCloseAndToolClick)
 {
     QSignalSpy opens(&bar, &ActiveBar::bandOpen);
