@@ -7,7 +7,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -73,7 +72,7 @@ public:
 
     // Combo list. Setting the selected index raises ActiveBar::comboChange like a choice of
     // the user; an index outside -1 .. listCount() - 1 is refused (false, nothing changes).
-    // Changing the list selects nothing.
+    // Emptying or filling the list selects nothing; adding an entry keeps the selection.
     int listCount() const;
     QString listItem(int index) const;
     void listAdd(const QString &entry);
