@@ -3,6 +3,7 @@
 // result under the work, shows how far the work is and lets the user cancel it.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -23,19 +24,29 @@ public:
 
     // Reports done parts; false once the user has cancelled or the program is ending. The
     // window and the wait cursor appear with the first report, so nothing shows before the
-    // work begins (a dialog the work opens first is never covered).
+    // work begins (a dialog the work opens first is never covered). The window takes the
+    // count of the latest report, and its events run, at most once every UpdateEveryMs, so
+    // a report costs next to nothing however many parts there are; a cancel is seen at the
+    // report after such an update.
     bool advance(int32_t done);
 
     // Work that ends sooner than this shows no window (tests set 0 to see it at once).
     static inline int ShowAfterMs = 400;
+
+    // How often the shown window is brought up to date.
+    static inline int UpdateEveryMs = 200;
 
     // Set when the program is ending (a termination signal): all work stops at its next
     // report.
     static inline bool ProgramEnding = false;
 
 private:
+    void update(int32_t done);
+
     QWidget *m_owner;
     int32_t m_total;
     std::function<QString(int32_t)> m_label;
     std::unique_ptr<QProgressDialog> m_dialog;
+    QElapsedTimer m_clock;   // since the first report
+    qint64 m_nextUpdate = 0; // on m_clock
 };

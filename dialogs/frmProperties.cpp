@@ -200,10 +200,9 @@ bool frmProperties::SaveList(const QString &path)
     WorkProgress progress(this, rows, [rows](int32_t done) {
         return QStringLiteral("一覧を保存しています。 (%1 / %2)").arg(done).arg(rows);
     });
-    constexpr int RowsPerReport = 4096;
     for (int row = 0; row < rows; ++row) {
         addRow(m_list->text(row, 0), m_list->text(row, 1));
-        if (((row + 1) % RowsPerReport == 0 || row + 1 == rows) && !progress.advance(row + 1))
+        if (!progress.advance(row + 1))
             return false;
     }
 

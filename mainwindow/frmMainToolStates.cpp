@@ -60,9 +60,8 @@ void frmMain::UpdateToolStates(bool bOpened)
 
     const ResultModel &model = gResultModel;
     if (step) {
-        step->listClear();
-        for (int32_t k = 0; k < model.StepCount; ++k)
-            step->listAdd(mdApplication::StepCaption(k));
+        // Made as shown: a million steps fill the list at once.
+        step->listFill(model.StepCount, [](int k) { return mdApplication::StepCaption(k); });
         // A current step beyond the list (or none loaded) selects nothing.
         step->setListIndex(std::clamp(model.CurrentStep, -1, step->listCount() - 1));
     }

@@ -2,9 +2,10 @@
 # Runs every benchmark and prints one table of the figures against their goals.
 # Installs what the benchmarks need (Debian's python3-matplotlib, xvfb, xdotool), builds
 # Release in build-release, makes the large results there (bench/data; the history
-# result takes about 2.1 GB, made on the first run and kept) and writes each program's
-# figures to build-release/bench-results. Figures are wall-clock: run it on a quiet
-# machine. Debian's /usr/bin/python3 is used throughout (matplotlib is installed for it).
+# result takes about 2.1 GB and the million-step one about 110 MB, made on the first run
+# and kept) and writes each program's figures to build-release/bench-results. Figures are
+# wall-clock: run it on a quiet machine. Debian's /usr/bin/python3 is used throughout
+# (matplotlib is installed for it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +27,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELORN_BUILD_BENCH=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" -j4 --target velorn bench_model bench_scene bench_history bench_graph bench_help \
-  bench_properties
+  bench_properties bench_steps
 
 out="$build/bench-results"
 mkdir -p "$out"
@@ -46,6 +47,7 @@ run bench_history
 run bench_graph
 run bench_help
 run bench_properties
+run bench_steps
 
 large="$data/large-1001x1001-10.qvd"
 echo "== launch_times (1920 x 1080, the large result beside the bundled example)"
@@ -74,6 +76,7 @@ def spread(values):
 launch = json.load(open(os.path.join(out, "launch_times.json"), encoding="utf-8"))
 scene = benchmarks("bench_scene")
 history = benchmarks("bench_history")
+steps = benchmarks("bench_steps")
 rows = []
 small = statistics.median(launch["baseline_launch_ms"])
 large = statistics.median(launch["launch_ms"])
@@ -107,6 +110,14 @@ for name, b in sorted(history.items()):
         rows.append((f"history of {picks}, {standard}, 500 steps (ms)",
                      f"{b['real_time']:.0f} vs {b['loadstep_ms']:.0f} loading the steps = {b['x_faster']:.0f} x; "
                      f"{b['nodes']:.0f} nodes, {b['elements']:.0f} elements", "", None))
+for name, figure in (("BM_HistoryGraph", "history graph of 2 nodes"), ("BM_RangeScan", "slide show's range scan")):
+    b = next((b for n, b in steps.items() if n.startswith(name + "/")), None)
+    if not b:
+        rows.append((f"{figure}, 1,000,000 steps", "not run", "<= 3 x reading them", False))
+        continue
+    rows.append((f"{figure}, 1,000,000 steps (ms)",
+                 f"{b['real_time']:.0f} vs {b['read_ms']:.0f} reading them = {b['x_read']:.2f} x",
+                 "<= 3 x reading them", b["x_read"] <= 3))
 
 width = max(len(r[0]) for r in rows)
 middle = max(len(r[1]) for r in rows)

@@ -22,26 +22,24 @@ ActiveBar::~ActiveBar()
     // Tools first: their actions leave the bands' widgets before the menus go.
     qDeleteAll(m_tools);
     m_tools.clear();
+    m_toolsByName.clear();
     qDeleteAll(m_bands);
     m_bands.clear();
 }
 
 Tool *ActiveBar::addTool(int32_t id, const QString &name, ToolKind kind)
 {
-    if (tool(name))
+    if (m_toolsByName.contains(name))
         return nullptr;
     auto *created = new Tool(this, id, name, kind);
     m_tools.append(created);
+    m_toolsByName.insert(name, created);
     return created;
 }
 
 Tool *ActiveBar::tool(const QString &name) const
 {
-    for (Tool *candidate : m_tools) {
-        if (candidate->name() == name)
-            return candidate;
-    }
-    return nullptr;
+    return m_toolsByName.value(name);
 }
 
 Band *ActiveBar::addBand(const QString &name, const QString &caption, BandKind kind)
@@ -140,9 +138,11 @@ bool ActiveBar::hostInDestruction() const
 
 void ActiveBar::removeTool(Tool *tool)
 {
-    for (Band *each : std::as_const(m_bands))
-        each->detach(tool);
-    m_tools.removeOne(tool);
+    // Run-time tools are the last added: looked for from the end.
+    const qsizetype position = m_tools.lastIndexOf(tool);
+    if (position >= 0)
+        m_tools.removeAt(position);
+    m_toolsByName.remove(tool->name());
     if (m_hintTool == tool)
         setHintTool(nullptr);
     // The tool may be the one whose click is being handled right now.

@@ -5,6 +5,7 @@
 #include "platform/bar/Band.h"
 #include "platform/bar/Tool.h"
 
+#include <QHash>
 #include <QKeyCombination>
 #include <QList>
 #include <QObject>
@@ -72,11 +73,13 @@ private:
     // True while the window the bar serves is being destroyed: QWidget's destructor still
     // hides the window's children, after the window's own class is gone.
     bool hostInDestruction() const;
+    // Takes a tool that stands on no band any more out of the bar.
     void removeTool(Tool *tool);
     bool isReachable(const Tool *tool, int depth) const;
     bool isBandReachable(const Band *band, int depth) const;
 
     QList<Tool *> m_tools;
+    QHash<QString, Tool *> m_toolsByName;
     QList<Band *> m_bands;
     QPointer<QWidget> m_keyHost;
     const QMetaObject *m_keyHostClass = nullptr;

@@ -97,16 +97,19 @@ void Band::append(Tool *tool, bool beginGroup, const QString &text)
 {
     if (!tool || tool->bar() != m_bar)
         return;
-    m_entries.append({tool, tool->createAction(this, text), beginGroup});
-    rebuild();
+    Entry entry{tool, tool->createAction(this, text), beginGroup};
+    if (m_widget)
+        m_widget->addAction(entry.action);
+    placeSeparator(entry);
+    m_entries.append(entry);
 }
 
 bool Band::remove(int position)
 {
     if (position < 0 || position >= m_entries.size())
         return false;
-    const Entry entry = m_entries.takeAt(position);
-    rebuild();
+    Entry entry = m_entries.takeAt(position);
+    takeOff(entry);
     entry.tool->releaseAction(entry.action);
     if (entry.tool->m_addedByBand && entry.tool->m_placements.isEmpty())
         m_bar->removeTool(entry.tool);
@@ -123,7 +126,7 @@ void Band::setBeginGroup(int position, bool beginGroup)
     if (position < 0 || position >= m_entries.size())
         return;
     m_entries[position].beginGroup = beginGroup;
-    rebuild();
+    placeSeparator(m_entries[position]);
 }
 
 void Band::popupAtCursor()
@@ -159,38 +162,25 @@ bool Band::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void Band::rebuild()
+void Band::placeSeparator(Entry &entry)
 {
-    if (!m_widget)
-        return;
-    // Separators are this band's own actions; the tools' actions belong to the tools.
-    const QList<QAction *> shown = m_widget->actions();
-    for (QAction *action : shown) {
-        m_widget->removeAction(action);
-        if (action->parent() == this)
-            delete action;
-    }
-    for (const Entry &entry : std::as_const(m_entries)) {
-        if (entry.beginGroup && m_kind != BandKind::MenuBar) {
-            auto *separator = new QAction(this);
-            separator->setSeparator(true);
-            m_widget->addAction(separator);
-        }
-        m_widget->addAction(entry.action);
+    const bool shown = entry.beginGroup && m_kind != BandKind::MenuBar && m_widget;
+    if (shown && !entry.separator) {
+        entry.separator = new QAction(this);
+        entry.separator->setSeparator(true);
+        m_widget->insertAction(entry.action, entry.separator);
+    } else if (!shown && entry.separator) {
+        delete entry.separator;
+        entry.separator = nullptr;
     }
 }
 
-void Band::detach(Tool *tool)
+void Band::takeOff(Entry &entry)
 {
-    bool changed = false;
-    for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
-        if (m_entries.at(i).tool == tool) {
-            m_entries.removeAt(i);
-            changed = true;
-        }
-    }
-    if (changed)
-        rebuild();
+    if (m_widget)
+        m_widget->removeAction(entry.action);
+    delete entry.separator;
+    entry.separator = nullptr;
 }
 
 } // namespace bar

@@ -75,12 +75,15 @@ private:
         Tool *tool = nullptr;
         QAction *action = nullptr;
         bool beginGroup = false;
+        QAction *separator = nullptr; // the band's own, shown before action
     };
 
     Band(ActiveBar *bar, const QString &name, const QString &caption, BandKind kind);
 
-    void rebuild();
-    void detach(Tool *tool);
+    // Each entry's actions are put on the widget and taken off it alone, so that building
+    // a band of many tools is linear in them.
+    void placeSeparator(Entry &entry);
+    void takeOff(Entry &entry);
 
     ActiveBar *m_bar;
     QString m_name;

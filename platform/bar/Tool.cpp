@@ -2,9 +2,9 @@
 #include "platform/bar/Tool.h"
 
 #include "platform/bar/ActiveBar.h"
+#include "platform/bar/ComboList.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QImage>
@@ -19,6 +19,8 @@ Tool::Tool(ActiveBar *bar, int32_t id, const QString &name, ToolKind kind)
     : QObject(bar), m_bar(bar), m_id(id), m_name(name), m_kind(kind)
 {
     setObjectName(name);
+    if (kind == ToolKind::Combo)
+        m_list = new ComboList(this);
 }
 
 Tool::~Tool() = default;
@@ -93,33 +95,45 @@ void Tool::setSubBand(Band *band)
         placement.action->setMenu(band ? band->menu() : nullptr);
 }
 
+int Tool::listCount() const
+{
+    return m_list ? m_list->count() : 0;
+}
+
+QString Tool::listItem(int index) const
+{
+    return m_list ? m_list->entry(index) : QString();
+}
+
 void Tool::listAdd(const QString &entry)
 {
-    m_list.append(entry);
-    for (const Placement &placement : std::as_const(m_placements)) {
-        if (placement.combo)
-            placement.combo->addItem(entry);
-    }
+    if (!m_list)
+        return;
+    m_list->add(entry);
+    // A combo box selects the first entry put into its empty list.
+    syncCombos();
 }
 
 void Tool::listClear()
 {
-    m_list.clear();
+    listFill(0, {});
+}
+
+void Tool::listFill(int count, std::function<QString(int)> entry)
+{
+    if (!m_list)
+        return;
+    m_list->fill(count, std::move(entry));
     m_listIndex = -1;
     syncCombos();
 }
 
 bool Tool::setListIndex(int32_t index)
 {
-    if (index < -1 || index >= m_list.size())
+    if (index < -1 || index >= listCount())
         return false;
     m_listIndex = index;
-    for (const Placement &placement : std::as_const(m_placements)) {
-        if (placement.combo) {
-            const QSignalBlocker blocker(placement.combo);
-            placement.combo->setCurrentIndex(index);
-        }
-    }
+    syncCombos();
     emit m_bar->comboChange(this);
     return true;
 }
@@ -149,10 +163,9 @@ QAction *Tool::createAction(Band *band, const QString &text)
     placement.text = text;
     if (m_kind == ToolKind::Combo && band->kind() != BandKind::MenuBar) {
         auto *widgetAction = new QWidgetAction(this);
-        auto *combo = new QComboBox;
+        auto *combo = new ListCombo(m_list);
         combo->setObjectName(m_name);
         combo->setMinimumWidth(100);
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         QWidget *shown = combo;
         if (band->kind() == BandKind::Popup) {
             // In a menu the list stands beside its menu text.
@@ -185,10 +198,8 @@ QAction *Tool::createAction(Band *band, const QString &text)
     connect(action, &QAction::hovered, this, [this] { m_bar->setHintTool(this); });
     m_placements.append(placement);
     refresh(placement);
-    if (placement.combo) {
-        placement.combo->addItems(m_list);
+    if (placement.combo)
         placement.combo->setCurrentIndex(m_listIndex);
-    }
     return action;
 }
 
@@ -247,8 +258,6 @@ void Tool::syncCombos() const
         if (!placement.combo)
             continue;
         const QSignalBlocker blocker(placement.combo);
-        placement.combo->clear();
-        placement.combo->addItems(m_list);
         placement.combo->setCurrentIndex(m_listIndex);
     }
 }

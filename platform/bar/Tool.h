@@ -7,9 +7,9 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -20,6 +20,7 @@ namespace bar {
 
 class ActiveBar;
 class Band;
+class ComboList;
 
 // Kind of a tool; the combo box keeps the number the program tests for (2).
 enum class ToolKind : int16_t { Button = 0, Combo = 2 };
@@ -71,10 +72,14 @@ public:
 
     // Combo list. Setting the selected index raises ActiveBar::comboChange like a choice of
     // the user; an index outside -1 .. listCount() - 1 is refused (false, nothing changes).
-    int listCount() const { return int(m_list.size()); }
-    QString listItem(int index) const { return m_list.value(index); }
+    // Emptying or filling the list selects nothing; adding an entry keeps the selection.
+    int listCount() const;
+    QString listItem(int index) const;
     void listAdd(const QString &entry);
     void listClear();
+    // Replaces the list with count entries, entry(i) giving entry i whenever it is shown: a
+    // list of any length is filled at once and holds no text.
+    void listFill(int count, std::function<QString(int)> entry);
     int32_t listIndex() const { return m_listIndex; }
     bool setListIndex(int32_t index);
 
@@ -120,7 +125,7 @@ private:
     QKeySequence m_shortcut;
     QIcon m_image;
     QPointer<Band> m_subBand;
-    QStringList m_list;
+    ComboList *m_list = nullptr; // combo tools only
     int32_t m_listIndex = -1;
     QList<Placement> m_placements;
 };

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +18,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWidgetAction>
+
+#include <memory>
 
 using namespace bar;
 
@@ -312,6 +316,54 @@ TEST_F(BarFixture, RunTimeToolsComeAndGoWithTheirBand)
     EXPECT_FALSE(file->remove(99));
 }
 
+// Counts the actions a widget is given and loses.
+class ActionCount : public QObject
+{
+public:
+    explicit ActionCount(QWidget *widget) { widget->installEventFilter(this); }
+    int added = 0;
+    int removed = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        added += event->type() == QEvent::ActionAdded;
+        removed += event->type() == QEvent::ActionRemoved;
+        return false;
+    }
+};
+
+// Thousands of run-time tools: each one added or removed touches its own entries of the
+// menu only, never the others.
+TEST_F(BarFixture, ManyRunTimeToolsAreAddedAndRemovedOneByOne)
+{
+    constexpr int kTools = 3000;
+    const ActionCount count(file->widget());
+    for (int i = 0; i < kTools; ++i)
+        ASSERT_NE(file->add(120000 + i, QString("tool-%1").arg(i), i == 0), nullptr);
+    EXPECT_EQ(count.added, kTools + 1);
+    EXPECT_EQ(count.removed, 0);
+    EXPECT_EQ(bar.tool(QString("tool-%1").arg(kTools - 1))->id(), 120000 + kTools - 1);
+    const QStringList shown = layoutOf(file);
+    ASSERT_EQ(shown.size(), 3 + kTools + 1);
+    EXPECT_EQ(shown.mid(2, 3), (QStringList{"E&xit", "|", ""}));
+
+    file->setBeginGroup(2, false);
+    file->setBeginGroup(3, true);
+    EXPECT_EQ(layoutOf(file).mid(2, 4), (QStringList{"E&xit", "", "|", ""}));
+
+    const int removedBefore = count.removed;
+    for (int position = file->count() - 1; position >= 2; --position)
+        ASSERT_TRUE(file->remove(position));
+    EXPECT_EQ(count.removed - removedBefore, kTools + 1);
+    EXPECT_EQ(layoutOf(file), (QStringList{"&Open...\tCtrl+O", "|", "E&xit"}));
+    EXPECT_EQ(bar.tool("tool-0"), nullptr);
+    EXPECT_EQ(bar.toolCount(), 11);
+    Tool *again = file->add(1, "tool-0");
+    ASSERT_NE(again, nullptr) << "a removed name is free again";
+    EXPECT_EQ(bar.tool("tool-0"), again);
+}
+
 TEST_F(BarFixture, PopupBandRaisesOpenCloseAndToolClick)
 {
     QSignalSpy opens(&bar, &ActiveBar::bandOpen);
@@ -411,6 +463,58 @@ TEST_F(HostedBar, AttachPutsBandsOnTheWindow)
     EXPECT_TRUE(show->toolBar()->isVisible());
     EXPECT_FALSE(tools->toolBar()->isVisible());
     EXPECT_FALSE(window.menuBar()->isVisible());
+}
+
+// A list of a million steps is made as it is shown: filling it and dropping it down ask for
+// a screenful of entries, and the box is as wide as the widest of them.
+TEST_F(HostedBar, AMillionEntriesAreMadeOnlyAsShown)
+{
+    constexpr int kEntries = 1'000'000;
+    const auto made = std::make_shared<int>(0);
+    step->listFill(kEntries, [made](int k) {
+        ++*made;
+        return QString("Step - %1").arg(k + 1);
+    });
+    EXPECT_EQ(step->listCount(), kEntries);
+    EXPECT_EQ(step->listIndex(), -1);
+    EXPECT_EQ(step->listItem(kEntries - 1), "Step - 1000000");
+    ASSERT_TRUE(step->setListIndex(kEntries - 2));
+    QComboBox *combo = comboOn(step, tools);
+    EXPECT_EQ(combo->currentText(), "Step - 999999");
+
+    // The text field of the box at its size shows the widest entry whole.
+    const auto textWidth = [combo] {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.rect = QRect(QPoint(), combo->sizeHint());
+        return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+    };
+    EXPECT_GE(textWidth(), combo->fontMetrics().horizontalAdvance("Step - 1000000"));
+    const QString wide = "an entry added after the made ones, wider than any of them";
+    step->listAdd(wide);
+    EXPECT_EQ(step->listItem(kEntries), wide);
+    EXPECT_GE(textWidth(), combo->fontMetrics().horizontalAdvance(wide));
+
+    *made = 0;
+    combo->showPopup();
+    QAbstractItemView *list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(list->currentIndex().row(), kEntries - 2);
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->currentIndex())))
+        << "the list opens at the chosen entry";
+    EXPECT_GT(*made, 0);
+    EXPECT_LT(*made, 1000) << "only the entries in sight are made";
+
+    // A click on an entry of the dropped list chooses it, as on any combo box.
+    QSignalSpy changes(&bar, &ActiveBar::comboChange);
+    const QModelIndex last = list->model()->index(kEntries - 1, 0);
+    list->scrollTo(last);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(last).center());
+    EXPECT_FALSE(list->isVisible());
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(step->listIndex(), kEntries - 1);
+    EXPECT_EQ(comboOn(step, show)->currentIndex(), kEntries - 1);
 }
 
 TEST_F(HostedBar, KeyPreviewRunsTheLiveToolFirst)

@@ -1,0 +1,72 @@
+// The list of a combo tool and the list-only combo boxes that show it on the tool's bands.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QComboBox>
+#include <QStringList>
+
+#include <functional>
+
+namespace bar {
+
+// One list shared by every combo box of a tool: count() entries made by a function when
+// they are shown, then the entries added one by one. A made list of a million steps costs
+// nothing to fill and holds no text.
+class ComboList : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    using Entry = std::function<QString(int)>;
+
+    explicit ComboList(QObject *parent = nullptr);
+
+    int count() const { return m_made + int(m_added.size()); }
+    // The entry at row; empty outside the list.
+    QString entry(int row) const;
+    // Appends one entry.
+    void add(const QString &entry);
+    // Makes the list count entries long, entry(row) giving each when it is asked for.
+    void fill(int count, Entry entry);
+    void clear();
+
+    // The entries a combo box must show whole: the added ones, and the first and the last
+    // made one (a numbered list is widest at one of its ends).
+    QStringList widthSamples() const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    int m_made = 0;
+    Entry m_entry;
+    QStringList m_added;
+};
+
+// A list-only combo box over a ComboList. It is as wide as the list's width samples,
+// never measuring the whole list, and drops its list down under itself as a table of rows of
+// one height, so that neither filling nor opening it measures every entry.
+class ListCombo : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit ListCombo(ComboList *list, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    // Widens the box so that entry shows whole.
+    void fit(const QString &entry);
+    // Sizes the box and its rows anew for the list's width samples.
+    void refit();
+
+    ComboList *m_list;
+    int m_textWidth = 0;
+};
+
+} // namespace bar
