@@ -4,6 +4,7 @@
 #include "core/mdApplication.h"
 #include "core/mdTips.h"
 #include "dialogs/SettingButtons.h"
+#include "platform/bar/ComboList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,13 +14,17 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 frmDifferenceStep::frmDifferenceStep(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDifferenceStep"));
     setWindowTitle(QStringLiteral("差分設定"));
 
-    cmbStep = new QComboBox(this);
+    // A list made as it is shown, so that a result of a million steps opens the dialog at once.
+    m_stepList = new bar::ComboList(this);
+    cmbStep = new bar::ListCombo(m_stepList, this);
     cmbStep->setObjectName(QStringLiteral("cmbStep"));
     auto *stepLabel = new QLabel(QStringLiteral("基準ステップ(&S):"), this);
     stepLabel->setBuddy(cmbStep);
@@ -52,10 +57,9 @@ void frmDifferenceStep::InitDialog(int32_t nStepCount, int32_t nStdStep, std::in
     {
         // The list selects its first line by itself while it fills: no click for that.
         const QSignalBlocker blocker(cmbStep);
-        cmbStep->clear();
-        cmbStep->addItem(QStringLiteral("(設定しない)"));
-        for (int32_t k = 0; k < nStepCount; ++k)
-            cmbStep->addItem(mdApplication::StepCaption(k));
+        m_stepList->fill(std::max(nStepCount, 0) + 1, [](int line) {
+            return line == 0 ? QStringLiteral("(設定しない)") : mdApplication::StepCaption(line - 1);
+        });
         cmbStep->setCurrentIndex(-1);
     }
     setStandardStep(nStdStep);

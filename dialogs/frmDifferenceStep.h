@@ -11,6 +11,9 @@
 
 class QCheckBox;
 class QComboBox;
+namespace bar {
+class ComboList;
+}
 
 class frmDifferenceStep : public QDialog
 {
@@ -49,6 +52,7 @@ private:
     void Command1_Click(int index);
 
     bool m_okSelect = false;
+    bar::ComboList *m_stepList = nullptr;
     QComboBox *cmbStep = nullptr;
     std::array<QCheckBox *, 4> Check1{};
 };

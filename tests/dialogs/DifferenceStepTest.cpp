@@ -56,6 +56,22 @@ TEST_F(DifferenceStepTest, StepListAndSwitchesFollowTheChosenStep)
     }
 }
 
+// The list of a result of a million steps names every step and hands back the one chosen.
+TEST_F(DifferenceStepTest, AMillionStepsAreListed)
+{
+    constexpr int32_t kSteps = 1'000'000;
+    frmDifferenceStep dialog;
+    dialog.InitDialog(kSteps, kSteps - 2, {true, true, true, true, true});
+    auto *list = child<QComboBox>(dialog, QStringLiteral("cmbStep"));
+    ASSERT_EQ(list->count(), kSteps + 1);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("(設定しない)"));
+    EXPECT_EQ(list->itemText(kSteps), QStringLiteral("ステップ - 1000000"));
+    EXPECT_EQ(list->currentText(), QStringLiteral("ステップ - 999999"));
+    EXPECT_EQ(dialog.StandardStep(), kSteps - 2);
+    list->setCurrentIndex(kSteps);
+    EXPECT_EQ(dialog.StandardStep(), kSteps - 1);
+}
+
 TEST_F(DifferenceStepTest, NoStepKeepsTheSwitchesAndConfirmHandsThemBack)
 {
     frmDifferenceStep dialog;
