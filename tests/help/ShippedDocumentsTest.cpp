@@ -37,11 +37,11 @@ struct Page
 
 const Page kPages[] = {
     {"index.htm", "Velorn ヘルプ 目次", "ヘルプドキュメント検索"},
-    {"open.htm", "結果ファイルを開く・ステップと表示範囲", "最近開いたファイル"},
-    {"display.htm", "表示設定と基準ステップ", "変形図"},
-    {"pick.htm", "節点と要素の選択", "ピクセル"},
-    {"graph.htm", "時刻歴グラフと分布グラフ", "分布図"},
-    {"print.htm", "ページ設定と印刷", "プレビュー"},
+    {"open.htm", "結果ファイルを開く・ステップと表示範囲", "ドロップ"},
+    {"display.htm", "表示設定と基準ステップ", "ユーザ設定色"},
+    {"pick.htm", "節点と要素の選択", "ラバーバンド"},
+    {"graph.htm", "時刻歴グラフと分布グラフ", "系列表示設定"},
+    {"print.htm", "ページ設定と印刷", "マクロ一覧"},
     {"slideshow.htm", "スライドショーとAVI出力", "インターバル"},
     {"options.htm", "オプション", "実数フォーマット"},
     {"addins.htm", "アドイン", "記述ファイル"},
@@ -179,5 +179,20 @@ TEST(ShippedDocumentLinks, LeadToShippedPages)
             }
         }
         EXPECT_TRUE(linksBack) << file.toStdString() << " has no link back to the contents";
+    }
+}
+
+// The list shows each page's excerpt under its title: the excerpt names the page once, a
+// blank after it, and goes on with the page's opening text (the heading's text stands
+// after a line break, so the excerpt leaves it out).
+TEST(ShippedDocumentExcerpts, NameThePageOnceThenItsOpeningText)
+{
+    for (const Page &page : kPages) {
+        const QString text = HelpDocument::ReadDocument(sourceFolder() + QString::fromUtf8(page.file));
+        const QString excerpt = HelpDocument::GetExcerpt(text, 128);
+        const QString head = QStringLiteral("<抜粋>\r\n") + QString::fromUtf8(page.title) + u' ';
+        EXPECT_TRUE(excerpt.startsWith(head)) << page.file << ": " << excerpt.toStdString();
+        EXPECT_FALSE(excerpt.contains(QString::fromUtf8(page.title) + QString::fromUtf8(page.title)))
+            << page.file << ": " << excerpt.toStdString();
     }
 }
