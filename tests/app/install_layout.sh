@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # cmake --install into a fresh prefix puts in place the program with its add-in folder beside
-# it, the icon in every size of the hicolor theme and as SVG, and a valid desktop entry.
+# it, the help documents in "Help" beside "bin" (where the program looks for them), the icon
+# in every size of the hicolor theme and as SVG, and a valid desktop entry.
 # Usage: install_layout.sh <cmake> <build folder>
 set -euo pipefail
 
@@ -21,6 +22,13 @@ if ! [ -f "$prefix/bin/velorn" ] || ! [ -x "$prefix/bin/velorn" ]; then
   fail "bin/velorn is not an installed program"
 fi
 [ -d "$prefix/bin/addin" ] || fail "bin/addin is missing"
+
+documents="$(dirname "$0")/../../help/documents"
+for page in "$documents"/*.htm; do
+  name=$(basename "$page")
+  cmp -s "$page" "$prefix/Help/$name" || fail "Help/$name is not the page $name"
+done
+[ -f "$prefix/Help/index.htm" ] || fail "Help/index.htm is missing"
 
 # Each PNG is the size its folder says, read from the file's own header; the SVG is an SVG.
 python3 - "$prefix/share/icons/hicolor" <<'PY' || failures=$((failures + 1))
