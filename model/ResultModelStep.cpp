@@ -311,12 +311,23 @@ bool ParseStep(const ResultFile &file, StepStream &in, ResultModel &model)
     if (tracked)
         CountPresentUses(mesh); // by the states being replaced
     std::vector<RunResult> results(runs.size());
-    parallel::RunTasks(runs.size(), [&](size_t r) {
+    const auto readRun = [&](size_t r) {
         // A buffer of each thread's own, kept from load to load: one made anew at every load
         // would be mapped and faulted in afresh, which a history of many loads pays for.
         thread_local std::vector<char> buffer(static_cast<size_t>(kChunk));
         ReadRun(file, runs[r], model, tracked ? limit : 0, buffer.data(), results[r]);
-    });
+    };
+    // A step of at most one chunk is read on this thread: waking the helper threads for it
+    // costs more than reading it, which a scan of a million small steps pays for.
+    int64_t bytes = 0;
+    for (const StepRun &run : runs)
+        bytes += run.count * (run.list < 0 ? 4 : 8);
+    if (bytes <= kChunk) {
+        for (size_t r = 0; r < runs.size(); ++r)
+            readRun(r);
+    } else {
+        parallel::RunTasks(runs.size(), readRun);
+    }
 
     // The runs in record order, as one reader would have met them: the flips in element
     // order, each list's extremes widened run by run.
