@@ -37,9 +37,18 @@ void sortNames(QStringList &names)
     });
 }
 
+// True when path, every link in it resolved, lies inside the tree of root (a canonical
+// path ending with "/"); False when it cannot be resolved.
+bool insideTree(const QString &path, const QString &root)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && (canonical + u'/').startsWith(root);
+}
+
 // The sub-folders (not those beginning with ".") and the help documents among the regular
-// files of a folder, each sorted; links are followed.
-Entries listFolder(const QString &folder)
+// files of a folder, each sorted. Links are followed; a link to a file counts only when the
+// file lies inside root's tree (links to folders are checked as they are entered).
+Entries listFolder(const QString &folder, const QString &root)
 {
     Entries entries;
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
@@ -56,7 +65,7 @@ Entries listFolder(const QString &folder)
             if (::stat(QFile::encodeName(folder + name).constData(), &info) != 0)
                 continue;
             isFolder = S_ISDIR(info.st_mode);
-            isFile = S_ISREG(info.st_mode);
+            isFile = S_ISREG(info.st_mode) && insideTree(folder + name, root);
         }
         if (isFolder && !name.startsWith(u'.'))
             entries.folders.append(name);
@@ -69,26 +78,17 @@ Entries listFolder(const QString &folder)
     return entries;
 }
 
-// The canonical path of a folder, ending with "/"; "" when it cannot be resolved.
-QString canonicalFolder(const QString &folder)
-{
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty() || canonical.endsWith(u'/'))
-        return canonical;
-    return canonical + u'/';
-}
-
 void walkFolder(const QString &folder, const std::function<void(const QString &)> &visit, WalkState &state)
 {
     struct stat info = {};
     if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return;
     // A link may lead anywhere, up to "/": only folders of the walked tree are entered.
-    if (!canonicalFolder(folder).startsWith(state.root))
+    if (!insideTree(folder, state.root))
         return;
     if (!state.visited.insert({info.st_dev, info.st_ino}).second)
         return;
-    const Entries entries = listFolder(folder);
+    const Entries entries = listFolder(folder, state.root);
     for (const QString &name : entries.folders)
         walkFolder(folder + name + u'/', visit, state);
     for (const QString &name : entries.documents)
@@ -99,10 +99,12 @@ void walkFolder(const QString &folder, const std::function<void(const QString &)
 
 void Walk(const QString &folder, const std::function<void(const QString &path)> &visit)
 {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty())
+        return;
     WalkState state;
-    state.root = canonicalFolder(folder);
-    if (!state.root.isEmpty())
-        walkFolder(folder, visit, state);
+    state.root = canonical.endsWith(u'/') ? canonical : canonical + u'/';
+    walkFolder(folder, visit, state);
 }
 
 } // namespace HelpFolder

@@ -21,9 +21,9 @@ using mdTips::IsHelpDocumentName;
 // Calls visit with the path of every help document below folder (which ends with "/"):
 // in each folder its sub-folders first, depth first, then its own documents, names in
 // order without regard to case. Folders whose name begins with "." are not entered, a
-// link is followed only to a folder inside folder's own tree (compared by canonical
-// path), each folder is visited once however many links lead to it, and only regular
-// files count.
+// link is followed only to a folder or file inside folder's own tree (compared by
+// canonical path), each folder is visited once however many links lead to it, and only
+// regular files count.
 void Walk(const QString &folder, const std::function<void(const QString &path)> &visit);
 
 } // namespace HelpFolder

@@ -67,8 +67,9 @@ TEST(HelpFolder, WalkVisitsSubFoldersFirstAndEachFolderOnce)
     EXPECT_TRUE(visited.isEmpty());
 }
 
-// Links are followed only to folders inside the help folder's own tree: not to "/", not to
-// a folder beside it, and not round a loop.
+// Links are followed only to folders and files inside the help folder's own tree: not to
+// "/", not to a folder or document beside it (directly or through a linked folder), and
+// not round a loop; a dangling link is passed over.
 TEST(HelpFolder, WalkFollowsLinksOnlyInsideTheHelpFolder)
 {
     QTemporaryDir dir;
@@ -92,13 +93,26 @@ TEST(HelpFolder, WalkFollowsLinksOnlyInsideTheHelpFolder)
         {"help/loop", "."},
         {"help/sub/up", ".."},
         {"help-link", "help"},           // the help folder reached through a link
+        {"help/in.htm", "sub/b.htm"},    // documents inside: listed, also through a linked folder
+        {"help/via.htm", "link-in/b.htm"},
+        {"help/ext.htm", "../outside/c.htm"}, // a document beside the help folder
+        {"help/abs.htm", nullptr},       // the same by its absolute path
+        {"help/sub/esc.htm", "../link-out/c.htm"}, // the same through a linked folder
+        {"help/dangling.htm", "missing.htm"},
+        {"help/self.htm", "self.htm"},   // a loop
     };
-    for (const auto &l : links)
-        ASSERT_EQ(::symlink(l.target, QFile::encodeName(top + QString::fromUtf8(l.link)).constData()), 0) << l.link;
+    for (const auto &l : links) {
+        const QByteArray target =
+            l.target ? QByteArray(l.target) : QFile::encodeName(top + QStringLiteral("outside/c.htm"));
+        ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(top + QString::fromUtf8(l.link)).constData()), 0) << l.link;
+    }
 
     for (const QString &folder : {help, top + QStringLiteral("help-link/")}) {
         QStringList visited;
         HelpFolder::Walk(folder, [&](const QString &path) { visited.append(path); });
-        EXPECT_EQ(visited, (QStringList{folder + QStringLiteral("link-in/b.htm"), folder + QStringLiteral("a.htm")}));
+        QStringList expected;
+        for (const char *document : {"link-in/b.htm", "a.htm", "in.htm", "via.htm"})
+            expected.append(folder + QString::fromUtf8(document));
+        EXPECT_EQ(visited, expected);
     }
 }

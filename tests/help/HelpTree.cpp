@@ -36,11 +36,14 @@ HelpTree::HelpTree()
               && write(QStringLiteral("sub/deeper/delta.htm"), "<title>" + japaneseTitle + "</title><p>delta</p>")
               && write(QStringLiteral(".dot/secret.htm"), page("Secret", "contours"))
               && write(QStringLiteral("Zeta/zeta.html"), page("Zeta contours", "<b>contours</b> in bold."))
-              && write(QStringLiteral("Zeta/readme.txt"), page("Text", "contours"));
+              && write(QStringLiteral("Zeta/readme.txt"), page("Text", "contours"))
+              && write(QStringLiteral("../outside.htm"), page("Outside contours", "contours"));
     if (!m_valid)
         return;
-    // A link back to the help folder (a loop), and a FIFO named like a document.
+    // A link back to the help folder (a loop), a link to a document beside the help folder,
+    // and a FIFO named like a document.
     m_valid = ::symlink("../", QFile::encodeName(path(QStringLiteral("sub/loop"))).constData()) == 0
+              && ::symlink("../outside.htm", QFile::encodeName(path(QStringLiteral("ext.htm"))).constData()) == 0
               && ::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.htm"))).constData(), 0600) == 0;
 }
 

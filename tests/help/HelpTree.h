@@ -1,6 +1,6 @@
 // A generated help folder for the tests: nested folders, a dot folder, a symbolic-link
-// loop, a FIFO, a script that looks like a document, an upper-case index and a document
-// without a title.
+// loop, a link to a document outside the folder, a FIFO, a script that looks like a
+// document, an upper-case index and a document without a title.
 #pragma once
 
 #include <QByteArray>
@@ -17,7 +17,7 @@ public:
     // The help folder, ending with "/".
     QString folder() const { return m_dir.path() + QStringLiteral("/help/"); }
     QString path(const QString &relative) const { return folder() + relative; }
-    // Writes bytes to a file below the help folder, making its folders.
+    // Writes bytes to a file relative to the help folder, making its folders.
     bool write(const QString &relative, const QByteArray &bytes) const;
 
     // The documents the walk lists, in walk order, relative to the folder.
