@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install into a fresh prefix puts in place the program with its add-in folder beside
 # it, the help documents in "Help" beside "bin" (where the program looks for them), the icon
-# in every size of the hicolor theme and as SVG, and a valid desktop entry.
+# in every size of the hicolor theme and as SVG, a valid desktop entry and the example result
+# in "share/velorn/examples".
 # Usage: install_layout.sh <cmake> <build folder>
 set -euo pipefail
 
@@ -29,6 +30,10 @@ for page in "$documents"/*.htm; do
   cmp -s "$page" "$prefix/Help/$name" || fail "Help/$name is not the page $name"
 done
 [ -f "$prefix/Help/index.htm" ] || fail "Help/index.htm is missing"
+
+example=share/velorn/examples/plate-with-hole.qvd
+cmp -s "$(dirname "$0")/../../examples/plate-with-hole.qvd" "$prefix/$example" \
+  || fail "$example is not the example result"
 
 # Each PNG is the size its folder says, read from the file's own header; the SVG is an SVG.
 python3 - "$prefix/share/icons/hicolor" <<'PY' || failures=$((failures + 1))
