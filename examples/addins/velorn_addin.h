@@ -44,8 +44,8 @@ struct velorn_addin_args {
     int32_t *item;
     /* 4: the number of picked objects. */
     int32_t pick_count;
-    /* 5: pick_count + 1 entries: the picked node or element numbers (from 0) in the order
-     *    they were picked, then 0. */
+    /* 5: pick_count + 1 entries: the picked node or element numbers (from 0) in ascending
+     *    order, whatever the order they were picked in, then 0. */
     int32_t *picks;
     /* 6: the kind of the picked objects: 0 none, 1 nodes, 2 elements. */
     int32_t pick_kind;

@@ -21,8 +21,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,16 +40,23 @@ struct Page
 
 const Page kPages[] = {
     {"index.htm", "Velorn ヘルプ 目次", "ヘルプドキュメント検索"},
-    {"open.htm", "結果ファイルを開く・ステップと表示範囲", "ドロップ"},
+    {"open.htm", "計算結果ファイルを開く・ステップと表示範囲", "ドロップ"},
     {"display.htm", "表示設定と基準ステップ", "ユーザ設定色"},
     {"pick.htm", "節点と要素の選択", "ラバーバンド"},
-    {"graph.htm", "時刻歴グラフと分布グラフ", "系列表示設定"},
+    {"graph.htm", "時系列図と分布図", "系列表示設定"},
     {"print.htm", "ページ設定と印刷", "マクロ一覧"},
-    {"slideshow.htm", "スライドショーとAVI出力", "インターバル"},
+    {"slideshow.htm", "スライドショーと AVI 出力", "インターバル"},
     {"options.htm", "オプション", "実数フォーマット"},
     {"addins.htm", "アドイン", "記述ファイル"},
     {"tools.htm", "外部ツール", "Args"},
     {"files.htm", "設定ファイルとプロパティファイル", "user.reg"},
+};
+
+// Words a user looks up beyond each page's area, and the page they must find.
+const std::pair<const char *, const char *> kLookups[] = {
+    {"ショートカット", "index.htm"},
+    {"plate-with-hole.qvd", "index.htm"},
+    {"xdg-open", "index.htm"},
 };
 
 QString sourceFolder()
@@ -134,12 +144,15 @@ TEST_P(ShippedDocumentsTest, SearchForAWordOfEachAreaListsItsPage)
 {
     open(1);
     auto *word = dialog->findChild<QLineEdit *>(QStringLiteral("txtWord"));
-    for (const Page &page : kPages) {
+    std::vector<std::pair<const char *, const char *>> searches(std::begin(kLookups), std::end(kLookups));
+    for (const Page &page : kPages)
+        searches.emplace_back(page.word, page.file);
+    for (const auto &[searched, file] : searches) {
         messages.clear();
-        word->setText(QString::fromUtf8(page.word));
+        word->setText(QString::fromUtf8(searched));
         dialog->DoSearch();
-        EXPECT_TRUE(topics().contains(QString::fromUtf8(page.file)))
-            << page.word << " does not find " << page.file << ": " << messages.join(u' ').toStdString();
+        EXPECT_TRUE(topics().contains(QString::fromUtf8(file)))
+            << searched << " does not find " << file << ": " << messages.join(u' ').toStdString();
     }
 }
 

@@ -6,15 +6,16 @@
 #include <stdlib.h>
 #include <string.h>
 
+/* Velorn shows the message under the module's name: what went wrong, then the file. */
 static void report(char *error_text, size_t error_size, const char *what, const char *path)
 {
-    snprintf(error_text, error_size, "%s: %s", what, path);
+    snprintf(error_text, error_size, "%s\n%s", what, path);
 }
 
 int velorn_addin_run(struct velorn_addin_args *args, char *error_text, size_t error_size)
 {
     if (args->path[0] == '\0') {
-        snprintf(error_text, error_size, "No result is open.");
+        snprintf(error_text, error_size, "計算結果ファイルが開かれていません。");
         return 1;
     }
     const size_t length = strlen(args->path);
@@ -23,7 +24,7 @@ int velorn_addin_run(struct velorn_addin_args *args, char *error_text, size_t er
     if (!target || !temporary) {
         free(target);
         free(temporary);
-        snprintf(error_text, error_size, "Out of memory.");
+        snprintf(error_text, error_size, "メモリが足りません。");
         return 1;
     }
     sprintf(target, "%s.picks.csv", args->path);
@@ -32,7 +33,7 @@ int velorn_addin_run(struct velorn_addin_args *args, char *error_text, size_t er
     int failed = 0;
     FILE *out = fopen(temporary, "w");
     if (!out) {
-        report(error_text, error_size, "Cannot write", temporary);
+        report(error_text, error_size, "ファイルに書き込むことができません。", temporary);
         failed = 1;
     } else {
         fprintf(out, "step,item,kind,object\n");
@@ -45,7 +46,7 @@ int velorn_addin_run(struct velorn_addin_args *args, char *error_text, size_t er
         }
         /* Written whole or not at all: the old file stays until the new one is complete. */
         if (fclose(out) != 0 || rename(temporary, target) != 0) {
-            report(error_text, error_size, "Cannot write", target);
+            report(error_text, error_size, "ファイルに書き込むことができません。", target);
             remove(temporary);
             failed = 1;
         }
