@@ -2,6 +2,7 @@
 #include "platform/drawlib/Addin.h"
 
 #include "examples/addins/velorn_addin.h"
+#include "platform/drawlib/AddinModule.h"
 #include "platform/vb/LoadPicture.h"
 
 #include <QFile>
@@ -78,7 +79,9 @@ void Addin::Run(AddinArguments &args)
     args.Step = step;
     args.Item = item;
     m_succeeded = result == 0;
-    m_errorText = QString::fromUtf8(error.data(), qsizetype(strnlen(error.data(), error.size())));
+    // The module's own words, shown as its other texts are.
+    m_errorText = AddinModule::ShownText(QString::fromUtf8(error.data(), qsizetype(strnlen(error.data(), error.size()))),
+                                         AddinModule::LineBreaks::Keep);
 }
 
 } // namespace drawlib

@@ -135,12 +135,16 @@ TEST_F(AddinRunTest, FailedRunsAreReportedAsPlainText)
     setMode(module, QStringLiteral("fail"));
     mdAddIn::RunAddin(1, model, picks);
     mdAddIn::RunAddin(7, model, picks); // no such add-in
+    // Control characters and a right-to-left override would disguise the text.
+    setMode(module, QStringLiteral("fail 値が\u202E不正\a です"));
+    mdAddIn::RunAddin(1, model, picks);
 
-    ASSERT_EQ(boxes.size(), 3);
+    ASSERT_EQ(boxes.size(), 4);
     const QString head = QStringLiteral("実行中にエラーが発生しました。\r\n\r\nモジュール : ");
     EXPECT_EQ(boxes[0].prompt, head + QStringLiteral("recorder.so\r\n内容 : 値が <b>不正</b> です"));
     EXPECT_EQ(boxes[1].prompt, head + QStringLiteral("recorder.so\r\n内容 : "));
     EXPECT_EQ(boxes[2].prompt, head + QStringLiteral("\r\n内容 : "));
+    EXPECT_EQ(boxes[3].prompt, head + QStringLiteral("recorder.so\r\n内容 : 値が不正 です"));
     for (const Box &box : boxes)
         EXPECT_EQ(box.buttons, vb::vbCritical);
     EXPECT_FALSE(mdAddIn::IsAddinRunning());
