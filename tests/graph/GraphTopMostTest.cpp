@@ -185,10 +185,12 @@ class GraphTopMostPrintTest : public GraphTopMostTest
 protected:
     void SetUp() override
     {
+        GraphTopMostTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         if (!pdfQueueAvailable())
             GTEST_SKIP() << "no printer queue " << PdfQueue.toStdString()
                          << ": start one with scripts/cups-test-queue.sh start";
-        GraphTopMostTest::SetUp();
     }
 };
 
