@@ -1,6 +1,7 @@
 // Work over every step of a result of a million steps under the progress window, next to
 // the cost of reading the same steps: the time history of two nodes (the graph window's
-// build, its first drawing included) and the slide show's range scan (its start).
+// build, its first drawing included) and the slide show's range scan (its start); and a
+// key typed in the step box, whose search goes over every step's name.
 #include "bench/LargeResult.h"
 #include "core/AppSettings.h"
 #include "core/WorkProgress.h"
@@ -16,6 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -150,8 +153,25 @@ void BM_RangeScan(benchmark::State &state)
     state.counters["steps"] = kManySteps.steps;
 }
 
+// A key no step's name starts with, typed in the closed step box of the tool bar.
+void BM_StepBoxKey(benchmark::State &state)
+{
+    auto *box = Form().findChild<QComboBox *>(QStringLiteral("miDrawStep"));
+    if (!box || box->count() != kManySteps.steps)
+        Fail("no step box with every step");
+    const int chosen = box->currentIndex();
+    for (auto _ : state) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(box, &key);
+    }
+    if (box->currentIndex() != chosen)
+        Fail("a key no step's name starts with chose a step");
+    state.counters["steps"] = kManySteps.steps;
+}
+
 BENCHMARK(BM_HistoryGraph)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RangeScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_StepBoxKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

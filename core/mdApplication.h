@@ -31,6 +31,9 @@ bool InterpolatePoint(const std::array<QPoint, 2> &points, const std::array<floa
 
 // The name the step lists give step (0-based): "ステップ - " and its 1-based number.
 QString StepCaption(int32_t step);
+// The first of count steps, from step from on, whose StepCaption starts with text in any
+// case; -1 for none. Found from the text, making no caption.
+int32_t FindStepCaption(const QString &text, int32_t from, int32_t count);
 // What the user is told of a step of the open result that cannot be read (the file was
 // cut short or replaced under the program): the step's name and the file's fault.
 QString UnreadableStepMessage(int32_t step);

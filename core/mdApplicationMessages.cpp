@@ -19,6 +19,8 @@ namespace mdApplication {
 
 namespace {
 
+const QString kStepHead = QStringLiteral("ステップ - ");
+
 // The open graph windows: top-level widgets named exactly "frmGraph". Guarded pointers,
 // so a window that goes away while the caller walks the list is skipped.
 QList<QPointer<QWidget>> graphWindows()
@@ -44,7 +46,35 @@ void setGraphWindowsVisible(bool visible)
 
 QString StepCaption(int32_t step)
 {
-    return QStringLiteral("ステップ - ") + QString::number(int64_t{step} + 1);
+    return kStepHead + QString::number(int64_t{step} + 1);
+}
+
+int32_t FindStepCaption(const QString &text, int32_t from, int32_t count)
+{
+    from = std::max(from, 0);
+    if (from >= count)
+        return -1;
+    if (kStepHead.startsWith(text, Qt::CaseInsensitive))
+        return from;
+    if (!text.startsWith(kStepHead, Qt::CaseInsensitive))
+        return -1;
+    // The step numbers are written from 1, without leading zeros.
+    const QStringView digits = QStringView(text).mid(kStepHead.size());
+    const bool numbered = digits.size() <= 10 && !digits.startsWith(u'0')
+                          && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!numbered)
+        return -1;
+    // The numbers that begin with these digits fill the ranges prefix * scale ..
+    // (prefix + 1) * scale - 1 for scale 1, 10, 100, ..., in rising order: the first of
+    // them at or after the number of step from is the step's.
+    const int64_t prefix = digits.toLongLong();
+    const int64_t first = int64_t{from} + 1;
+    for (int64_t scale = 1; prefix * scale <= count; scale *= 10) {
+        const int64_t number = std::max(prefix * scale, first);
+        if (number < (prefix + 1) * scale)
+            return int32_t(number - 1);
+    }
+    return -1;
 }
 
 QString UnreadableStepMessage(int32_t step)

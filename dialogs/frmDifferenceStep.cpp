@@ -57,9 +57,16 @@ void frmDifferenceStep::InitDialog(int32_t nStepCount, int32_t nStdStep, std::in
     {
         // The list selects its first line by itself while it fills: no click for that.
         const QSignalBlocker blocker(cmbStep);
-        m_stepList->fill(std::max(nStepCount, 0) + 1, [](int line) {
-            return line == 0 ? QStringLiteral("(設定しない)") : mdApplication::StepCaption(line - 1);
-        });
+        static const QString none = QStringLiteral("(設定しない)");
+        const int32_t steps = std::max(nStepCount, 0);
+        m_stepList->fill(
+            steps + 1, [](int line) { return line == 0 ? none : mdApplication::StepCaption(line - 1); },
+            [steps](const QString &text, int from) {
+                if (from == 0 && none.startsWith(text, Qt::CaseInsensitive))
+                    return 0;
+                const int32_t step = mdApplication::FindStepCaption(text, from - 1, steps);
+                return step < 0 ? -1 : step + 1;
+            });
         cmbStep->setCurrentIndex(-1);
     }
     setStandardStep(nStdStep);

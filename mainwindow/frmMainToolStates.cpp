@@ -61,7 +61,10 @@ void frmMain::UpdateToolStates(bool bOpened)
     const ResultModel &model = gResultModel;
     if (step) {
         // Made as shown: a million steps fill the list at once.
-        step->listFill(model.StepCount, [](int k) { return mdApplication::StepCaption(k); });
+        const int32_t steps = model.StepCount;
+        step->listFill(
+            steps, [](int k) { return mdApplication::StepCaption(k); },
+            [steps](const QString &text, int from) { return mdApplication::FindStepCaption(text, from, steps); });
         // A current step beyond the list (or none loaded) selects nothing.
         step->setListIndex(std::clamp(model.CurrentStep, -1, step->listCount() - 1));
     }

@@ -2,30 +2,63 @@
 # Starts (start) or stops (stop) a CUPS scheduler with the PDF printer queue "VelornPDF"
 # for the print tests, and a second queue "VelornRejecting" that refuses every job. The
 # PDF queue writes its files into /tmp/velorn-cups-pdf, where the tests look for them.
-# Test runs on one machine share the scheduler: each start counts one user and each stop
-# one less, and the scheduler is stopped by the stop of its last user, and only when this
-# script started it. A scheduler that was running before is left running.
+# Test runs on one machine share the scheduler. Its users are the processes that run this
+# script (scripts/test.sh, which lives for its whole run): each start records its caller,
+# each stop takes it off again, and a user whose process has ended without its stop (a
+# run that was killed) is dropped. The scheduler is stopped by the stop of its last user,
+# and only when this script started it. A scheduler that was running before is left
+# running. VELORN_CUPS_ROOT, a folder, puts every file the script uses under it (for the
+# tests of this script, which run it with stand-ins for the CUPS programs).
 set -euo pipefail
 
+root=${VELORN_CUPS_ROOT:-}
 queue=VelornPDF
 rejecting=VelornRejecting
-out=/tmp/velorn-cups-pdf
-state=/tmp/velorn-cupsd.pid
-users=/tmp/velorn-cupsd.users
+out=$root/tmp/velorn-cups-pdf
+state=$root/tmp/velorn-cupsd.pid
+users=$root/tmp/velorn-cupsd.users
+pdf_conf=$root/etc/cups/cups-pdf.conf
 
 # One start or stop at a time on the machine.
-exec 9>>/tmp/velorn-cupsd.lock
+exec 9>>"$root/tmp/velorn-cupsd.lock"
 flock 9
-
-user_count() {
-  local count
-  count=$(cat "$users" 2>/dev/null || true)
-  [[ "$count" =~ ^[0-9]+$ ]] || count=0
-  echo "$count"
-}
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
+# A process told by its pid and start time, so that a later process given the same pid is
+# not taken for it; nothing once it has ended.
+process_name() {
+  local started
+  started=$(ps -o lstart= -p "$1" 2>/dev/null) || return 0
+  echo "$1 $started"
+}
+
+# The recorded users whose process still runs, one a line.
+live_users() {
+  local user
+  [ -f "$users" ] || return 0
+  while IFS= read -r user; do
+    if [ -n "$user" ] && [ "$(process_name "${user%% *}")" = "$user" ]; then
+      echo "$user"
+    fi
+  done <"$users"
+}
+
+# Records the users given, one a line (empty ones left out); none removes the record.
+record_users() {
+  local lines
+  lines=$(printf '%s\n' "$@" | sed '/^$/d')
+  if [ -z "$lines" ]; then
+    rm -f "$users"
+  else
+    echo "$lines" >"$users.new"
+    mv -f "$users.new" "$users"
+  fi
+}
+
+caller=$(process_name "$PPID")
+[ -n "$caller" ] || { echo "cups-test-queue: the calling process $PPID has ended" >&2; exit 1; }
 
 scheduler_running() {
   lpstat -r 2>/dev/null | grep -q "is running"
@@ -33,26 +66,28 @@ scheduler_running() {
 
 start() {
   local others
-  others=$(user_count)
-  # Counted first: a start that fails is still matched by its run's stop.
-  echo $((others + 1)) >"$users"
+  others=$(live_users)
+  # Recorded first: a start that fails is still matched by its run's stop.
+  record_users "$others" "$caller"
   # cups-pdf writes into a fixed folder: the tests run with a temporary HOME. Its files
   # are cleared only while no other run waits for one.
   "${sudo_cmd[@]}" mkdir -p "$out"
   "${sudo_cmd[@]}" chmod 1777 "$out"
-  [ "$others" -gt 0 ] || "${sudo_cmd[@]}" rm -f "$out"/*.pdf
+  [ -n "$others" ] || "${sudo_cmd[@]}" rm -f "$out"/*.pdf
   "${sudo_cmd[@]}" sed -i -E \
     -e "s|^#?Out .*|Out $out|" \
     -e "s|^#?AnonDirName .*|AnonDirName $out|" \
-    /etc/cups/cups-pdf.conf
-  grep -q "^AnonDirName " /etc/cups/cups-pdf.conf \
-    || echo "AnonDirName $out" | "${sudo_cmd[@]}" tee -a /etc/cups/cups-pdf.conf >/dev/null
+    "$pdf_conf"
+  grep -q "^AnonDirName " "$pdf_conf" \
+    || echo "AnonDirName $out" | "${sudo_cmd[@]}" tee -a "$pdf_conf" >/dev/null
 
   if ! scheduler_running; then
-    "${sudo_cmd[@]}" mkdir -p /run/cups
-    # Without the lock's descriptor, which would hold the lock for the scheduler's life.
-    "${sudo_cmd[@]}" setsid cupsd -f </dev/null >/dev/null 2>&1 9>&- &
-    echo $! >"$state"
+    "${sudo_cmd[@]}" mkdir -p "$root/run/cups"
+    # The shell that becomes the scheduler writes the scheduler's pid: $! would be the pid
+    # of sudo. Without the lock's descriptor, which would hold the lock for the
+    # scheduler's life.
+    "${sudo_cmd[@]}" setsid sh -c 'echo $$; exec cupsd -f </dev/null >/dev/null 2>&1' \
+      </dev/null >"$state" 2>/dev/null 9>&- &
     for _ in $(seq 1 50); do
       scheduler_running && break
       sleep 0.2
@@ -75,18 +110,21 @@ start() {
 }
 
 stop() {
-  local count
-  count=$(user_count)
-  [ "$count" -le 1 ] || { echo $((count - 1)) >"$users"; exit 0; }
-  rm -f "$users"
+  local others pid
+  # One record of the caller goes, one for each of its starts.
+  others=$(live_users | awk -v me="$caller" '$0 == me && !gone { gone = 1; next } { print }')
+  record_users "$others"
+  [ -z "$others" ] || exit 0
   [ -f "$state" ] || exit 0
   pid=$(cat "$state")
   rm -f "$state"
   # A pid of a scheduler that ended long ago may belong to another process by now.
-  [ "$(ps -o comm= -p "$pid" 2>/dev/null)" = cupsd ] || exit 0
+  [[ "$pid" =~ ^[0-9]+$ ]] && [ "$(ps -o comm= -p "$pid" 2>/dev/null)" = cupsd ] || exit 0
   "${sudo_cmd[@]}" kill "$pid" 2>/dev/null || true
+  # Till it has ended (a zombie has): ps, as kill -0 fails on root's scheduler for another
+  # user.
   for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
+    [[ "$(ps -o stat= -p "$pid" 2>/dev/null)" == [^Z]* ]] || break
     sleep 0.2
   done
 }

@@ -50,18 +50,19 @@ void ComboList::add(const QString &entry)
     endInsertRows();
 }
 
-void ComboList::fill(int count, Entry entry)
+void ComboList::fill(int count, Entry entry, Find find)
 {
     beginResetModel();
     m_made = std::max(count, 0);
     m_entry = std::move(entry);
+    m_find = std::move(find);
     m_added.clear();
     endResetModel();
 }
 
 void ComboList::clear()
 {
-    fill(0, {});
+    fill(0, {}, {});
 }
 
 QStringList ComboList::widthSamples() const
@@ -82,6 +83,33 @@ QVariant ComboList::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return entry(index.row());
+}
+
+QModelIndexList ComboList::match(const QModelIndex &start, int role, const QVariant &value, int hits,
+                                 Qt::MatchFlags flags) const
+{
+    if (!m_find || role != Qt::DisplayRole || hits != 1 || (flags & ~Qt::MatchWrap) != Qt::MatchStartsWith
+        || start.model() != this)
+        return QAbstractListModel::match(start, role, value, hits, flags);
+    const QString text = value.toString();
+    int row = firstStartingWith(text, start.row(), count());
+    if (row < 0 && flags.testFlag(Qt::MatchWrap))
+        row = firstStartingWith(text, 0, start.row());
+    return row < 0 ? QModelIndexList() : QModelIndexList{index(row)};
+}
+
+int ComboList::firstStartingWith(const QString &text, int from, int to) const
+{
+    if (from < m_made) {
+        const int row = m_find(text, from);
+        if (row >= from && row < std::min(to, m_made))
+            return row;
+    }
+    for (int row = std::max(from, m_made); row < to; ++row) {
+        if (m_added.at(row - m_made).startsWith(text, Qt::CaseInsensitive))
+            return row;
+    }
+    return -1;
 }
 
 ListCombo::ListCombo(ComboList *list, QWidget *parent) : QComboBox(parent), m_list(list)

@@ -11,13 +11,17 @@ namespace bar {
 
 // One list shared by every combo box of a tool: count() entries made by a function when
 // they are shown, then the entries added one by one. A made list of a million steps costs
-// nothing to fill and holds no text.
+// nothing to fill and holds no text, and the keyboard search of its boxes finds an entry
+// by the owner's lookup, making none of the entries it passes over.
 class ComboList : public QAbstractListModel
 {
     Q_OBJECT
 
 public:
     using Entry = std::function<QString(int)>;
+    // The first made row at or after from whose entry starts with text in any case; -1 for
+    // none.
+    using Find = std::function<int(const QString &text, int from)>;
 
     explicit ComboList(QObject *parent = nullptr);
 
@@ -26,8 +30,9 @@ public:
     QString entry(int row) const;
     // Appends one entry.
     void add(const QString &entry);
-    // Makes the list count entries long, entry(row) giving each when it is asked for.
-    void fill(int count, Entry entry);
+    // Makes the list count entries long, entry(row) giving each when it is asked for and
+    // find searching them.
+    void fill(int count, Entry entry, Find find);
     void clear();
 
     // The entries a combo box must show whole: the added ones, and the first and the last
@@ -36,10 +41,18 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The search of a box's type-ahead (the first entry that starts with a text) goes to
+    // the lookup; any other search walks the entries as Qt's does.
+    QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits = 1,
+                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
 private:
+    // The first row in from .. to - 1 whose entry starts with text in any case; -1 for none.
+    int firstStartingWith(const QString &text, int from, int to) const;
+
     int m_made = 0;
     Entry m_entry;
+    Find m_find;
     QStringList m_added;
 };
 

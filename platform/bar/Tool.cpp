@@ -116,14 +116,14 @@ void Tool::listAdd(const QString &entry)
 
 void Tool::listClear()
 {
-    listFill(0, {});
+    listFill(0, {}, {});
 }
 
-void Tool::listFill(int count, std::function<QString(int)> entry)
+void Tool::listFill(int count, std::function<QString(int)> entry, std::function<int(const QString &, int)> find)
 {
     if (!m_list)
         return;
-    m_list->fill(count, std::move(entry));
+    m_list->fill(count, std::move(entry), std::move(find));
     m_listIndex = -1;
     syncCombos();
 }

@@ -78,8 +78,10 @@ public:
     void listAdd(const QString &entry);
     void listClear();
     // Replaces the list with count entries, entry(i) giving entry i whenever it is shown: a
-    // list of any length is filled at once and holds no text.
-    void listFill(int count, std::function<QString(int)> entry);
+    // list of any length is filled at once and holds no text. find(text, from) gives the
+    // first entry at or after from that starts with text in any case, -1 for none: the
+    // boxes' keyboard search asks it in place of making every entry.
+    void listFill(int count, std::function<QString(int)> entry, std::function<int(const QString &, int)> find);
     int32_t listIndex() const { return m_listIndex; }
     bool setListIndex(int32_t index);
 

@@ -3,8 +3,10 @@
 
 #include "tests/dialogs/DialogFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace {
@@ -70,6 +72,31 @@ TEST_F(DifferenceStepTest, AMillionStepsAreListed)
     EXPECT_EQ(dialog.StandardStep(), kSteps - 2);
     list->setCurrentIndex(kSteps);
     EXPECT_EQ(dialog.StandardStep(), kSteps - 1);
+}
+
+// Typed in the closed step box, the beginning of a line chooses it, "(設定しない)" too.
+TEST_F(DifferenceStepTest, TypingChoosesTheLineThatBeginsWithTheKeys)
+{
+    constexpr int32_t kSteps = 1'000'000;
+    const struct
+    {
+        const char *typed;
+        int32_t standard;
+    } cases[] = {{"ステップ - 1200", 1199}, {"(", -1}, {"ステップ - 1000000", kSteps - 1}, {"x", kSteps - 2}};
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(60'000);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        frmDifferenceStep dialog;
+        dialog.InitDialog(kSteps, kSteps - 2, {true, true, true, true});
+        auto *list = child<QComboBox>(dialog, QStringLiteral("cmbStep"));
+        for (const QChar key : QString::fromUtf8(c.typed)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
+            QApplication::sendEvent(list, &press);
+        }
+        EXPECT_EQ(dialog.StandardStep(), c.standard);
+    }
+    QApplication::setKeyboardInputInterval(interval);
 }
 
 TEST_F(DifferenceStepTest, NoStepKeepsTheSwitchesAndConfirmHandsThemBack)

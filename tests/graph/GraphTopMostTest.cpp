@@ -2,7 +2,8 @@
 // dialogs, a message box and printing take them out of the top-most band and back on
 // their existing native windows, which stay mapped with the same id all along, below
 // each dialog while it is open and above the main window afterwards. Run under
-// tests/help/gtest_under_xvfb.sh (graph_top_most_xvfb, graph_top_most_openbox).
+// tests/help/gtest_under_xvfb.sh (graph_top_most_none and _openbox; the printing as
+// graph_top_most_print_none and _openbox).
 #include "tests/graph/GraphWindowFixture.h"
 #include "tests/graph/XWindowWatch.h"
 
@@ -20,7 +21,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <iostream>
 
 using namespace testsupport;
 
@@ -155,7 +155,7 @@ protected:
     QList<uint32_t> ids;
 };
 
-TEST_F(GraphTopMostTest, DialogsMessagesAndPrintingKeepEveryGraphWindowMappedAndOnTop)
+TEST_F(GraphTopMostTest, DialogsAndMessagesKeepEveryGraphWindowMappedAndOnTop)
 {
     openWindows();
     frmGraph &first = *graphs[0];
@@ -170,19 +170,36 @@ TEST_F(GraphTopMostTest, DialogsMessagesAndPrintingKeepEveryGraphWindowMappedAnd
         reject(dialog);
     });
 
-    // Printing needs the test queue's scheduler (without printers the command is off):
-    // without one, that part is left out, as the other print tests skip.
-    if (!pdfQueueAvailable()) {
-        std::cout << "printing left out: no printer queue " << PdfQueue.toStdString()
-                  << " (start one with scripts/cups-test-queue.sh start)\n";
-        return;
-    }
+    // A print that fails needs no queue. Without any printer the command is off; it is on
+    // when the printers went away after the window set its buttons.
     gSettings.Page.Printer = QStringLiteral("NoSuchPrinter");
+    first.findChild<QAction *>(QStringLiteral("print"))->setEnabled(true);
     whileModal([&] { trigger(first, "print"); }, QStringLiteral("the message box of a failed print"),
                [](QWidget *dialog) { qobject_cast<QMessageBox *>(dialog)->buttons().constFirst()->click(); });
+}
+
+// Printing needs the test queue's scheduler (scripts/cups-test-queue.sh); the tests under
+// the display run it only where the queue answers (tests/app/with_print_queue.sh).
+class GraphTopMostPrintTest : public GraphTopMostTest
+{
+protected:
+    void SetUp() override
+    {
+        GraphTopMostTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!pdfQueueAvailable())
+            GTEST_SKIP() << "no printer queue " << PdfQueue.toStdString()
+                         << ": start one with scripts/cups-test-queue.sh start";
+    }
+};
+
+TEST_F(GraphTopMostPrintTest, PrintingKeepsEveryGraphWindowMappedAndOnTop)
+{
+    openWindows();
     gSettings.Page.Printer = PdfQueue;
     gSettings.Page.PaperSize = 9;
-    trigger(first, "print");
+    trigger(*graphs[0], "print");
     expectOnTop(QStringLiteral("after printing"));
 }
 

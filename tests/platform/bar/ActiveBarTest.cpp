@@ -2,6 +2,9 @@
 // events, separators, run-time tools, pop-up bands, hints and the key preview.
 #include "platform/bar/ActiveBar.h"
 
+#include "core/mdApplication.h"
+#include "platform/bar/ComboList.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -465,22 +468,82 @@ TEST_F(HostedBar, AttachPutsBandsOnTheWindow)
     EXPECT_FALSE(window.menuBar()->isVisible());
 }
 
-// A list of a million steps is made as it is shown: filling it and dropping it down ask for
-// a screenful of entries, and the box is as wide as the widest of them.
+// Types text into widget as a user does after a pause: the first key starts a new keyboard
+// search, the others, typed well within the keyboard interval, go on with it. Each key
+// carries its character, as a keyboard's does.
+void typeAfterPause(QWidget *widget, const QString &text)
+{
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(0);
+    QTest::qSleep(5);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i == 1)
+            QApplication::setKeyboardInputInterval(60'000);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(text[i]));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(text[i]));
+        QApplication::sendEvent(widget, &release);
+    }
+    QApplication::setKeyboardInputInterval(interval);
+}
+
+// The box types ahead as Qt's own combo box over the same entries does, closed and open:
+// the keys typed within the keyboard interval spell the beginning of an entry, searched
+// from the chosen one on and round again, in any case; a repeated key moves on; a pause
+// starts anew.
+TEST(ListComboTest, TypesAheadAsQtsComboBox)
+{
+    constexpr int kMade = 1'500;
+    ComboList list;
+    list.fill(kMade, mdApplication::StepCaption,
+              [](const QString &text, int from) { return mdApplication::FindStepCaption(text, from, kMade); });
+    list.add("An entry added");
+    ListCombo box(&list);
+    QComboBox reference;
+    for (int row = 0; row < list.count(); ++row)
+        reference.addItem(list.entry(row));
+    box.show();
+    reference.show();
+    const char *const typed[] = {"ステップ - 12", "スス", "ススス", "x", "ステップ - 120", "a", "ス",
+                                 "ステップ - 99", "ステップ - 1 ", "ステップ - 1499", "A", "ステップ - 0"};
+    for (const bool open : {false, true}) {
+        box.setCurrentIndex(kMade - 1);
+        reference.setCurrentIndex(kMade - 1);
+        if (open) {
+            box.showPopup();
+            reference.showPopup();
+            ASSERT_TRUE(box.view()->isVisible() && reference.view()->isVisible());
+        }
+        for (const char *keys : typed) {
+            SCOPED_TRACE(testing::Message() << (open ? "open: " : "closed: ") << keys);
+            for (QComboBox *combo : {static_cast<QComboBox *>(&box), &reference})
+                typeAfterPause(open ? combo->view() : static_cast<QWidget *>(combo), QString::fromUtf8(keys));
+            EXPECT_EQ(box.view()->currentIndex().row(), reference.view()->currentIndex().row());
+            EXPECT_EQ(box.currentIndex(), reference.currentIndex());
+        }
+    }
+}
+
+// A list of a million steps is made as it is shown: filling it, dropping it down and typing
+// in the box, closed or open, ask for a screenful of entries, and the box is as wide as the
+// widest of them.
 TEST_F(HostedBar, AMillionEntriesAreMadeOnlyAsShown)
 {
     constexpr int kEntries = 1'000'000;
     const auto made = std::make_shared<int>(0);
-    step->listFill(kEntries, [made](int k) {
-        ++*made;
-        return QString("Step - %1").arg(k + 1);
-    });
+    step->listFill(
+        kEntries,
+        [made](int k) {
+            ++*made;
+            return mdApplication::StepCaption(k);
+        },
+        [](const QString &text, int from) { return mdApplication::FindStepCaption(text, from, kEntries); });
     EXPECT_EQ(step->listCount(), kEntries);
     EXPECT_EQ(step->listIndex(), -1);
-    EXPECT_EQ(step->listItem(kEntries - 1), "Step - 1000000");
+    EXPECT_EQ(step->listItem(kEntries - 1), "ステップ - 1000000");
     ASSERT_TRUE(step->setListIndex(kEntries - 2));
     QComboBox *combo = comboOn(step, tools);
-    EXPECT_EQ(combo->currentText(), "Step - 999999");
+    EXPECT_EQ(combo->currentText(), "ステップ - 999999");
 
     // The text field of the box at its size shows the widest entry whole.
     const auto textWidth = [combo] {
@@ -489,8 +552,8 @@ TEST_F(HostedBar, AMillionEntriesAreMadeOnlyAsShown)
         option.rect = QRect(QPoint(), combo->sizeHint());
         return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
     };
-    EXPECT_GE(textWidth(), combo->fontMetrics().horizontalAdvance("Step - 1000000"));
-    const QString wide = "an entry added after the made ones, wider than any of them";
+    EXPECT_GE(textWidth(), combo->fontMetrics().horizontalAdvance("ステップ - 1000000"));
+    const QString wide = "An entry added after the made ones, wider than any of them";
     step->listAdd(wide);
     EXPECT_EQ(step->listItem(kEntries), wide);
     EXPECT_GE(textWidth(), combo->fontMetrics().horizontalAdvance(wide));
@@ -515,6 +578,35 @@ TEST_F(HostedBar, AMillionEntriesAreMadeOnlyAsShown)
     ASSERT_EQ(changes.size(), 1);
     EXPECT_EQ(step->listIndex(), kEntries - 1);
     EXPECT_EQ(comboOn(step, show)->currentIndex(), kEntries - 1);
+
+    // Typing in the box, closed or open, makes only the entries it shows.
+    const auto madeByTyping = [&](QWidget *widget, const char *keys) {
+        *made = 0;
+        typeAfterPause(widget, QString::fromUtf8(keys));
+        QApplication::processEvents();
+        return *made;
+    };
+    const struct
+    {
+        const char *typed;
+        int chosen;
+    } closed[] = {{"ステップ - 12", 11}, {"x", 11}, {"ステップ - 1200", 1199}, {"a", kEntries}, {"ステップ - 99", 98}};
+    for (const auto &c : closed) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_LT(madeByTyping(combo, c.typed), 1000);
+        EXPECT_EQ(step->listIndex(), c.chosen);
+    }
+    EXPECT_EQ(combo->currentText(), "ステップ - 99");
+
+    combo->showPopup();
+    ASSERT_TRUE(list->isVisible());
+    QApplication::processEvents();
+    EXPECT_LT(madeByTyping(list, "ステップ - 99999"), 1000) << "typed in the open list";
+    EXPECT_EQ(list->currentIndex().row(), 99998);
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->currentIndex())));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(step->listIndex(), 99998);
 }
 
 TEST_F(HostedBar, KeyPreviewRunsTheLiveToolFirst)
