@@ -2,10 +2,10 @@
 // Japanese), the command line as one result path, and termination signals that end the run.
 #include "core/ApplicationSetup.h"
 #include "mainwindow/mdApplicationMain.h"
+#include "platform/vb/GivenName.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
-#include <QStringList>
 
 #include <atomic>
 #include <csignal>
@@ -48,16 +48,6 @@ void endOnTermination(QApplication &app)
         sigaction(signal, &action, nullptr);
 }
 
-// Everything after the program name is one path: the arguments joined with single blanks,
-// one pair of enclosing double quotes removed.
-QString commandLine(const QStringList &arguments)
-{
-    QString line = arguments.mid(1).join(u' ');
-    if (line.size() >= 2 && line.startsWith(u'"') && line.endsWith(u'"'))
-        line = line.mid(1, line.size() - 2);
-    return line;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -65,5 +55,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     SetUpApplication();
     endOnTermination(app);
-    return mdApplication::Main(commandLine(QApplication::arguments()));
+    // Taken from the bytes (Qt has removed its own options from argv by now): its
+    // arguments text has replacement characters for bytes that are no UTF-8.
+    const vb::GivenName line = vb::CommandLine(argc, argv);
+    return mdApplication::Main(line.text, line.usable);
 }

@@ -1,6 +1,8 @@
 // The main window's view widget.
 #include "mainwindow/ScreenView.h"
 
+#include "platform/vb/GivenName.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -18,14 +20,18 @@
 
 namespace {
 
-// The first local file among the dropped data, or an empty text.
-QString firstLocalFile(const QMimeData *data)
+// The first local file among the dropped data, or an empty text. Its URL holds the name's
+// bytes: those that are no UTF-8 decode to replacement characters, and the name is not
+// usable then.
+vb::GivenName firstLocalFile(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
         return {};
     for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile())
-            return url.toLocalFile();
+        if (url.isLocalFile()) {
+            const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+            return {url.toLocalFile(), vb::DecodeName(bytes).usable};
+        }
     }
     return {};
 }
@@ -141,15 +147,15 @@ void ScreenView::mouseReleaseEvent(QMouseEvent *event)
 
 void ScreenView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!firstLocalFile(event->mimeData()).isEmpty())
+    if (!firstLocalFile(event->mimeData()).text.isEmpty())
         event->acceptProposedAction();
 }
 
 void ScreenView::dropEvent(QDropEvent *event)
 {
-    const QString path = firstLocalFile(event->mimeData());
-    if (path.isEmpty())
+    const vb::GivenName path = firstLocalFile(event->mimeData());
+    if (path.text.isEmpty())
         return;
     event->acceptProposedAction();
-    emit fileDropped(path);
+    emit fileDropped(path.text, path.usable);
 }

@@ -38,8 +38,9 @@ public:
 
 signals:
     void resized();
-    // The first local file of a drop.
-    void fileDropped(const QString &path);
+    // The first local file of a drop; usable false when its name's bytes are no UTF-8
+    // (path then shows them as replacement characters).
+    void fileDropped(const QString &path, bool usable);
     // Mouse events in view pixels. button: bit value 1 the left, 2 the right button (the
     // pressed or released one; for a move, those held). shift: 1 Shift, 2 Ctrl, 4 Alt.
     void mouseDown(int32_t button, int32_t shift, float x, float y);

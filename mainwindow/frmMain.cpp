@@ -126,7 +126,7 @@ void frmMain::createControls()
     connect(picScreen, &ScreenView::resized, this, [this] { picScreen_Resize(); });
     // Opened after the drop has finished, so its messages never run inside the drag.
     connect(picScreen, &ScreenView::fileDropped, this,
-            [this](const QString &path) { FirstStep(path); }, Qt::QueuedConnection);
+            [this](const QString &path, bool usable) { FirstStep(path, usable); }, Qt::QueuedConnection);
     connect(picScreen, &ScreenView::mouseDown, this, &frmMain::picScreen_MouseDown);
     connect(picScreen, &ScreenView::mouseMove, this, &frmMain::picScreen_MouseMove);
     connect(picScreen, &ScreenView::mouseUp, this, &frmMain::picScreen_MouseUp);
@@ -170,7 +170,7 @@ void frmMain::createControls()
     connect(m_bar, &bar::ActiveBar::hintLeave, this, [this] { setPanelText(1, QString()); });
 }
 
-void frmMain::FirstStep(const QString &strCommandLine)
+void frmMain::FirstStep(const QString &strCommandLine, bool bNameUsable)
 {
     m_started = true;
     // The movie writer is made once the start has succeeded: its release stores the
@@ -213,10 +213,9 @@ void frmMain::FirstStep(const QString &strCommandLine)
     QString path = strCommandLine;
     if (path.isEmpty() && gSettings.RestoreLastFile && cRecentFiles.Count() > 0)
         path = cRecentFiles.Item(0);
-    // The path names the file it could not find: a name whose bytes are not UTF-8 reaches
-    // here with replacement characters in their place and cannot be opened through Qt, and
-    // the user sees which file that was.
-    if (!path.isEmpty() && QFileInfo(path).isFile())
+    // The message names the file that was not opened; a name that is no UTF-8 shows its
+    // bytes as replacement characters, so the user sees which file that was.
+    if (!path.isEmpty() && bNameUsable && QFileInfo(path).isFile())
         OpenResult(path);
     else if (!path.isEmpty())
         mdApplication::ShowMessage(QStringLiteral("無効なパラメータです。\r\n") + path,

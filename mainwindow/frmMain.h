@@ -49,8 +49,10 @@ public:
 
     // ---- Life cycle, opening, view and commands -------------------------------------
     // The start-up step once the settings are loaded: run-time menus, scale mode, window
-    // placement, and the file strCommandLine names (or the most recent one).
-    void FirstStep(const QString &strCommandLine);
+    // placement, and the file strCommandLine names (or the most recent one). bNameUsable
+    // false: strCommandLine came from bytes that are no UTF-8 and shows them as replacement
+    // characters; it names another file, so nothing is opened and the message names it.
+    void FirstStep(const QString &strCommandLine, bool bNameUsable = true);
     // True while a result file is open.
     bool IsOpen() const;
     // Saves what the program keeps when it ends: the open result's property file (with

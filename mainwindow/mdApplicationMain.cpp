@@ -86,7 +86,7 @@ void EndBySignal()
     QCoreApplication::exit(0);
 }
 
-int Main(const QString &strCommandLine)
+int Main(const QString &strCommandLine, bool bNameUsable)
 {
     gMainForm = new frmMain;
     if (!InitApplication()) {
@@ -106,7 +106,7 @@ int Main(const QString &strCommandLine)
     // Registered once the start has made the static objects the save uses: those made
     // after the registration are destroyed before it runs.
     std::atexit(saveSessionAtExit);
-    gMainForm->FirstStep(strCommandLine);
+    gMainForm->FirstStep(strCommandLine, bNameUsable);
     const bool endedAtStart = gEndRequested;
     int code = 0;
     if (!endedAtStart) {

@@ -8,11 +8,11 @@ class frmMain;
 namespace mdApplication {
 
 // Runs the program: loads the main window, initialises the application, hands
-// strCommandLine (the whole command line, one result path) to the window and runs the
-// event loop until the window closes. Answers the process's exit code. Once the start
-// has succeeded, an end through exit() with the window open (a lost display) still saves
-// what a close saves.
-int Main(const QString &strCommandLine);
+// strCommandLine (the whole command line, one result path; bNameUsable false when its
+// bytes were no UTF-8, see frmMain::FirstStep) to the window and runs the event loop until
+// the window closes. Answers the process's exit code. Once the start has succeeded, an end
+// through exit() with the window open (a lost display) still saves what a close saves.
+int Main(const QString &strCommandLine, bool bNameUsable = true);
 
 // The geometry library, the add-in manager, the external tools and the settings; False
 // when any of them fails.

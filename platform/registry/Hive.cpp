@@ -2,6 +2,7 @@
 #include "platform/registry/Hive.h"
 
 #include "platform/registry/HiveFormat.h"
+#include "platform/vb/GivenName.h"
 #include "platform/vb/WholeFile.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace registry {
@@ -80,6 +83,8 @@ std::optional<QByteArray> readAll(int fd, qint64 limit)
 // kMaxHiveBytes or cannot be read.
 std::shared_ptr<const HiveKey> loadHive(const QString &path)
 {
+    if (path.isEmpty())
+        return nullptr;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return errno == ENOENT ? std::make_shared<const HiveKey>(parseHive({})) : nullptr;
@@ -105,6 +110,78 @@ std::shared_ptr<const HiveKey> loadHive(const QString &path)
     return root;
 }
 
+// The hive file's path as the environment gives it, in bytes (see hivePath).
+QByteArray hiveFileBytes()
+{
+    const QByteArray path = qgetenv("VELORN_REGISTRY");
+    if (!path.isEmpty())
+        return path;
+    QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    if (config.isEmpty()) {
+        QByteArray home = qgetenv("HOME");
+        while (home.endsWith('/'))
+            home.chop(1);
+        config = home + "/.config";
+    }
+    return config + "/velorn/user.reg";
+}
+
+// The hive's path in messages: bytes that are no UTF-8 show as replacement characters.
+QString shownPath()
+{
+    return vb::DecodeName(hiveFileBytes()).text;
+}
+
+// Makes folder and the folders above it that are missing, as QDir::mkpath does, by bytes.
+bool makeFolders(const QByteArray &folder)
+{
+    for (qsizetype slash = folder.indexOf('/', 1);; slash = folder.indexOf('/', slash + 1)) {
+        const QByteArray part = slash < 0 ? folder : folder.left(slash);
+        if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
+            return false;
+        if (slash < 0)
+            return true;
+    }
+}
+
+// A descriptor of folder that names the folder as it is now, opened (and the folder made)
+// when needed; -1 when it cannot be had. Descriptors stay open for the process's life, so
+// that a path made from one never names anything else, also on another thread.
+int folderDescriptor(const QByteArray &folder)
+{
+    static std::mutex guard;
+    static auto &opened = *new std::map<QByteArray, int>; // never destroyed: used at exit
+    const std::lock_guard<std::mutex> hold(guard);
+    struct stat byName {};
+    struct stat byDescriptor {};
+    const auto known = opened.find(folder);
+    if (known != opened.end() && ::stat(folder.constData(), &byName) == 0
+        && ::fstat(known->second, &byDescriptor) == 0 && byName.st_dev == byDescriptor.st_dev
+        && byName.st_ino == byDescriptor.st_ino)
+        return known->second;
+    if (!makeFolders(folder))
+        return -1;
+    const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+        opened[folder] = fd;
+    return fd;
+}
+
+// A path that Qt can use for the hive file whose folder's name is no UTF-8: the file in
+// the folder's descriptor under /proc/self/fd, which also holds its lock, its temporary
+// files and its kept copy. Empty when the folder cannot be had or the file's own name is no
+// UTF-8 either.
+QString pathThroughFolder(const QByteArray &file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : file.left(slash);
+    const vb::GivenName name = vb::DecodeName(file.mid(slash + 1));
+    if (!name.usable || name.text.isEmpty())
+        return {};
+    const int fd = folderDescriptor(folder);
+    return fd < 0 ? QString() : QStringLiteral("/proc/self/fd/%1/").arg(fd) + name.text;
+}
+
 // Before the first write that drops lines the reader did not take in (those in the
 // sections of keys the program deletes), the file as it was is copied aside once.
 void keepAside(const QString &path)
@@ -113,7 +190,7 @@ void keepAside(const QString &path)
     if (QFileInfo::exists(aside) || !QFileInfo::exists(path) || !QFile::copy(path, aside))
         return;
     qWarning("registry: %s held lines of other programs in keys deleted now; the file as it was "
-             "is kept as %s", qPrintable(path), qPrintable(aside));
+             "is kept as %s.kept", qPrintable(shownPath()), qPrintable(shownPath()));
 }
 
 bool writeHiveFile(const QString &path, const HiveKey &root)
@@ -123,19 +200,24 @@ bool writeHiveFile(const QString &path, const HiveKey &root)
     QString error;
     if (vb::WriteWholeFile(path, formatHive(root), &error))
         return true;
-    qWarning("registry: cannot write %s: %s", qPrintable(path), qPrintable(error));
+    qWarning("registry: cannot write %s: %s", qPrintable(shownPath()), qPrintable(error));
     return false;
 }
 
 // Takes the lock of the hive at path; false (with a warning) when it cannot be had.
 bool lockHive(const QString &path, QLockFile &lock)
 {
+    if (path.isEmpty()) {
+        qWarning("registry: cannot use %s: its folder cannot be made or opened, or its own name "
+                 "is not UTF-8", qPrintable(shownPath()));
+        return false;
+    }
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        qWarning("registry: cannot create the folder of %s", qPrintable(path));
+        qWarning("registry: cannot create the folder of %s", qPrintable(shownPath()));
         return false;
     }
     if (!lock.tryLock(kLockTimeoutMs)) {
-        qWarning("registry: cannot lock %s (error %d)", qPrintable(path), int(lock.error()));
+        qWarning("registry: cannot lock %s (error %d)", qPrintable(shownPath()), int(lock.error()));
         return false;
     }
     return true;
@@ -168,13 +250,9 @@ thread_local WriteBatch::State *currentBatch = nullptr;
 
 QString hivePath()
 {
-    const QString path = qEnvironmentVariable("VELORN_REGISTRY");
-    if (!path.isEmpty())
-        return path;
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty())
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/velorn/user.reg");
+    const QByteArray file = hiveFileBytes();
+    const vb::GivenName name = vb::DecodeName(file);
+    return name.usable ? name.text : pathThroughFolder(file);
 }
 
 bool visitHive(const std::function<void(const HiveKey &root)> &visit)
@@ -213,7 +291,7 @@ bool updateHive(const std::function<bool(HiveKey &root)> &change)
         return false;
     const std::shared_ptr<const HiveKey> read = loadHive(path);
     if (!read) {
-        qWarning("registry: cannot read %s", qPrintable(path));
+        qWarning("registry: cannot read %s", qPrintable(shownPath()));
         return false;
     }
     HiveKey root = *read;
@@ -229,7 +307,7 @@ WriteBatch::WriteBatch()
         if (const std::shared_ptr<const HiveKey> root = loadHive(m_state->path))
             m_state->root = *root;
         else
-            qWarning("registry: cannot read %s", qPrintable(m_state->path));
+            qWarning("registry: cannot read %s", qPrintable(shownPath()));
     }
     currentBatch = m_state.get();
 }

@@ -13,7 +13,10 @@
 namespace registry {
 
 // $VELORN_REGISTRY when set, else $XDG_CONFIG_HOME/velorn/user.reg, else
-// ~/.config/velorn/user.reg.
+// ~/.config/velorn/user.reg, from the variables' bytes. When the folder's name is no UTF-8,
+// no QString names it: the path then goes through a descriptor of the folder kept open
+// ("/proc/self/fd/<n>/user.reg"; the folder is made when it is missing), and is empty when
+// the folder cannot be had or the file's own name is no UTF-8 (the hive is then unreadable).
 QString hivePath();
 
 // Calls visit with the hive as its file holds it now (an empty root when there is no file

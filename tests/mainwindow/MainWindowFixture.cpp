@@ -33,12 +33,12 @@ void MainWindowTest::TearDown()
     gSettings = AppSettings{};
 }
 
-void MainWindowTest::createForm(const QString &commandLine)
+void MainWindowTest::createForm(const QString &commandLine, bool nameUsable)
 {
     form = std::make_unique<RecordingMain>();
     gMainForm = form.get();
     mdApplication::LoadSettings(gSettings);
-    form->FirstStep(commandLine);
+    form->FirstStep(commandLine, nameUsable);
     form->show();
 }
 

@@ -40,7 +40,7 @@ protected:
     void TearDown() override;
 
     // Creates the main window as the program does after a successful start-up step.
-    void createForm(const QString &commandLine = QString());
+    void createForm(const QString &commandLine = QString(), bool nameUsable = true);
 
     // A 10 x 10 square of two triangles with displacement, nodal and element items over
     // steps at times 0.5, 1 and 1.5.

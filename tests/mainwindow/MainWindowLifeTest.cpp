@@ -9,6 +9,7 @@
 #include "platform/avi/AviTypes.h"
 #include "platform/bar/ActiveBar.h"
 #include "platform/registry/Hive.h"
+#include "platform/vb/GivenName.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,20 @@ QVariant valueOf(const QString &key, const QString &name)
     return value;
 }
 
+// Drops urls on the main window's view, and lets the drop's queued work run.
+void dropOn(QWidget *form, const QList<QUrl> &urls)
+{
+    QWidget *view = form->findChild<QWidget *>(QStringLiteral("picScreen"));
+    ASSERT_NE(view, nullptr);
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &event);
+    QCoreApplication::processEvents();
+}
+
 QByteArray hiveBytes()
 {
     QFile file(registry::hivePath());
@@ -56,16 +71,7 @@ QByteArray hiveBytes()
 
 TEST_F(MainWindowTest, StartUpStepChecksTheCommandLine)
 {
-    // A valid result whose name holds a byte that is not UTF-8 arrives, as the program's
-    // arguments do, with a replacement character for that byte: no file of that name
-    // exists, and the message shows the name as it arrived.
-    const QByteArray undecodable = QFile::encodeName(dir.path()) + "/r\xE9sult.qvd";
-    ASSERT_EQ(::rename(QFile::encodeName(writeResult(QStringLiteral("valid.qvd"), squareResult())).constData(),
-                       undecodable.constData()),
-              0);
-    const QString shown = QString::fromLocal8Bit(undecodable);
-    ASSERT_TRUE(shown.endsWith(QStringLiteral("/r\uFFFDsult.qvd")));
-    for (const QString &commandLine : {dir.filePath(QStringLiteral("missing file.qvd")), dir.path(), shown}) {
+    for (const QString &commandLine : {dir.filePath(QStringLiteral("missing file.qvd")), dir.path()}) {
         messages.clear();
         createForm(commandLine);
         EXPECT_EQ(messages, QStringList{QStringLiteral("無効なパラメータです。\r\n") + commandLine});
@@ -73,11 +79,6 @@ TEST_F(MainWindowTest, StartUpStepChecksTheCommandLine)
         EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral(" - (未定義)")));
         form.reset();
     }
-    // The close wrote no property file under the replaced name. Qt cannot name the file,
-    // so it is counted and removed by its bytes.
-    const std::filesystem::path folder(QFile::encodeName(dir.path()).toStdString());
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
-    EXPECT_EQ(::unlink(undecodable.constData()), 0);
 
     // Empty, with "Restore Last File" on and no recent file: nothing at all.
     form.reset();
@@ -144,24 +145,51 @@ TEST_F(MainWindowTest, AClosedWindowAfterAFailedStartStoresNothing)
     EXPECT_EQ(file.readAll(), before);
 }
 
+// A name whose bytes are no UTF-8 reaches the program with a replacement character in place
+// of each such byte, on the command line as in a dropped file's URL. When a file of that
+// decoded name exists, it is not opened all the same: the message names the file, no
+// property file is written and the recent list stays as it was.
+TEST_F(MainWindowTest, ANameThatIsNoUtf8OpensNoOtherFile)
+{
+    const QByteArray undecodable = QFile::encodeName(dir.path()) + "/r\xE9sult.qvd";
+    ASSERT_EQ(::rename(QFile::encodeName(writeResult(QStringLiteral("valid.qvd"), squareResult())).constData(),
+                       undecodable.constData()),
+              0);
+    const QString decoded = writeResult(QStringLiteral("r\uFFFDsult.qvd"), squareResult());
+    const char *argv[] = {"velorn", undecodable.constData()};
+    const vb::GivenName commandLine = vb::CommandLine(2, argv);
+    ASSERT_EQ(commandLine.text, decoded);
+    const QStringList message{QStringLiteral("無効なパラメータです。\r\n") + decoded};
+
+    createForm(commandLine.text, commandLine.usable);
+    gSettings.AutoSave = true;
+    EXPECT_EQ(messages, message);
+    EXPECT_FALSE(form->IsOpen());
+    messages.clear();
+    dropOn(form.get(), {QUrl::fromEncoded("file://" + undecodable.toPercentEncoding("/"))});
+    EXPECT_EQ(messages, message);
+    EXPECT_FALSE(form->IsOpen());
+    ASSERT_TRUE(form->close());
+    form.reset();
+
+    EXPECT_FALSE(valueOf(kProduct + QStringLiteral("\\Recent Files"), QStringLiteral("1")).isValid());
+    // No property file beside either name. Qt cannot name the first file: it is counted and
+    // removed by its bytes.
+    const std::filesystem::path folder(QFile::encodeName(dir.path()).toStdString());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+    EXPECT_EQ(::unlink(undecodable.constData()), 0);
+}
+
 TEST_F(MainWindowTest, ADropOpensTheFirstFileAsACommandLine)
 {
     const QString first = writeResult(QStringLiteral("first.qvd"), squareResult());
     const QString second = writeResult(QStringLiteral("second.qvd"), squareResult());
     createForm();
-    QWidget *view = form->findChild<QWidget *>(QStringLiteral("picScreen"));
-    ASSERT_NE(view, nullptr);
     auto drop = [&](const QStringList &paths) {
-        QMimeData data;
         QList<QUrl> urls;
         for (const QString &path : paths)
             urls.append(QUrl::fromLocalFile(path));
-        data.setUrls(urls);
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &enter);
-        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &event);
-        QCoreApplication::processEvents();
+        dropOn(form.get(), urls);
     };
     drop({first, second});
     EXPECT_EQ(gResultModel.Path, first);

@@ -1,0 +1,24 @@
+// Names the program is given as bytes (the command line, the environment, a dropped file)
+// taken as the text its paths are.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vb {
+
+// A name given as bytes. When the bytes are no UTF-8, text shows them as replacement
+// characters and usable is false: a path of that text would name another file, or none.
+struct GivenName
+{
+    QString text;
+    bool usable = true;
+};
+
+GivenName DecodeName(const QByteArray &bytes);
+
+// The command line as one path: the arguments after the program's name joined with single
+// blanks, one pair of enclosing double quotes removed.
+GivenName CommandLine(int argc, const char *const *argv);
+
+} // namespace vb

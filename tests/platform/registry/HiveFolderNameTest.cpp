@@ -1,0 +1,173 @@
+// Hive files in folders whose names are no UTF-8 (Shift_JIS, as older Japanese systems name
+// folders): found through each of the variables that place the hive, read and written in
+// place, and never through a name with replacement characters.
+#include "platform/registry/Hive.h"
+#include "platform/registry/RegistryKey.h"
+#include "tests/support/HiveReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+
+using namespace registry;
+
+namespace {
+
+// "設定" in Shift_JIS.
+const QByteArray kShiftJis = "\x90\xDD\x92\xE8";
+const QString kKey = QStringLiteral("Software\\Velorn Test");
+
+QByteArray fileBytes(const QByteArray &path)
+{
+    std::FILE *stream = std::fopen(path.constData(), "rb");
+    if (!stream)
+        return {};
+    QByteArray bytes;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;)
+        bytes.append(buffer, qsizetype(got));
+    std::fclose(stream);
+    return bytes;
+}
+
+void writeBytes(const QByteArray &path, const QByteArray &bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path.toStdString()).parent_path());
+    std::FILE *stream = std::fopen(path.constData(), "wb");
+    ASSERT_NE(stream, nullptr) << path.toHex().constData();
+    ASSERT_EQ(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream), size_t(bytes.size()));
+    ASSERT_EQ(std::fclose(stream), 0);
+}
+
+// The names in folder as bytes, which is how they are on disk.
+std::set<std::string> namesIn(const QByteArray &folder)
+{
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder.toStdString()))
+        names.insert(entry.path().filename().native());
+    return names;
+}
+
+std::optional<uint32_t> storedDword(const QString &name)
+{
+    const auto key = RegistryKey::open(kKey, RegistryKey::Mode::OpenExisting);
+    const RegValue *value = key ? key->value(name) : nullptr;
+    return value ? std::optional<uint32_t>(value->dword()) : std::nullopt;
+}
+
+bool setDword(const QString &name, uint32_t value)
+{
+    auto key = RegistryKey::open(kKey, RegistryKey::Mode::Create);
+    return key && key->setValue(name, RegValue::fromDword(value)) && key->close();
+}
+
+class HiveFolderNameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    // Qt cannot name what the test made: it is removed by its bytes.
+    void TearDown() override { std::filesystem::remove_all(root().toStdString()); }
+
+    // Points the one variable at value, the others that would come first unset.
+    static void place(const char *variable, const QByteArray &value)
+    {
+        for (const char *earlier : {"VELORN_REGISTRY", "XDG_CONFIG_HOME"}) {
+            if (qstrcmp(earlier, variable) == 0)
+                break;
+            qunsetenv(earlier);
+        }
+        qputenv(variable, value);
+    }
+
+    QByteArray root() const { return QFile::encodeName(m_dir.path()); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(HiveFolderNameTest, TheHiveIsReadAndWrittenInPlaceThroughEachVariable)
+{
+    const struct
+    {
+        const char *variable;
+        const char *value;   // under the Shift_JIS folder
+        const char *hive;    // the hive file under the same folder
+    } cases[] = {
+        {"VELORN_REGISTRY", "/user.reg", "/user.reg"},
+        {"XDG_CONFIG_HOME", "", "/velorn/user.reg"},
+        {"HOME", "/", "/.config/velorn/user.reg"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.variable);
+        const QByteArray folder = root() + '/' + c.variable + kShiftJis;
+        const QByteArray hive = folder + c.hive;
+        writeBytes(hive, "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velorn Test]\r\n"
+                         "\"Stored\"=dword:00000007\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velorn Test\\Doomed]\r\n"
+                         "; a line of another program\r\n");
+        const std::set<std::string> before = namesIn(root());
+        place(c.variable, folder + c.value);
+
+        EXPECT_EQ(storedDword(QStringLiteral("Stored")), 7u);
+        EXPECT_TRUE(setDword(QStringLiteral("Written"), 8));
+        // The save at an end through exit() runs on a thread of its own.
+        bool savedOnThread = false;
+        std::thread([&] { savedOnThread = setDword(QStringLiteral("Thread"), 9); }).join();
+        EXPECT_TRUE(savedOnThread);
+        // A deletion that drops the other program's line keeps the file aside, beside it.
+        ASSERT_TRUE(deleteKey(kKey + QStringLiteral("\\Doomed")));
+
+        const QByteArray written = fileBytes(hive);
+        EXPECT_TRUE(written.contains("\"Stored\"=dword:00000007")) << written.constData();
+        EXPECT_TRUE(written.contains("\"Written\"=dword:00000008")) << written.constData();
+        EXPECT_TRUE(written.contains("\"Thread\"=dword:00000009")) << written.constData();
+        EXPECT_TRUE(fileBytes(hive + ".kept").contains("; a line of another program"));
+        // The independent reader, given the file as the program names it, reads the same.
+        EXPECT_EQ(ReadHiveWithPython(hivePath()).value(QStringLiteral("HKEY_CURRENT_USER\\") + kKey).toArray().size(), 3);
+        // No folder named with replacement characters, no lock or temporary file left.
+        EXPECT_EQ(namesIn(root()), before);
+        const QByteArray hiveFolder = hive.left(hive.lastIndexOf('/'));
+        EXPECT_EQ(namesIn(hiveFolder), (std::set<std::string>{"user.reg", "user.reg.kept"}));
+    }
+}
+
+TEST_F(HiveFolderNameTest, AMissingFolderIsMadeByItsBytes)
+{
+    const QByteArray config = root() + '/' + kShiftJis + "/config";
+    place("XDG_CONFIG_HOME", config);
+    EXPECT_EQ(storedDword(QStringLiteral("Stored")), std::nullopt);
+    EXPECT_TRUE(setDword(QStringLiteral("Written"), 8));
+    EXPECT_TRUE(fileBytes(config + "/velorn/user.reg").contains("\"Written\"=dword:00000008"));
+    EXPECT_EQ(namesIn(root()), std::set<std::string>{kShiftJis.toStdString()});
+}
+
+// A file name that is no UTF-8 cannot be named at all: nothing is read, nothing written,
+// and the file whose name has replacement characters in its place is left alone.
+TEST_F(HiveFolderNameTest, AFileNameThatIsNoUtf8OpensNothingElse)
+{
+    const QByteArray hive = root() + "/user" + kShiftJis + ".reg";
+    const QByteArray replaced = QFile::encodeName(QFile::decodeName(hive));
+    const QByteArray other = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velorn Test]\r\n"
+                             "\"Stored\"=dword:00000007\r\n";
+    writeBytes(replaced, other);
+    place("VELORN_REGISTRY", hive);
+    EXPECT_TRUE(hivePath().isEmpty());
+    EXPECT_EQ(storedDword(QStringLiteral("Stored")), std::nullopt);
+    EXPECT_FALSE(setDword(QStringLiteral("Written"), 8));
+    {
+        WriteBatch batch;
+        EXPECT_FALSE(setDword(QStringLiteral("Batched"), 9));
+        EXPECT_FALSE(batch.commit());
+    }
+    EXPECT_EQ(fileBytes(replaced), other);
+    EXPECT_EQ(namesIn(root()), std::set<std::string>{replaced.mid(root().size() + 1).toStdString()});
+}
+
+} // namespace
