@@ -220,6 +220,8 @@ private:
     // be read either. Answers the step that could not be read: -1 when step was loaded or
     // is no step of the result.
     int32_t LoadCurrentStep(int32_t step, int32_t item);
+    // LoadCurrentStep in the shown model alone: no widget is touched and no show halts.
+    int32_t loadModelStep(int32_t step, int32_t item);
     // Sets the step box to the model's step without loading it again.
     void ShowStepInBox();
     // Says that step cannot be read (nothing for -1), and that no step is shown when the
@@ -311,6 +313,12 @@ private:
     float fMaxDisplacement = 0;
 
     // Slide show and movie export.
+    // Ends the show in the settings and the shown model alone, as ending it leaves them:
+    // the contour settings of before the show come back and, with "SS Restore Step", the
+    // step of before the show (when that cannot be read, the model comes back to the
+    // show's step as at a step change). Touches no widget. Answers the step that could
+    // not be read, or -1.
+    int32_t endSlideShowState();
     void timSlideShow_Timer();
     void SlidePause(bar::Tool *tool);
     void SlideRestart(bar::Tool *tool);
