@@ -60,8 +60,9 @@ void frmMain::ExportSlideShow()
             vb::MsgBox(writer.ErrorMessage(), vb::vbInformation | vb::vbOKOnly);
         else if (!writer.ErrorMessage().isEmpty())
             vb::MsgBox(writer.ErrorMessage(), vb::vbCritical | vb::vbOKOnly);
-        // A movie that failed has said what went wrong.
-        if (done || writer.ErrorMessage().isEmpty())
+        // A movie that failed has said what went wrong, but not that the step shown
+        // before cannot be read either.
+        if (done || writer.ErrorMessage().isEmpty() || unreadable >= 0)
             TellUnreadableStep(unreadable);
     }
     cAviWriter.reset();
