@@ -201,4 +201,10 @@ void RunTasks(size_t count, const std::function<void(size_t)> &task)
     job.rethrowFailure();
 }
 
+void RunAlone(const std::function<void()> &work)
+{
+    // The count is below 2: the call never asks for the helpers.
+    RunTasks(1, [&work](size_t) { work(); });
+}
+
 } // namespace parallel

@@ -19,4 +19,9 @@ int32_t CoreCount();
 // rethrown once all have ended.
 void RunTasks(size_t count, const std::function<void(size_t)> &task);
 
+// Runs work on the calling thread with every RunTasks call inside it run on that thread
+// alone, as a call inside a task is: for work at an end through exit(), when the helper
+// threads may have been released already. An exception of work passes through.
+void RunAlone(const std::function<void()> &work);
+
 } // namespace parallel

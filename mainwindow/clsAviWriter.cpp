@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPaintDevice>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <optional>
@@ -128,6 +129,12 @@ bool clsAviWriter::Initialize(const QPaintDevice *hDC, int32_t Width, int32_t He
     return m_valid;
 }
 
+void clsAviWriter::DiscardExport()
+{
+    if (m_file)
+        m_file->discard();
+}
+
 bool clsAviWriter::fail(const QString &message)
 {
     m_errorMessage = message;
@@ -188,6 +195,8 @@ bool clsAviWriter::writeFrames(const QString &fileName, const avi::BitmapInfoHea
     // The file is written beside the target and replaces it only when close() completes.
     m_abortMessage.clear();
     avi::AviFile file(m_maxFileSize);
+    m_file = &file;
+    const auto forget = qScopeGuard([this] { m_file = nullptr; });
     if (!file.open(fileName))
         return fail(MsgCannotCreate);
     if (!file.createStream(info))

@@ -18,6 +18,9 @@
 
 class QPaintDevice;
 class QWidget;
+namespace avi {
+class AviFile;
+}
 
 class clsAviWriter : public QObject
 {
@@ -68,6 +71,10 @@ public:
     // Called by a RenderScene receiver that cannot paint its frame: the export stops after
     // that frame and answers false with message (not empty); no file is written.
     void Abort(const QString &message) { m_abortMessage = message; }
+    // Drops the movie of an Export under way, for a program that ends in its middle and
+    // never comes back to it: the temporary file goes and no file is written. Makes no
+    // window-system call.
+    void DiscardExport();
 
 signals:
     // Paint frame nStep (from 0) onto cDoc; raised once per frame during Export.
@@ -93,6 +100,7 @@ private:
     QString m_errorMessage;
     QString m_protectedFile;
     QString m_abortMessage; // set by Abort during an export
+    avi::AviFile *m_file = nullptr; // the movie being written
     int64_t m_maxFileSize;
     std::function<bool(int32_t)> m_progress;
 };

@@ -333,6 +333,11 @@ void frmMain::saveSession()
     // list, would overwrite what the registry holds with an empty record.
     if (!m_started || std::exchange(m_sessionSaved, true))
         return;
+    // Nothing temporary of a show is stored: a movie export or a show still running (the
+    // program ends without a close) ends first, in memory, as a close would end it.
+    endMovieExportState();
+    if (bSlideShow)
+        endSlideShowState();
     if (IsOpen() && gSettings.AutoSave)
         mdApplication::SavePropertyFile(gSettings, gResultModel);
     gSettings.WindowState = m_windowState;

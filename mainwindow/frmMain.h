@@ -58,8 +58,9 @@ public:
     // Saves what the program keeps when it ends: the open result's property file (with
     // "Auto Save"), then the settings, the recent list and the movie writer's compressor
     // choice in one write of the hive. Once per run, and only after the start has loaded
-    // the settings. Makes no window-system call, so it also serves an end without the
-    // display.
+    // the settings. A movie export or slide show still running is ended first in memory,
+    // so the state stored is the one a close leaves. Makes no window-system call, so it
+    // also serves an end without the display.
     void saveSession();
     drawlib::Document &DocPlotter() { return *cDocument; }
     bar::ActiveBar &Actbar() { return *m_bar; }
@@ -222,6 +223,8 @@ private:
     // be read either. Answers the step that could not be read: -1 when step was loaded or
     // is no step of the result.
     int32_t LoadCurrentStep(int32_t step, int32_t item);
+    // LoadCurrentStep in the shown model alone: no widget is touched and no show halts.
+    int32_t loadModelStep(int32_t step, int32_t item);
     // Sets the step box to the model's step without loading it again.
     void ShowStepInBox();
     // Says that step cannot be read (nothing for -1), and that no step is shown when the
@@ -313,6 +316,16 @@ private:
     float fMaxDisplacement = 0;
 
     // Slide show and movie export.
+    // Ends the show in the settings and the shown model alone, as ending it leaves them:
+    // the contour settings of before the show come back and, with "SS Restore Step", the
+    // step of before the show (when that cannot be read, the model comes back to the
+    // show's step as at a step change). Touches no widget. Answers the step that could
+    // not be read, or -1.
+    int32_t endSlideShowState();
+    // Ends a movie export in progress in the shown model alone, as its end leaves it: no
+    // movie and no temporary file are written, and the model comes back to the step the
+    // view showed before the export. Touches no widget; nothing without an export.
+    void endMovieExportState();
     void timSlideShow_Timer();
     void SlidePause(bar::Tool *tool);
     void SlideRestart(bar::Tool *tool);
@@ -324,6 +337,9 @@ private:
     void cAviWriter_GetFileName(QString &strFileName, bool &Cancel);
     void cAviWriter_RenderScene(int32_t nStep, drawlib::PaintTarget &cDoc);
     std::unique_ptr<clsAviWriter> cAviWriter;
+    // While a movie is exported: the step the view showed before, which the frames replace
+    // in the shown model.
+    std::optional<int32_t> m_stepBeforeMovie;
 
     SceneKinds<SceneState> m_scenes;
     SceneKind m_paintKind = SceneKind::Screen;

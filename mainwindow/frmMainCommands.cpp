@@ -210,23 +210,28 @@ void frmMain::Actbar_ComboChange(bar::Tool *tool)
 
 int32_t frmMain::LoadCurrentStep(int32_t step, int32_t item)
 {
-    const int32_t shown = gResultModel.CurrentStep;
-    const int32_t standardStep = gSettings.Difference.StandardStep;
-    if (mdVelornResultModel::LoadStep(step, item, gResultModel, false, standardStep)
-        || step < 0 || step >= gResultModel.StepCount) {
-        ShowStepInBox();
-        return -1;
-    }
-    // The file no longer holds the step whole (cut short or replaced). A running show
-    // halts, paused, before anything is said, so that no tick meets the step meanwhile.
-    if (timSlideShow->isActive()) {
+    const int32_t unreadable = loadModelStep(step, item);
+    // A running show halts, paused, before anything is said, so that no tick meets the
+    // step meanwhile.
+    if (unreadable >= 0 && timSlideShow->isActive()) {
         if (bar::Tool *pause = m_bar->tool(QStringLiteral("miSlidePause")))
             SlidePause(pause);
         timSlideShow->stop();
     }
+    ShowStepInBox();
+    return unreadable;
+}
+
+int32_t frmMain::loadModelStep(int32_t step, int32_t item)
+{
+    const int32_t shown = gResultModel.CurrentStep;
+    const int32_t standardStep = gSettings.Difference.StandardStep;
+    if (mdVelornResultModel::LoadStep(step, item, gResultModel, false, standardStep)
+        || step < 0 || step >= gResultModel.StepCount)
+        return -1;
+    // The file no longer holds the step whole (cut short or replaced): back to the step shown.
     if (shown >= 0 && shown != step)
         mdVelornResultModel::LoadStep(shown, item, gResultModel, false, standardStep);
-    ShowStepInBox();
     return step;
 }
 

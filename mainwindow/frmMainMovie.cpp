@@ -39,6 +39,7 @@ void frmMain::ExportSlideShow()
         // The frames load their steps into the shown model; the view keeps its step. No
         // repaint runs meanwhile (the progress window lets the window's events in).
         const int32_t shownStep = gResultModel.CurrentStep;
+        m_stepBeforeMovie = shownStep;
         const bool busy = std::exchange(bBusy, true);
         bool done = false;
         {
@@ -50,6 +51,7 @@ void frmMain::ExportSlideShow()
             done = writer.Export(QString(), this);
             writer.setProgress({});
         }
+        m_stepBeforeMovie.reset();
         bBusy = busy;
         const int32_t unreadable = LoadCurrentStep(shownStep, gResultModel.CurrentItem);
         repaint();
@@ -58,11 +60,21 @@ void frmMain::ExportSlideShow()
             vb::MsgBox(writer.ErrorMessage(), vb::vbInformation | vb::vbOKOnly);
         else if (!writer.ErrorMessage().isEmpty())
             vb::MsgBox(writer.ErrorMessage(), vb::vbCritical | vb::vbOKOnly);
-        // A movie that failed has said what went wrong.
-        if (done || writer.ErrorMessage().isEmpty())
+        // A movie that failed has said what went wrong, but not that the step shown
+        // before cannot be read either.
+        if (done || writer.ErrorMessage().isEmpty() || unreadable >= 0)
             TellUnreadableStep(unreadable);
     }
     cAviWriter.reset();
+}
+
+void frmMain::endMovieExportState()
+{
+    if (!m_stepBeforeMovie)
+        return;
+    if (cAviWriter)
+        cAviWriter->DiscardExport();
+    loadModelStep(*std::exchange(m_stepBeforeMovie, std::nullopt), gResultModel.CurrentItem);
 }
 
 void frmMain::cAviWriter_GetFileName(QString &strFileName, bool &Cancel)

@@ -79,21 +79,22 @@ void frmMain::ToggleSlideShow()
     if (!bSlideShow && !IsOpen())
         return;
     mdApplication::HideGraphWindows();
-    bSlideShow = !bSlideShow;
     const SlideShowSettings &show = gSettings.SlideShow;
     bar::Tool *step = m_bar->tool(QStringLiteral("miDrawStep"));
     int32_t unreadable = -1;
 
-    if (bSlideShow) {
+    if (!bSlideShow) {
         nSavedStep = gResultModel.CurrentStep;
         SavedContour = gSettings.Contour;
         if (!GetAllStepRanges(gResultModel.CurrentItem, fMaxDisplacement, fMaxVector, fAllStepMax,
                               fAllStepMin)) {
             // Cancelled while the steps were scanned: no show.
-            bSlideShow = false;
             mdApplication::ShowGraphWindows();
             return;
         }
+        // The show begins once the scan is over: a program that ends during the scan has
+        // no show to end.
+        bSlideShow = true;
         fixShowContour(gSettings.Contour, fAllStepMax, fAllStepMin);
         if (show.AtFirst && step)
             step->setListIndex(0);
@@ -102,14 +103,8 @@ void frmMain::ToggleSlideShow()
         EnableTool(QStringLiteral("miSlidePause"), false);
         cMouse.Clear();
     } else {
-        if (show.AutomaticContourValue) {
-            gSettings.Contour = SavedContour;
-        } else {
-            gSettings.Contour.Automatic = SavedContour.Automatic;
-            gSettings.Contour.Divide = SavedContour.Divide;
-        }
-        if (show.RestoreStep)
-            unreadable = LoadCurrentStep(nSavedStep, gResultModel.CurrentItem);
+        unreadable = endSlideShowState();
+        ShowStepInBox();
         EnableTool(QStringLiteral("miDrawStep"), true);
     }
 
@@ -130,6 +125,19 @@ void frmMain::ToggleSlideShow()
     timSlideShow->setInterval(std::max(show.Interval, 0));
     timSlideShow->stop();
     TellUnreadableStep(unreadable);
+}
+
+int32_t frmMain::endSlideShowState()
+{
+    bSlideShow = false;
+    const SlideShowSettings &show = gSettings.SlideShow;
+    if (show.AutomaticContourValue) {
+        gSettings.Contour = SavedContour;
+    } else {
+        gSettings.Contour.Automatic = SavedContour.Automatic;
+        gSettings.Contour.Divide = SavedContour.Divide;
+    }
+    return show.RestoreStep ? loadModelStep(nSavedStep, gResultModel.CurrentItem) : -1;
 }
 
 void frmMain::timSlideShow_Timer()

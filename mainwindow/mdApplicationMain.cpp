@@ -3,6 +3,7 @@
 
 #include "addins/mdAddIn.h"
 #include "core/AppSettings.h"
+#include "core/ParallelTasks.h"
 #include "core/WorkProgress.h"
 #include "core/mdApplicationSettings.h"
 #include "mainwindow/frmMain.h"
@@ -34,7 +35,8 @@ bool gEndRequested = false;
 // An end through exit() while the main window is still open: Qt's X11 layer ends the
 // program so when its display has gone. The window's session is saved as a close saves
 // it, unless a close did already. On a thread of its own: the exiting thread's
-// thread-local objects are gone by now.
+// thread-local objects are gone by now; and with its parallel work on that thread alone,
+// since the helper threads may be gone too.
 void saveSessionAtExit()
 {
     frmMain *form = gMainForm;
@@ -42,7 +44,7 @@ void saveSessionAtExit()
         return;
     std::thread([form] {
         try {
-            form->saveSession();
+            parallel::RunAlone([form] { form->saveSession(); });
         } catch (...) {
             // The program ends either way.
         }

@@ -170,6 +170,12 @@ bool AviFile::write(int32_t start, const QImage &frame)
     return true;
 }
 
+void AviFile::discard()
+{
+    if (m_stage != Stage::Closed && m_stage != Stage::Failed)
+        fail(AviError::Discarded, QStringLiteral("AVIファイルの作成を中止しました。"));
+}
+
 bool AviFile::close()
 {
     if (m_stage != Stage::Writing) {

@@ -31,6 +31,7 @@ enum class AviError {
     Encode,     // the compressor could not code the frame
     SizeLimit,  // the movie would grow past the size limit
     Write,      // writing or renaming the file failed
+    Discarded,  // discard() dropped the file
 };
 
 class AviFile
@@ -60,6 +61,9 @@ public:
     bool write(int32_t start, const QImage &frame);
     // AVIFileRelease: completes headers and index and renames over the target.
     bool close();
+    // Drops the file under way: its temporary file goes and the target stays as it was,
+    // as after a failure. Nothing once the file is closed.
+    void discard();
 
     AviError error() const { return m_error; }
     QString errorString() const { return m_errorString; }

@@ -52,3 +52,26 @@ TEST(ParallelTasks, CallsInsideTasksAndFromOtherThreadsRunEveryTask)
         caller.join();
     EXPECT_EQ(runs.load(), 4 * 200 * 10);
 }
+
+// Work run alone keeps every task of its calls on its own thread, and its failure reaches
+// the caller.
+TEST(ParallelTasks, WorkRunAloneRunsEveryTaskOnItsThread)
+{
+    std::vector<std::thread::id> threads(64);
+    parallel::RunAlone([&] {
+        parallel::RunTasks(threads.size(), [&](size_t i) { threads[i] = std::this_thread::get_id(); });
+    });
+    for (const std::thread::id &id : threads)
+        ASSERT_EQ(id, std::this_thread::get_id());
+    EXPECT_THROW(parallel::RunAlone([] { throw std::runtime_error("work failed"); }), std::runtime_error);
+
+    // Calls after it have the helpers again: two tasks that wait for each other end.
+    if (parallel::CoreCount() > 1) {
+        std::atomic<int> entered{0};
+        parallel::RunTasks(2, [&](size_t) {
+            ++entered;
+            while (entered.load() < 2)
+                std::this_thread::yield();
+        });
+    }
+}

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -317,6 +318,35 @@ TEST_F(MovieWriterTest, FailedOrCancelledExportKeepsTheOldFile)
     EXPECT_FALSE(exportWith(*writer, 0, movie));
     EXPECT_EQ(progress, (std::vector<int32_t>{1, 2}));
     EXPECT_TRUE(writer->ErrorMessage().isEmpty());
+    EXPECT_EQ(testsupport::FileBytes(movie), "old movie");
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("movie.avi")});
+}
+
+// A program that ends in the middle of an export drops its movie on the spot: from then on
+// the writer holds no file in the folder (named or not) and writes none.
+TEST_F(MovieWriterTest, DiscardedExportHoldsAndWritesNoFile)
+{
+    testsupport::WriteFileBytes(movie, "old movie");
+    const QString folder = QDir(dir.path()).canonicalPath() + u'/';
+    const auto filesHeld = [&folder] {
+        int held = 0;
+        const QDir descriptors(QStringLiteral("/proc/self/fd"));
+        for (const QFileInfo &fd : descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            held += fd.symLinkTarget().startsWith(folder);
+        return held;
+    };
+    auto writer = makeWriter(5);
+    std::vector<int> held;
+    writer->setProgress([&](int32_t written) {
+        held.push_back(filesHeld());
+        if (written == 2)
+            writer->DiscardExport();
+        held.push_back(filesHeld());
+        return true;
+    });
+    EXPECT_FALSE(exportWith(*writer, 1, movie));
+    EXPECT_EQ(held, (std::vector<int>{1, 1, 1, 0}));
+    EXPECT_EQ(rendered, (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(testsupport::FileBytes(movie), "old movie");
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("movie.avi")});
 }

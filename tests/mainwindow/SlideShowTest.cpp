@@ -3,7 +3,9 @@
 // fixed over all steps; the settings dialog during a show; the caption line.
 #include "tests/mainwindow/MainWindowFixture.h"
 
+#include "core/mdApplicationPropertyFile.h"
 #include "platform/bar/ActiveBar.h"
+#include "tests/support/FileBytes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -375,6 +378,47 @@ TEST_F(SlideShowTest, CaptionIsDrawnOnlyDuringAShowWhenSwitchedOn)
     show.PaintHeader = false;
     EXPECT_EQ(darkPixels(showStep(0)), 0);
     click("miSlideStop");
+}
+
+// The save of an end without a close (a lost display runs it on a thread of its own) stores
+// what a close during the show stores: the show ends in memory first, with the contour
+// settings and the step of before the show, and no widget changes. When the step of before
+// the show can no longer be read, both keep the show's step.
+TEST_F(SlideShowTest, ASaveWithoutACloseStoresWhatTheClosesStore)
+{
+    const QString property = mdApplication::PropertyFilePath(dir.filePath(QStringLiteral("show.qvd")));
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "the step of before the show cut off" : "every step readable");
+        std::array<QByteArray, 2> stored;
+        for (const bool byClose : {false, true}) {
+            form.reset();
+            QFile::remove(property);
+            open(3);
+            gSettings.SlideShow.RestoreStep = true;
+            showStep(2);
+            click("miToolsSlideShow");
+            showStep(1);
+            if (cut) {
+                ASSERT_TRUE(QFile::resize(dir.filePath(QStringLiteral("show.qvd")),
+                                          gResultModel.Steps[2].FilePos + 20));
+            }
+            if (byClose) {
+                form->close();
+                EXPECT_TRUE(form->close());
+            } else {
+                const size_t paints = form->paints.size();
+                std::thread([this] { form->saveSession(); }).join();
+                EXPECT_EQ(form->paints.size(), paints);
+                EXPECT_TRUE(bandVisible("tbSlideShow"));
+                EXPECT_EQ(tool("miDrawStep")->listIndex(), 1);
+            }
+            stored[byClose] = testsupport::FileBytes(property);
+        }
+        EXPECT_EQ(stored[0].toStdString(), stored[1].toStdString());
+        EXPECT_TRUE(stored[0].contains(cut ? "<currentstep>1</currentstep>" : "<currentstep>2</currentstep>"))
+            << stored[0].toStdString();
+        EXPECT_TRUE(stored[0].contains("<automatic>True</automatic>")) << stored[0].toStdString();
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/bar/ActiveBar.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Runtime.h"
+#include "tests/mainwindow/MovieDialogs.h"
 #include "tests/support/FileBytes.h"
 
 #include <QApplication>
@@ -216,6 +217,31 @@ TEST_F(UnreadableStepTest, SlideShowHaltsAtACutOffStep)
     for (const char *name : {"miSlideRestart", "miDrawStep", "miSlideExport", "miSlideShowProp"})
         EXPECT_TRUE(tool(name)->isEnabled()) << name;
     click("miSlideStop");
+}
+
+// A movie that stops at a step it cannot read leaves the view without a step when the step
+// shown before it cannot be read either: said as the step box says it, after the movie's
+// own message.
+TEST_F(UnreadableStepTest, AMovieStoppedAtACutOffStepTellsThatNoStepIsShown)
+{
+    open(3, 2);
+    SlideShowSettings &show = gSettings.SlideShow;
+    show.Interval = 500;
+    show.AtFirst = false;
+    click("miToolsSlideShow");
+    ASSERT_TRUE(form->IsSlideShow());
+    cutInside(2);
+    const QString movie = dir.filePath(QStringLiteral("movie.avi"));
+    {
+        CompressorAnswer compression(0);
+        SaveDialogAnswer save(movie);
+        click("miSlideExport");
+    }
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("AVIファイルを作成できません。\r\n") + unreadable(2),
+                                     unreadable(2) + kNoStepShown}));
+    EXPECT_EQ(gResultModel.CurrentStep, -1);
+    EXPECT_EQ(tool("miDrawStep")->listIndex(), -1);
+    EXPECT_FALSE(QFile::exists(movie));
 }
 
 } // namespace
