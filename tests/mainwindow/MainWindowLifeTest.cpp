@@ -9,6 +9,7 @@
 #include "platform/avi/AviTypes.h"
 #include "platform/bar/ActiveBar.h"
 #include "platform/registry/Hive.h"
+#include "tests/support/FileWrites.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +46,12 @@ QVariant valueOf(const QString &key, const QString &name)
     if (reg.CheckRegKey(HKEY_CURRENT_USER, key) && reg.OpenRegKey(HKEY_CURRENT_USER, key))
         reg.GetRegValue(name, type, value);
     return value;
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 QByteArray hiveBytes()
@@ -223,6 +231,37 @@ TEST_F(MainWindowTest, ACloseKeepsWhatAnotherInstanceChanged)
     EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Mesh")).toInt(), 0);
     EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Recent Files"), QStringLiteral("1")).toString(), theirs);
     EXPECT_EQ(uint32_t(valueOf(kCompressor, QStringLiteral("Target")).toInt()), avi::HandlerMotionJpeg);
+}
+
+// A first run writes the hive once. A later start that finds everything it would write
+// writes nothing (the file keeps its inode and bytes) and parses the hive once.
+TEST_F(MainWindowTest, AStartThatChangesNothingWritesNothingAndParsesTheHiveOnce)
+{
+    const QString hive = registry::hivePath();
+    {
+        testsupport::FileWrites writes(hive);
+        createForm();
+        EXPECT_EQ(writes.count(), 1);
+    }
+    form->close();
+    form.reset();
+    gSettings = AppSettings{};
+    const ino_t inode = inodeOf(hive);
+    const QByteArray before = hiveBytes();
+    // The start reads the hive as a process of its own would: this thread last read
+    // another one.
+    const QByteArray own = qgetenv("VELORN_REGISTRY");
+    const QString other = writeBytes(QStringLiteral("other.reg"), "Windows Registry Editor Version 5.00\n");
+    qputenv("VELORN_REGISTRY", QFile::encodeName(other));
+    ASSERT_TRUE(registry::readHive());
+    qputenv("VELORN_REGISTRY", own);
+    const quint64 parses = registry::hiveParses();
+    testsupport::FileWrites writes(hive);
+    createForm();
+    EXPECT_EQ(registry::hiveParses() - parses, 1u);
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_EQ(inodeOf(hive), inode);
+    EXPECT_EQ(hiveBytes(), before);
 }
 
 // The close writes the settings, the recent list and the compressor choice in one write:
