@@ -188,20 +188,14 @@ void writeValues(clsRegEdit &reg, const StoredKey &values)
 
 void writeChangedValues(clsRegEdit &reg, const QString &key, const StoredKey &values, const StoredKey *read)
 {
-    const bool exists = openExisting(reg, key);
-    const auto unchanged = [&](const StoredValue &value) {
-        int32_t type = 0;
-        QVariant held;
-        return read && std::any_of(read->begin(), read->end(), [&](const StoredValue &r) { return sameValue(r, value); })
-               && reg.GetRegValue(value.name, type, held);
-    };
     StoredKey changed;
     for (const StoredValue &value : values) {
-        if (!exists || !unchanged(value))
+        if (!read || std::none_of(read->begin(), read->end(), [&](const StoredValue &r) { return sameValue(r, value); }))
             changed.append(value);
     }
-    if (!changed.isEmpty() && (exists || reg.OpenRegKey(HKEY_CURRENT_USER, key)))
-        writeValues(reg, changed);
+    if (changed.isEmpty() || !reg.OpenRegKey(HKEY_CURRENT_USER, key))
+        return;
+    writeValues(reg, changed);
     reg.CloseRegKey();
 }
 

@@ -213,24 +213,35 @@ TEST_F(MainWindowTest, RestoredPlacementIsKeptOnTheScreen)
 }
 
 // Another instance on the same hive switched the tool bar off, opened a file and chose a
-// compressor while this window changed none of them: its close keeps all three.
+// compressor while this window changed none of them: its close keeps all three, on a hive
+// that an earlier run filled and on one that held no settings yet. Neither close stores
+// the help folder found beside the program.
 TEST_F(MainWindowTest, ACloseKeepsWhatAnotherInstanceChanged)
 {
     const QString theirs = writeResult(QStringLiteral("theirs.qvd"), squareResult());
-    createForm();
-    form->close(); // an earlier run stored everything
-    form.reset();
-    gSettings = AppSettings{};
-    createForm();
-    setValue(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Toolbar"), REG_DWORD, 0);
-    setValue(kProduct + QStringLiteral("\\Recent Files"), QStringLiteral("1"), REG_SZ, theirs);
-    setValue(kCompressor, QStringLiteral("Target"), REG_DWORD, int32_t(avi::HandlerMotionJpeg));
-    gSettings.Mesh = false; // this window's own change
-    form->close();
-    EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Toolbar")).toInt(), 0);
-    EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Mesh")).toInt(), 0);
-    EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Recent Files"), QStringLiteral("1")).toString(), theirs);
-    EXPECT_EQ(uint32_t(valueOf(kCompressor, QStringLiteral("Target")).toInt()), avi::HandlerMotionJpeg);
+    for (const bool earlierRun : {false, true}) {
+        SCOPED_TRACE(earlierRun ? "an earlier run stored its settings" : "a new hive");
+        QFile::remove(registry::hivePath());
+        if (earlierRun) {
+            createForm();
+            form->close();
+            form.reset();
+        }
+        gSettings = AppSettings{};
+        createForm();
+        setValue(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Toolbar"), REG_DWORD, 0);
+        setValue(kProduct + QStringLiteral("\\Recent Files"), QStringLiteral("1"), REG_SZ, theirs);
+        setValue(kCompressor, QStringLiteral("Target"), REG_DWORD, int32_t(avi::HandlerMotionJpeg));
+        gSettings.Mesh = false; // this window's own change
+        form->close();
+        form.reset();
+        EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Toolbar")).toInt(), 0);
+        EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Mesh")).toInt(), 0);
+        // No "Help" value: its reading is the number 0.
+        EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Help")).typeId(), QMetaType::Int);
+        EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Recent Files"), QStringLiteral("1")).toString(), theirs);
+        EXPECT_EQ(uint32_t(valueOf(kCompressor, QStringLiteral("Target")).toInt()), avi::HandlerMotionJpeg);
+    }
 }
 
 // A first run writes the hive once. A later start that finds everything it would write
