@@ -132,20 +132,6 @@ bool sameValues(const StoredKey &a, const StoredKey &b)
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameValue);
 }
 
-StoredKey merged(StoredKey read, const StoredKey &written)
-{
-    for (const StoredValue &value : written) {
-        const auto same = std::find_if(read.begin(), read.end(), [&](const StoredValue &r) {
-            return r.name.compare(value.name, Qt::CaseInsensitive) == 0;
-        });
-        if (same == read.end())
-            read.append(value);
-        else
-            *same = value;
-    }
-    return read;
-}
-
 void addNumber(StoredKey &key, const QString &name, int32_t n)
 {
     key.append({name, REG_DWORD, QVariant::fromValue(n)});
@@ -164,20 +150,6 @@ void addText(StoredKey &key, const QString &name, const QString &text)
 void addBytes(StoredKey &key, const QString &name, const QByteArray &bytes)
 {
     key.append({name, REG_BINARY, bytes});
-}
-
-StoredKey storedValues(const clsRegEdit &reg)
-{
-    StoredKey values;
-    for (int32_t i = 0;; ++i) {
-        StoredValue v;
-        int32_t size = 0;
-        if (!reg.EnumRegValue(i, v.name, v.type, v.value, &size))
-            return values;
-        if (v.type == REG_BINARY) // an empty one reads as the number 0
-            v.value = v.value.typeId() == QMetaType::QByteArray ? v.value.toByteArray().left(size) : QByteArray();
-        values.append(v);
-    }
 }
 
 void writeValues(clsRegEdit &reg, const StoredKey &values)

@@ -79,9 +79,6 @@ using StoredKey = QList<StoredValue>;
 bool sameValue(const StoredValue &a, const StoredValue &b);
 // The same values in the same order.
 bool sameValues(const StoredKey &a, const StoredKey &b);
-// read with each value of written put in, in place of the value of its name or after
-// the others.
-StoredKey merged(StoredKey read, const StoredKey &written);
 
 // Values added to a key's list as the savers write them.
 void addNumber(StoredKey &key, const QString &name, int32_t n);
@@ -89,8 +86,6 @@ void addBoolean(StoredKey &key, const QString &name, bool b); // 1 / 0
 void addText(StoredKey &key, const QString &name, const QString &text);
 void addBytes(StoredKey &key, const QString &name, const QByteArray &bytes);
 
-// The values of the open key as it holds them.
-StoredKey storedValues(const clsRegEdit &reg);
 // Writes every value into the open key.
 void writeValues(clsRegEdit &reg, const StoredKey &values);
 // Writes into the key at path key (made when missing) each value that this program
