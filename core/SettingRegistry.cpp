@@ -160,9 +160,12 @@ void writeValues(clsRegEdit &reg, const StoredKey &values)
 
 void writeChangedValues(clsRegEdit &reg, const QString &key, const StoredKey &values, const StoredKey *read)
 {
+    const auto unchanged = [read](const StoredValue &value) {
+        return read && std::any_of(read->begin(), read->end(), [&](const StoredValue &r) { return sameValue(r, value); });
+    };
     StoredKey changed;
     for (const StoredValue &value : values) {
-        if (!read || std::none_of(read->begin(), read->end(), [&](const StoredValue &r) { return sameValue(r, value); }))
+        if (!unchanged(value))
             changed.append(value);
     }
     if (changed.isEmpty() || !reg.OpenRegKey(HKEY_CURRENT_USER, key))

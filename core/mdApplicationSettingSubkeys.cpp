@@ -126,7 +126,8 @@ void LoadGraphSettings(clsRegEdit &reg, GraphSettings &graph, StoredGraph *store
                 readNumber(e, graph.LegendPosition);
             else if (isStyleName(e.name)) {
                 LegendStyle style;
-                const bool isStyle = readLongs(e, {&style.LineStyle, &style.LineColor, &style.DotStyle, &style.DotColor}, true);
+                const bool isStyle =
+                    readLongs(e, {&style.LineStyle, &style.LineColor, &style.DotStyle, &style.DotColor}, true);
                 inPlace = inPlace && isStyle && e.name == styleName(n).toLower();
                 if (isStyle) {
                     graph.Legends.resize(n);

@@ -89,7 +89,8 @@ private:
     int32_t m_frameCount = 0;
     int32_t m_interval = 0;
     avi::CompVars m_compressor;
-    settingRegistry::StoredKey m_storedCompressor; // the choice as read (absent values as defaults) or last written
+    // The choice as read (a value the key lacked as its default) or last written.
+    settingRegistry::StoredKey m_storedCompressor;
     QString m_errorMessage;
     QString m_protectedFile;
     QString m_abortMessage; // set by Abort during an export

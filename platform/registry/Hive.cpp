@@ -143,8 +143,10 @@ bool writeHiveFile(const QString &path, HiveKey &&root)
     }
     // A tree that dropped kept lines differs from the file read back in what the next
     // write would keep aside; it is read again instead.
-    lastRead = dropped > 0 ? ReadHive{}
-                           : ReadHive{path, {}, false, std::move(bytes), std::make_shared<const HiveKey>(std::move(root))};
+    if (dropped > 0)
+        lastRead = ReadHive{};
+    else
+        lastRead = ReadHive{path, {}, false, std::move(bytes), std::make_shared<const HiveKey>(std::move(root))};
     return true;
 }
 

@@ -281,7 +281,13 @@ TEST_F(MainWindowTest, ACloseWritesTheHiveOnceAndSavesTheSessionOnce)
 {
     const QString path = writeResult(QStringLiteral("mine.qvd"), squareResult());
     createForm();
-    form->close();
+    {
+        testsupport::FileWrites writes(registry::hivePath());
+        form->OpenResult(path);
+        gSettings.Mesh = false;
+        form->close();
+        EXPECT_EQ(writes.count(), 1);
+    }
     form.reset();
     gSettings = AppSettings{};
     createForm();
