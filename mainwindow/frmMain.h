@@ -243,7 +243,8 @@ private:
     void rememberPlacement();
     int32_t m_windowState = 0;
     gdi::RECT m_windowPos;
-    // The files opened here and not yet stored in the recent list, most recent first.
+    // The files opened here and not yet stored in the recent list, most recent first, as
+    // many as it keeps.
     QStringList m_openedRecent;
 
     // Scene drawing steps (each in its own file).

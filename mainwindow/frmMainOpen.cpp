@@ -128,6 +128,8 @@ void frmMain::OpenResult(const QString &path)
     setEntries(cRecentFiles, recent);
     m_openedRecent.removeAll(entry);
     m_openedRecent.prepend(entry);
+    if (m_openedRecent.size() > kRecentFilesStored)
+        m_openedRecent.removeLast();
     BuildRecentMenu();
 
     ResetModelExtent();
@@ -178,7 +180,7 @@ void frmMain::SaveRecentFiles()
         // The files opened here in front of the list the hive holds now, which another
         // instance may have changed since this one read it.
         clsRegEdit reg;
-        QStringList recent = m_openedRecent.mid(0, kRecentFilesStored);
+        QStringList recent = m_openedRecent;
         int32_t held = 0;
         if (settingRegistry::openExisting(reg, kRecentFilesKey)) {
             appendStoredEntries(reg, recent, kRecentFilesStored);
