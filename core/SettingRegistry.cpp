@@ -132,20 +132,6 @@ bool sameValues(const StoredKey &a, const StoredKey &b)
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameValue);
 }
 
-StoredKey merged(StoredKey read, const StoredKey &written)
-{
-    for (const StoredValue &value : written) {
-        const auto same = std::find_if(read.begin(), read.end(), [&](const StoredValue &r) {
-            return r.name.compare(value.name, Qt::CaseInsensitive) == 0;
-        });
-        if (same == read.end())
-            read.append(value);
-        else
-            *same = value;
-    }
-    return read;
-}
-
 void addNumber(StoredKey &key, const QString &name, int32_t n)
 {
     key.append({name, REG_DWORD, QVariant::fromValue(n)});
@@ -166,20 +152,6 @@ void addBytes(StoredKey &key, const QString &name, const QByteArray &bytes)
     key.append({name, REG_BINARY, bytes});
 }
 
-StoredKey storedValues(const clsRegEdit &reg)
-{
-    StoredKey values;
-    for (int32_t i = 0;; ++i) {
-        StoredValue v;
-        int32_t size = 0;
-        if (!reg.EnumRegValue(i, v.name, v.type, v.value, &size))
-            return values;
-        if (v.type == REG_BINARY) // an empty one reads as the number 0
-            v.value = v.value.typeId() == QMetaType::QByteArray ? v.value.toByteArray().left(size) : QByteArray();
-        values.append(v);
-    }
-}
-
 void writeValues(clsRegEdit &reg, const StoredKey &values)
 {
     for (const StoredValue &v : values)
@@ -188,20 +160,17 @@ void writeValues(clsRegEdit &reg, const StoredKey &values)
 
 void writeChangedValues(clsRegEdit &reg, const QString &key, const StoredKey &values, const StoredKey *read)
 {
-    const bool exists = openExisting(reg, key);
-    const auto unchanged = [&](const StoredValue &value) {
-        int32_t type = 0;
-        QVariant held;
-        return read && std::any_of(read->begin(), read->end(), [&](const StoredValue &r) { return sameValue(r, value); })
-               && reg.GetRegValue(value.name, type, held);
+    const auto unchanged = [read](const StoredValue &value) {
+        return read && std::any_of(read->begin(), read->end(), [&](const StoredValue &r) { return sameValue(r, value); });
     };
     StoredKey changed;
     for (const StoredValue &value : values) {
-        if (!exists || !unchanged(value))
+        if (!unchanged(value))
             changed.append(value);
     }
-    if (!changed.isEmpty() && (exists || reg.OpenRegKey(HKEY_CURRENT_USER, key)))
-        writeValues(reg, changed);
+    if (changed.isEmpty() || !reg.OpenRegKey(HKEY_CURRENT_USER, key))
+        return;
+    writeValues(reg, changed);
     reg.CloseRegKey();
 }
 

@@ -65,24 +65,20 @@ bool readLongs(const Entry &e, std::initializer_list<int32_t *> fields, bool zer
 // The 32-bit fields one after the other, little-endian.
 QByteArray longsBytes(std::initializer_list<int32_t> fields);
 
-// One value of a key as it is stored: name, type and data as clsRegEdit takes them (a
-// binary value's bytes without the zeros a read adds after them).
+// One value of a key as a saver writes it: name, type and data as clsRegEdit takes them.
 struct StoredValue
 {
     QString name;
     int32_t type = REG_NONE;
     QVariant value;
 };
-// A key's values in their order: what a saver writes, or what the key held when read.
+// A key's values in their order, as a saver writes them.
 using StoredKey = QList<StoredValue>;
 
 // Same name (in any letter case), type and data.
 bool sameValue(const StoredValue &a, const StoredValue &b);
 // The same values in the same order.
 bool sameValues(const StoredKey &a, const StoredKey &b);
-// read with each value of written put in, in place of the value of its name or after
-// the others.
-StoredKey merged(StoredKey read, const StoredKey &written);
 
 // Values added to a key's list as the savers write them.
 void addNumber(StoredKey &key, const QString &name, int32_t n);
@@ -90,15 +86,13 @@ void addBoolean(StoredKey &key, const QString &name, bool b); // 1 / 0
 void addText(StoredKey &key, const QString &name, const QString &text);
 void addBytes(StoredKey &key, const QString &name, const QByteArray &bytes);
 
-// The values of the open key as it holds them.
-StoredKey storedValues(const clsRegEdit &reg);
 // Writes every value into the open key.
 void writeValues(clsRegEdit &reg, const StoredKey &values);
-// Writes into the key at path key (made when missing) each value that differs from the
-// value of its name in read, the key as this program last read or wrote it, or that the
-// key does not hold now; every value when read is null. A value this program left as it
-// read it keeps whatever another program wrote there meanwhile. Writes nothing, and
-// creates no key, when no value is to be written.
+// Writes into the key at path key (made when missing) each value that this program
+// changed: that differs from the value of its name in read, the values as this program
+// last read them (a value the key did not hold as its default) or wrote them; every value
+// when read is null. A value this program left as it was keeps whatever another program
+// wrote there meanwhile. Writes nothing, and creates no key, when nothing changed.
 void writeChangedValues(clsRegEdit &reg, const QString &key, const StoredKey &values, const StoredKey *read);
 
 // Opens a key for reading only when it exists, so reading never creates it.

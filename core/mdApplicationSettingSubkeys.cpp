@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -48,23 +49,25 @@ QStringList subKeyNames(const clsRegEdit &reg)
     return names;
 }
 
-// A "Font-<n>", "Label-<n>" or "Legend-<n>" value of the key "Graph", numbered from 0.
-// Series styles take the order of the values; n counts those read so far.
-void readGraphFamily(const Entry &e, GraphSettings &graph, int32_t &n)
+// A value the graph loader takes as a series style when it holds one: a name with a "-"
+// beginning "leg" (any case).
+bool isStyleName(const QString &name)
+{
+    return name.contains(u'-') && name.startsWith(u"leg", Qt::CaseInsensitive);
+}
+
+QString styleName(qsizetype index)
+{
+    return QStringLiteral("Legend-%1").arg(index);
+}
+
+// A "Font-<n>" or "Label-<n>" value of the key "Graph", numbered from 0.
+void readGraphFamily(const Entry &e, GraphSettings &graph)
 {
     const qsizetype dash = e.name.indexOf(u'-');
     if (dash < 0)
         return;
     const QString family = e.name.left(3);
-    if (family == u"leg") {
-        LegendStyle style;
-        if (!readLongs(e, {&style.LineStyle, &style.LineColor, &style.DotStyle, &style.DotColor}, true))
-            return;
-        graph.Legends.resize(n);
-        graph.Legends.append(style);
-        ++n;
-        return;
-    }
     int32_t index = 0;
     if (!settingValue::storeNumber(vb::Val(e.name.mid(dash + 1)), index) || index < 0)
         return;
@@ -101,32 +104,45 @@ void readDefaults(const QString &name, Read read)
 
 } // namespace
 
-void LoadGraphSettings(clsRegEdit &reg, GraphSettings &graph, StoredKey *stored)
+void LoadGraphSettings(clsRegEdit &reg, GraphSettings &graph, StoredGraph *stored)
 {
-    if (!openExisting(reg, settingsSubkey(QStringLiteral("Graph"))))
-        return;
+    // Series styles take the order of the values; n counts those read so far. They stand
+    // in place when every style value is one, named as the saver names the n-th.
     int32_t n = 0;
-    forEachValue(reg, [&](const Entry &e) {
-        if (e.name == u"plot legend")
-            readBoolean(e, graph.PlotLegend);
-        else if (e.name == u"plot scale")
-            readBoolean(e, graph.PlotScale);
-        else if (e.name == u"plot grid")
-            readBoolean(e, graph.PlotGrid);
-        else if (e.name == u"dot size")
-            readNumber(e, graph.DotSize, 1);
-        else if (e.name == u"line size")
-            readNumber(e, graph.LineSize, 1);
-        else if (e.name == u"legend position")
-            readNumber(e, graph.LegendPosition);
-        else if (e.name != u"legends")
-            readGraphFamily(e, graph, n);
-    });
-    if (stored)
-        *stored = storedValues(reg);
-    reg.CloseRegKey();
+    bool inPlace = true;
+    if (openExisting(reg, settingsSubkey(QStringLiteral("Graph")))) {
+        forEachValue(reg, [&](const Entry &e) {
+            if (e.name == u"plot legend")
+                readBoolean(e, graph.PlotLegend);
+            else if (e.name == u"plot scale")
+                readBoolean(e, graph.PlotScale);
+            else if (e.name == u"plot grid")
+                readBoolean(e, graph.PlotGrid);
+            else if (e.name == u"dot size")
+                readNumber(e, graph.DotSize, 1);
+            else if (e.name == u"line size")
+                readNumber(e, graph.LineSize, 1);
+            else if (e.name == u"legend position")
+                readNumber(e, graph.LegendPosition);
+            else if (isStyleName(e.name)) {
+                LegendStyle style;
+                const bool isStyle =
+                    readLongs(e, {&style.LineStyle, &style.LineColor, &style.DotStyle, &style.DotColor}, true);
+                inPlace = inPlace && isStyle && e.name == styleName(n).toLower();
+                if (isStyle) {
+                    graph.Legends.resize(n);
+                    graph.Legends.append(style);
+                    ++n;
+                }
+            } else if (e.name != u"legends")
+                readGraphFamily(e, graph);
+        });
+        reg.CloseRegKey();
+    }
     if (n >= 1)
         graph.LegendCount = n;
+    if (stored)
+        *stored = StoredGraph{graphValues(graph), inPlace && n >= 1};
 }
 
 StoredKey graphValues(const GraphSettings &graph)
@@ -151,44 +167,67 @@ StoredKey graphValues(const GraphSettings &graph)
     return key;
 }
 
-void SaveGraphSettings(clsRegEdit &reg, const GraphSettings &graph)
+StoredGraph SaveGraphSettings(clsRegEdit &reg, const GraphSettings &graph, const StoredGraph *read)
 {
     const QString key = settingsSubkey(QStringLiteral("Graph"));
-    reg.DeleteRegKey(HKEY_CURRENT_USER, key);
-    if (!reg.OpenRegKey(HKEY_CURRENT_USER, key))
-        return;
-    writeValues(reg, graphValues(graph));
-    reg.CloseRegKey();
+    const StoredKey values = graphValues(graph);
+    if (!read) {
+        reg.DeleteRegKey(HKEY_CURRENT_USER, key);
+        writeChangedValues(reg, key, values, nullptr);
+        return {values, true};
+    }
+    const auto isStyle = [](const StoredValue &v) { return isStyleName(v.name); };
+    StoredKey readStyles, styles;
+    std::copy_if(read->values.begin(), read->values.end(), std::back_inserter(readStyles), isStyle);
+    std::copy_if(values.begin(), values.end(), std::back_inserter(styles), isStyle);
+    const bool changed = !sameValues(readStyles, styles);
+    StoredKey base = read->values;
+    if (changed && !(read->stylesInPlace && readStyles.size() == styles.size())) {
+        // The styles anew: the loader counts every style value it finds.
+        QStringList names;
+        if (openExisting(reg, key)) {
+            forEachValue(reg, [&](const Entry &e) {
+                if (isStyleName(e.name))
+                    names.append(e.name);
+            });
+            reg.CloseRegKey();
+        }
+        for (const QString &name : std::as_const(names))
+            reg.DeleteRegValue(HKEY_CURRENT_USER, key, name);
+        base.removeIf(isStyle);
+    }
+    writeChangedValues(reg, key, values, &base);
+    return {values, read->stylesInPlace || changed};
 }
 
-void LoadLabelSettings(clsRegEdit &reg, AppSettings &settings, QList<StoredKey> *stored)
+void LoadLabelSettings(clsRegEdit &reg, AppSettings &settings, StoredLabels *stored)
 {
     PageSettings &page = settings.Page;
     page.LabelCount = 0;
     page.Labels.clear();
-    if (!openExisting(reg, labelsKey()))
-        return;
     std::vector<std::pair<int32_t, QString>> items;
-    for (const QString &name : subKeyNames(reg)) {
-        if (const int32_t n = labelNumber(name))
-            items.emplace_back(n, name);
+    if (openExisting(reg, labelsKey())) {
+        for (const QString &name : subKeyNames(reg)) {
+            if (const int32_t n = labelNumber(name))
+                items.emplace_back(n, name);
+        }
+        reg.CloseRegKey();
     }
-    reg.CloseRegKey();
     std::sort(items.begin(), items.end());
 
     page.Labels = QList<PrintLabel>(static_cast<qsizetype>(items.size()));
     page.LabelCount = static_cast<int32_t>(items.size());
-    if (stored)
-        *stored = QList<StoredKey>(page.Labels.size());
+    bool inPlace = true;
     for (size_t i = 0; i < items.size(); ++i) {
+        inPlace = inPlace && items[i].first == static_cast<int32_t>(i + 1);
         if (!openExisting(reg, labelsKey() + u'\\' + items[i].second))
             continue;
         PrintLabel &label = page.Labels[static_cast<qsizetype>(i)];
         forEachValue(reg, [&](const Entry &e) { readLabel(e, label); });
-        if (stored)
-            (*stored)[static_cast<qsizetype>(i)] = storedValues(reg);
         reg.CloseRegKey();
     }
+    if (stored)
+        *stored = StoredLabels{labelValues(settings), inPlace};
 }
 
 QList<StoredKey> labelValues(const AppSettings &settings)
@@ -206,24 +245,30 @@ QList<StoredKey> labelValues(const AppSettings &settings)
     return labels;
 }
 
-void SaveLabelSettings(clsRegEdit &reg, const AppSettings &settings)
+StoredLabels SaveLabelSettings(clsRegEdit &reg, const AppSettings &settings, const StoredLabels *read)
 {
     const QString key = labelsKey();
-    if (reg.OpenRegKey(HKEY_CURRENT_USER, key)) {
-        const QStringList names = subKeyNames(reg);
-        reg.CloseRegKey();
-        for (const QString &name : names) {
-            if (name.startsWith(u"item-", Qt::CaseInsensitive))
-                reg.DeleteRegKey(HKEY_CURRENT_USER, key + u'\\' + name);
-        }
-    }
     const QList<StoredKey> labels = labelValues(settings);
-    for (qsizetype i = 0; i < labels.size(); ++i) {
-        if (!reg.OpenRegKey(HKEY_CURRENT_USER, key + u'\\' + itemName(i)))
-            continue;
-        writeValues(reg, labels[i]);
-        reg.CloseRegKey();
+    const bool changed = !read || !std::equal(read->labels.begin(), read->labels.end(), labels.begin(),
+                                              labels.end(), sameValues);
+    if (!read || (changed && !read->inPlace)) {
+        if (openExisting(reg, key)) {
+            const QStringList names = subKeyNames(reg);
+            reg.CloseRegKey();
+            for (const QString &name : names) {
+                if (name.startsWith(u"item-", Qt::CaseInsensitive))
+                    reg.DeleteRegKey(HKEY_CURRENT_USER, key + u'\\' + name);
+            }
+        }
+        read = nullptr;
     }
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const bool wasRead = read && i < read->labels.size();
+        writeChangedValues(reg, key + u'\\' + itemName(i), labels[i], wasRead ? &read->labels[i] : nullptr);
+    }
+    for (qsizetype i = labels.size(); read && i < read->labels.size(); ++i)
+        reg.DeleteRegKey(HKEY_CURRENT_USER, key + u'\\' + itemName(i));
+    return {labels, !read || read->inPlace || changed};
 }
 
 void LoadDisplacementSettings(DisplacementSettings &displacement)

@@ -7,8 +7,8 @@
 #include "core/mdTips.h"
 #include "platform/vb/Runtime.h"
 
-#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace mdApplication {
 
@@ -148,21 +148,17 @@ StoredKey settingsValues(const AppSettings &s)
     return key;
 }
 
-// The settings' values as this program last read them from the hive at hive, or wrote
-// them there: a save writes only what changed since.
+// The settings as this program last read them from the hive at hive, or wrote them there,
+// as the savers write them (a value the hive lacked as its default): a save writes only
+// what this program changed since.
 struct StoredSettings
 {
     QString hive;
     StoredKey settings;
-    StoredKey graph;
-    QList<StoredKey> labels;
+    StoredGraph graph;
+    StoredLabels labels;
 };
 std::optional<StoredSettings> gStored;
-
-bool sameLabels(const QList<StoredKey> &a, const QList<StoredKey> &b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameValues);
-}
 
 } // namespace
 
@@ -175,15 +171,15 @@ void LoadSettings(AppSettings &settings)
     ignoringErrors([&] {
         if (openExisting(reg, settingsKey())) {
             forEachValue(reg, [&](const Entry &e) { readSetting(e, settings); });
-            stored.settings = storedValues(reg);
             reg.CloseRegKey();
         }
         LoadGraphSettings(reg, settings.Graph, &stored.graph);
         LoadLabelSettings(reg, settings, &stored.labels);
     });
+    stored.settings = settingsValues(settings);
     gStored = std::move(stored);
-    // The writes of every start: the program's folder as the product key's default value,
-    // and the keys "Settings", "Graph" and "Labels" when they are missing.
+    // The program's folder as the product key's default value, and the keys "Settings",
+    // "Graph" and "Labels" when they are missing: a start that finds them so writes nothing.
     clsRegEdit writer;
     inOneWrite([&] {
         if (writer.OpenRegKey(HKEY_CURRENT_USER, productKey())) {
@@ -199,17 +195,14 @@ void LoadSettings(AppSettings &settings)
 
 void SaveSettings(const AppSettings &settings)
 {
-    StoredSettings now{registry::hivePath(), settingsValues(settings), graphValues(settings.Graph),
-                       labelValues(settings)};
-    const StoredSettings *read = gStored && gStored->hive == now.hive ? &*gStored : nullptr;
+    const QString hive = registry::hivePath();
+    const StoredSettings *read = gStored && gStored->hive == hive ? &*gStored : nullptr;
     clsRegEdit reg;
     inOneWrite([&] {
+        StoredSettings now{hive, settingsValues(settings), {}, {}};
         writeChangedValues(reg, settingsKey(), now.settings, read ? &read->settings : nullptr);
-        if (!read || !sameValues(read->graph, now.graph))
-            SaveGraphSettings(reg, settings.Graph);
-        if (!read || !sameLabels(read->labels, now.labels))
-            SaveLabelSettings(reg, settings);
-        now.settings = merged(read ? read->settings : StoredKey(), now.settings);
+        now.graph = SaveGraphSettings(reg, settings.Graph, read ? &read->graph : nullptr);
+        now.labels = SaveLabelSettings(reg, settings, read ? &read->labels : nullptr);
         registry::whenWritten([now = std::move(now)] { gStored = now; });
     });
 }

@@ -36,6 +36,15 @@ std::optional<int32_t> toLong(const QVariant &value)
     return std::nullopt;
 }
 
+// The values of the compressor key for choice, in writing order.
+settingRegistry::StoredKey compressorValues(const avi::CompVars &choice)
+{
+    settingRegistry::StoredKey values;
+    for (const avi::RegistryValue &v : avi::registryValues(choice))
+        settingRegistry::addNumber(values, v.name, v.value);
+    return values;
+}
+
 // Whether two names lead to the same file (links followed where the files exist).
 bool sameFile(const QString &a, const QString &b)
 {
@@ -71,33 +80,28 @@ void clsAviWriter::LoadCompressorSettings()
 {
     m_compressor = avi::CompVars{};
     m_compressor.lQ = avi::ICQUALITY_DEFAULT;
-    m_storedCompressor.clear();
     try {
         clsRegEdit reg;
-        if (!settingRegistry::openExisting(reg, CompressorKey))
-            return;
-        m_storedCompressor = settingRegistry::storedValues(reg);
-        for (const settingRegistry::StoredValue &v : m_storedCompressor) {
-            if (const auto number = toLong(v.value))
-                avi::applyRegistryValue(m_compressor, v.name, *number);
+        if (settingRegistry::openExisting(reg, CompressorKey)) {
+            settingRegistry::forEachValue(reg, [this](const settingRegistry::Entry &e) {
+                if (const auto number = toLong(e.value))
+                    avi::applyRegistryValue(m_compressor, e.name, *number);
+            });
+            reg.CloseRegKey();
         }
-        reg.CloseRegKey();
     } catch (const vb::Error &) {
         // An unreadable store leaves the defaults.
     }
+    m_storedCompressor = compressorValues(m_compressor);
 }
 
 void clsAviWriter::SaveCompressorSettings()
 {
-    settingRegistry::StoredKey values;
-    for (const avi::RegistryValue &v : avi::registryValues(m_compressor))
-        settingRegistry::addNumber(values, v.name, v.value);
+    const settingRegistry::StoredKey values = compressorValues(m_compressor);
     try {
         clsRegEdit reg;
         settingRegistry::writeChangedValues(reg, CompressorKey, values, &m_storedCompressor);
-        registry::whenWritten([this, stored = settingRegistry::merged(m_storedCompressor, values)] {
-            m_storedCompressor = stored;
-        });
+        registry::whenWritten([this, values] { m_storedCompressor = values; });
     } catch (const vb::Error &) {
         // The choice is not kept when the store cannot be written.
     }

@@ -96,7 +96,8 @@ private:
     int32_t m_frameCount = 0;
     int32_t m_interval = 0;
     avi::CompVars m_compressor;
-    settingRegistry::StoredKey m_storedCompressor; // the registry key as read or last written
+    // The choice as read (a value the key lacked as its default) or last written.
+    settingRegistry::StoredKey m_storedCompressor;
     QString m_errorMessage;
     QString m_protectedFile;
     QString m_abortMessage; // set by Abort during an export

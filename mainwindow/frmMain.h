@@ -4,7 +4,6 @@
 #pragma once
 
 #include "core/AppSettings.h"
-#include "core/SettingRegistry.h"
 #include "core/clsMouse.h"
 #include "core/clsStringArray.h"
 #include "mainwindow/PaintInfo.h"
@@ -16,6 +15,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -248,8 +248,9 @@ private:
     void rememberPlacement();
     int32_t m_windowState = 0;
     gdi::RECT m_windowPos;
-    // The "Recent Files" key as last read or written.
-    settingRegistry::StoredKey m_storedRecent;
+    // The files opened here and not yet stored in the recent list, most recent first, as
+    // many as it keeps.
+    QStringList m_openedRecent;
 
     // Scene drawing steps (each in its own file).
     void DrawContourBands(gdi::DeviceContext &dc, PaintInfo &info);

@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -44,6 +45,29 @@ void setEntries(clsStringArray &list, const QStringList &texts)
     list.Clear();
     for (const QString &text : texts)
         list.Add(text, true);
+}
+
+// Appends to list, until it holds limit entries, the entries of the open recent-file key
+// in its order: each REG_SZ value that names an existing file, as its recent path, when
+// the list does not hold that path yet.
+void appendStoredEntries(const clsRegEdit &reg, QStringList &list, qsizetype limit)
+{
+    QSet<QString> listed(list.begin(), list.end());
+    for (int32_t i = 0; list.size() < limit; ++i) {
+        QString name;
+        int32_t type = 0;
+        QVariant value;
+        if (!reg.EnumRegValue(i, name, type, value))
+            return;
+        const QString text = value.toString();
+        if (type != REG_SZ || text.isEmpty() || !QFileInfo(text).isFile())
+            continue;
+        const QString entry = recentPath(text);
+        if (!listed.contains(entry)) {
+            listed.insert(entry);
+            list.append(entry);
+        }
+    }
 }
 
 } // namespace
@@ -102,6 +126,10 @@ void frmMain::OpenResult(const QString &path)
     recent.removeAll(entry);
     recent.prepend(entry);
     setEntries(cRecentFiles, recent);
+    m_openedRecent.removeAll(entry);
+    m_openedRecent.prepend(entry);
+    if (m_openedRecent.size() > kRecentFilesStored)
+        m_openedRecent.removeLast();
     BuildRecentMenu();
 
     ResetModelExtent();
@@ -138,37 +166,35 @@ void frmMain::LoadRecentFiles()
     // A missing key is not created here: loading alone never writes the registry.
     if (!settingRegistry::openExisting(reg, kRecentFilesKey))
         return;
-    m_storedRecent = settingRegistry::storedValues(reg);
     QStringList recent;
-    QSet<QString> listed;
-    for (const settingRegistry::StoredValue &value : std::as_const(m_storedRecent)) {
-        const QString text = value.value.toString();
-        if (value.type != REG_SZ || text.isEmpty() || !QFileInfo(text).isFile())
-            continue;
-        const QString entry = recentPath(text);
-        if (!listed.contains(entry)) {
-            listed.insert(entry);
-            recent.append(entry);
-        }
-    }
+    appendStoredEntries(reg, recent, std::numeric_limits<qsizetype>::max());
     setEntries(cRecentFiles, recent);
 }
 
 void frmMain::SaveRecentFiles()
 {
-    settingRegistry::StoredKey values;
-    for (int32_t i = 0; i < cRecentFiles.Count() && i < kRecentFilesStored; ++i)
-        settingRegistry::addText(values, QString::number(i + 1), cRecentFiles.Item(i));
-    // A key that held more entries than the list keeps is written anew without them.
-    const bool anew = m_storedRecent.size() > kRecentFilesStored;
-    clsRegEdit reg;
+    // Nothing opened here: the list stays as the hive holds it, whoever stored it.
+    if (m_openedRecent.isEmpty())
+        return;
     try {
-        if (anew)
+        // The files opened here in front of the list the hive holds now, which another
+        // instance may have changed since this one read it.
+        clsRegEdit reg;
+        QStringList recent = m_openedRecent;
+        int32_t held = 0;
+        if (settingRegistry::openExisting(reg, kRecentFilesKey)) {
+            appendStoredEntries(reg, recent, kRecentFilesStored);
+            held = reg.NumberOfValues();
+            reg.CloseRegKey();
+        }
+        // A key that held more entries than the list keeps is written anew without them.
+        if (held > kRecentFilesStored)
             reg.DeleteRegKey(HKEY_CURRENT_USER, kRecentFilesKey);
-        settingRegistry::writeChangedValues(reg, kRecentFilesKey, values, anew ? nullptr : &m_storedRecent);
-        registry::whenWritten([this, stored = anew ? values : settingRegistry::merged(m_storedRecent, values)] {
-            m_storedRecent = stored;
-        });
+        settingRegistry::StoredKey values;
+        for (qsizetype i = 0; i < recent.size(); ++i)
+            settingRegistry::addText(values, QString::number(i + 1), recent[i]);
+        settingRegistry::writeChangedValues(reg, kRecentFilesKey, values, nullptr);
+        registry::whenWritten([this] { m_openedRecent.clear(); });
     } catch (const vb::Error &) {
         // The list is left as far as it got.
     }

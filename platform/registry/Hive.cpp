@@ -51,15 +51,20 @@ struct FileStamp
     bool operator==(const FileStamp &) const = default;
 };
 
-// The hive last read, reused while its file stays as it was (the settings, the label
-// keys and the tools each read it at start-up, one key at a time).
+// The hive last read or written by this thread. Reused without reading the file while
+// its stamp stays as it was and it had settled when read; otherwise reused, without
+// parsing, when the file still holds the same bytes (the settings, the label keys and the
+// tools each read it at start-up, one key at a time, also just after a write).
 struct ReadHive
 {
     QString path;
     FileStamp stamp;
+    bool settled = false; // the stamp alone tells this state of the file
+    QByteArray bytes;
     std::shared_ptr<const HiveKey> root;
 };
 thread_local ReadHive lastRead;
+thread_local quint64 parses = 0;
 
 // Reads all of fd, at most limit bytes; nullopt on an error or when there is more.
 std::optional<QByteArray> readAll(int fd, qint64 limit)
@@ -94,19 +99,26 @@ std::shared_ptr<const HiveKey> loadHive(const QString &path)
         return nullptr;
     }
     const FileStamp stamp{st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
-    if (lastRead.root && lastRead.path == path && lastRead.stamp == stamp) {
+    const bool known = lastRead.root && lastRead.path == path;
+    if (known && lastRead.settled && lastRead.stamp == stamp) {
         ::close(fd);
         return lastRead.root;
     }
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    const std::optional<QByteArray> bytes = readAll(fd, kMaxHiveBytes);
+    std::optional<QByteArray> bytes = readAll(fd, kMaxHiveBytes);
     ::close(fd);
     if (!bytes)
         return nullptr;
-    auto root = std::make_shared<const HiveKey>(parseHive(*bytes));
+    std::shared_ptr<const HiveKey> root;
+    if (known && *bytes == lastRead.bytes) {
+        root = lastRead.root;
+    } else {
+        root = std::make_shared<const HiveKey>(parseHive(*bytes));
+        ++parses;
+    }
     const bool settled = stamp.modified + kStampMarginNs <= nanoseconds(now);
-    lastRead = settled ? ReadHive{path, stamp, root} : ReadHive{};
+    lastRead = ReadHive{path, stamp, settled, std::move(*bytes), root};
     return root;
 }
 
@@ -193,15 +205,26 @@ void keepAside(const QString &path)
              "is kept as %s.kept", qPrintable(shownPath()), qPrintable(shownPath()));
 }
 
-bool writeHiveFile(const QString &path, const HiveKey &root)
+// Writes root as the file at path. Once written, root stands as the file's last read: this
+// thread knows what the file holds, so the next read compares bytes and parses nothing.
+bool writeHiveFile(const QString &path, HiveKey &&root)
 {
-    if (root.droppedLines() > 0)
+    const qsizetype dropped = root.droppedLines();
+    if (dropped > 0)
         keepAside(path);
     QString error;
-    if (vb::WriteWholeFile(path, formatHive(root), &error))
-        return true;
-    qWarning("registry: cannot write %s: %s", qPrintable(shownPath()), qPrintable(error));
-    return false;
+    QByteArray bytes = formatHive(root);
+    if (!vb::WriteWholeFile(path, bytes, &error)) {
+        qWarning("registry: cannot write %s: %s", qPrintable(shownPath()), qPrintable(error));
+        return false;
+    }
+    // A tree that dropped kept lines differs from the file read back in what the next
+    // write would keep aside; it is read again instead.
+    if (dropped > 0)
+        lastRead = ReadHive{};
+    else
+        lastRead = ReadHive{path, {}, false, std::move(bytes), std::make_shared<const HiveKey>(std::move(root))};
+    return true;
 }
 
 // Takes the lock of the hive at path; false (with a warning) when it cannot be had.
@@ -295,7 +318,7 @@ bool updateHive(const std::function<bool(HiveKey &root)> &change)
         return false;
     }
     HiveKey root = *read;
-    return !change(root) || writeHiveFile(path, root);
+    return !change(root) || writeHiveFile(path, std::move(root));
 }
 
 WriteBatch::WriteBatch()
@@ -324,11 +347,16 @@ bool WriteBatch::commit()
         return true;
     currentBatch = nullptr;
     const std::unique_ptr<State> state = std::move(m_state);
-    if (!state->root || (state->changed && !writeHiveFile(state->path, *state->root)))
+    if (!state->root || (state->changed && !writeHiveFile(state->path, std::move(*state->root))))
         return false;
     for (const std::function<void()> &done : state->written)
         done();
     return true;
+}
+
+quint64 hiveParses()
+{
+    return parses;
 }
 
 void whenWritten(std::function<void()> done)

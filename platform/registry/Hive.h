@@ -63,4 +63,8 @@ private:
 // Lets a saver record what the hive now holds only when it really does.
 void whenWritten(std::function<void()> done);
 
+// How many times this thread has parsed a hive file's text. Reads of a file that holds
+// what this thread last read or wrote there parse nothing.
+quint64 hiveParses();
+
 } // namespace registry

@@ -39,6 +39,9 @@ bool RegistryKey::setValue(const QString &name, const RegValue &value)
 {
     if (!isValidValueName(name))
         return false;
+    const RegValue *held = m_values.value(name);
+    if (held && *held == value)
+        return true;
     m_values.set(name, value);
     m_changes.emplace_back(name, value);
     return true;

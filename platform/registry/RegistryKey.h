@@ -34,8 +34,8 @@ public:
     // The value of that name (any letter case); nullptr when there is none.
     const RegValue *value(QStringView name) const;
 
-    // Sets a value; an existing one keeps its name's case and its position. False for a
-    // name with a line break or NUL.
+    // Sets a value; an existing one keeps its name's case and its position. A value equal
+    // to the one the key holds is no change. False for a name with a line break or NUL.
     bool setValue(const QString &name, const RegValue &value);
     // False when there is no value of that name.
     bool deleteValue(const QString &name);

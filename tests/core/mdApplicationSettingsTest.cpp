@@ -21,7 +21,10 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -224,6 +227,52 @@ QJsonObject hiveAsPythonSeesIt()
     return keys;
 }
 
+ino_t hiveInode()
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(registry::hivePath()).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+QStringList valueNames(const QString &key)
+{
+    clsRegEdit reg;
+    QStringList names;
+    if (!reg.CheckRegKey(HKEY_CURRENT_USER, key) || !reg.OpenRegKey(HKEY_CURRENT_USER, key))
+        return names;
+    QString name;
+    int32_t type = 0;
+    QVariant value;
+    for (int32_t i = 0; reg.EnumRegValue(i, name, type, value); ++i)
+        names.append(name);
+    return names;
+}
+
+// Runs the disabled test of this program named test in a process of its own, with the
+// environment variables given, and expects it to pass.
+void runChildTest(const char *test, const QList<std::pair<QString, QString>> &variables)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : variables)
+        env.insert(name, value);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=SettingsRegistry.") + QLatin1String(test)});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray out = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+// Another instance of the program on this test's hive: it starts, makes the change named
+// (see DISABLED_OtherInstance) and closes.
+void runOtherInstance(const char *change)
+{
+    runChildTest("DISABLED_OtherInstance", {{QStringLiteral("VELORN_TEST_SHARED_HIVE"), registry::hivePath()},
+                                            {QStringLiteral("VELORN_TEST_CHANGE"), QLatin1String(change)}});
+}
+
 // Every test with a hive of its own.
 class SettingsRegistry : public ::testing::Test
 {
@@ -245,6 +294,12 @@ TEST_F(SettingsRegistry, FirstStartKeepsTheDefaults)
     mdApplication::InitAppSettings(defaults);
     const AppSettings s = loaded();
     expectProgramSettingsEqual(s, defaults);
+    // A second start finds what it would write and writes nothing.
+    const ino_t inode = hiveInode();
+    const QByteArray first = hiveBytes();
+    loaded();
+    EXPECT_EQ(hiveInode(), inode);
+    EXPECT_EQ(hiveBytes(), first);
     EXPECT_TRUE(keyExists(kSettings));
     EXPECT_TRUE(keyExists(kGraph));
     EXPECT_TRUE(keyExists(kLabels));
@@ -285,17 +340,78 @@ TEST_F(SettingsRegistry, DISABLED_ChildProcessReadsTheHive)
 TEST_F(SettingsRegistry, SecondProcessReadsTheSavedSettings)
 {
     mdApplication::SaveSettings(sampleSettings());
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELORN_TEST_HIVE_SOURCE"), registry::hivePath());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=SettingsRegistry.DISABLED_ChildProcessReadsTheHive")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray out = child.readAllStandardOutput();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    runChildTest("DISABLED_ChildProcessReadsTheHive",
+                 {{QStringLiteral("VELORN_TEST_HIVE_SOURCE"), registry::hivePath()}});
+}
+
+// The other instance of the tests of two instances, run only by them (runOtherInstance).
+TEST_F(SettingsRegistry, DISABLED_OtherInstance)
+{
+    const QByteArray hive = qgetenv("VELORN_TEST_SHARED_HIVE");
+    ASSERT_FALSE(hive.isEmpty()) << "started by runOtherInstance";
+    qputenv("VELORN_REGISTRY", hive);
+    AppSettings s = loaded();
+    const QByteArray change = qgetenv("VELORN_TEST_CHANGE");
+    if (change == "tool bar off") {
+        s.Toolbar = false;
+    } else if (change == "graph and labels") {
+        s.Graph.DotSize = 33;
+        s.Graph.Legends[1] = {2, 0x222222, 3, 0x333333};
+        s.Page.Labels[0].Text = QStringLiteral("theirs");
+    } else {
+        FAIL() << "no change named " << change.constData();
+    }
+    mdApplication::SaveSettings(s);
+}
+
+// Two instances on a hive that holds no settings yet. A switches the tool bar off and
+// closes; B, which changed nothing, closes after it and writes nothing: the tool bar stays
+// off. A stored its change only, not the help folder found beside the program, which is
+// stored when chosen in the options.
+TEST_F(SettingsRegistry, AnInstanceThatChangedNothingKeepsAnothersChangeOnANewHive)
+{
+    AppSettings mine = loaded();
+    runOtherInstance("tool bar off");
+    EXPECT_EQ(valueNames(kSettings), QStringList{QStringLiteral("Toolbar")});
+    EXPECT_TRUE(valueNames(kGraph).isEmpty());
+    EXPECT_TRUE(subKeys(kLabels).isEmpty());
+    const ino_t inode = hiveInode();
+    const QByteArray before = hiveBytes();
+    mdApplication::SaveSettings(mine);
+    EXPECT_EQ(hiveInode(), inode);
+    EXPECT_EQ(hiveBytes(), before);
+
+    mine.Help = QStringLiteral("/chosen/help/");
+    mdApplication::SaveSettings(mine);
+    EXPECT_EQ(valueNames(kSettings), (QStringList{QStringLiteral("Toolbar"), QStringLiteral("Help")}));
+    const AppSettings back = loaded();
+    EXPECT_FALSE(back.Toolbar);
+    EXPECT_EQ(back.Help, u"/chosen/help/");
+}
+
+// Two instances changing different values of "Graph" (series styles among them) and of
+// labels keep both.
+TEST_F(SettingsRegistry, TwoInstancesChangingDifferentGraphAndLabelValuesKeepBoth)
+{
+    const AppSettings earlier = sampleSettings();
+    mdApplication::SaveSettings(earlier);
+    AppSettings mine = loaded();
+    runOtherInstance("graph and labels");
+    mine.Graph.LineSize = 9;
+    mine.Graph.Legends[2] = {4, 0x444444, 1, 0x555555};
+    mine.Page.Labels[1].Text = QStringLiteral("mine");
+    mdApplication::SaveSettings(mine);
+
+    const AppSettings back = loaded();
+    EXPECT_EQ(back.Graph.DotSize, 33);
+    EXPECT_EQ(back.Graph.LineSize, 9);
+    ASSERT_EQ(back.Graph.LegendCount, 3);
+    EXPECT_EQ(back.Graph.Legends,
+              (QList<LegendStyle>{earlier.Graph.Legends[0], {2, 0x222222, 3, 0x333333}, {4, 0x444444, 1, 0x555555}}));
+    ASSERT_EQ(back.Page.LabelCount, 2);
+    EXPECT_EQ(back.Page.Labels[0].Text, u"theirs");
+    EXPECT_EQ(back.Page.Labels[0].Font, earlier.Page.Labels[0].Font);
+    EXPECT_EQ(back.Page.Labels[1].Text, u"mine");
 }
 
 TEST_F(SettingsRegistry, HiveThatCannotBeWrittenIsStillReadWhole)
@@ -303,7 +419,8 @@ TEST_F(SettingsRegistry, HiveThatCannotBeWrittenIsStillReadWhole)
     mdApplication::SaveSettings(sampleSettings());
     const QByteArray before = hiveBytes();
     {
-        // The product key's default value, written at every start, cannot be written.
+        // The product key's default value, which a start writes when it is missing, cannot
+        // be written.
         const FileSizeLimit noWrites(0);
         expectProgramSettingsEqual(loaded(), sampleSettings());
     }
@@ -318,6 +435,7 @@ TEST_F(SettingsRegistry, FailedSaveLeavesTheHiveAsItWas)
     // fit the first labels and fail on the last.
     AppSettings changed = sampleSettings();
     changed.Graph.LegendCount = 1;
+    changed.Graph.Legends.resize(1);
     changed.Page.Labels.append({QStringLiteral("third"), true, 1, QString()});
     changed.Page.LabelCount = 3;
     for (PrintLabel &label : changed.Page.Labels)
@@ -327,7 +445,9 @@ TEST_F(SettingsRegistry, FailedSaveLeavesTheHiveAsItWas)
         mdApplication::SaveSettings(changed);
     }
     EXPECT_EQ(hiveBytes(), before);
-    expectProgramSettingsEqual(loaded(), sampleSettings());
+    // Nothing of the failed save counts as stored: saved again, all of it is written.
+    mdApplication::SaveSettings(changed);
+    expectProgramSettingsEqual(loaded(), changed);
 }
 
 TEST_F(SettingsRegistry, HiveFileStructure)
@@ -637,7 +757,7 @@ TEST_F(SettingsRegistry, LoadingDrawingDefaultsCreatesNoKeys)
 }
 
 // Two instances on one hive: a save writes what this one changed since it read the hive,
-// so what the other changed meanwhile survives; a list it changed is written whole.
+// value by value, so what the other changed meanwhile survives.
 TEST_F(SettingsRegistry, ASaveKeepsWhatAnotherInstanceChangedMeanwhile)
 {
     mdApplication::SaveSettings(sampleSettings());
@@ -655,19 +775,91 @@ TEST_F(SettingsRegistry, ASaveKeepsWhatAnotherInstanceChangedMeanwhile)
     EXPECT_EQ(valueOf(kGraph, QStringLiteral("Plot Grid")).toInt(), 0);
     EXPECT_EQ(valueOf(kLabels + QStringLiteral("\\Item-1"), QStringLiteral("Text")).toString(), u"theirs");
 
-    // A value the hive lost is written again; lists this instance changed go whole.
+    // A value another program removed, which this instance did not change, stays removed
+    // (it reads as its default); the graph and the labels this instance changed take
+    // only its changed values.
     clsRegEdit reg;
     ASSERT_TRUE(reg.DeleteRegValue(HKEY_CURRENT_USER, kSettings, QStringLiteral("Auto Save")));
     mine.Page.Labels[1].Text = QStringLiteral("mine");
     mine.Graph.DotSize = 22;
     mdApplication::SaveSettings(mine);
     int32_t type = 0;
-    EXPECT_EQ(valueOf(kSettings, QStringLiteral("Auto Save"), &type).toInt(), 0);
-    EXPECT_EQ(type, REG_DWORD);
+    valueOf(kSettings, QStringLiteral("Auto Save"), &type);
+    EXPECT_EQ(type, REG_NONE);
     EXPECT_EQ(valueOf(kSettings, QStringLiteral("Toolbar")).toInt(), 1);
-    EXPECT_EQ(valueOf(kGraph, QStringLiteral("Plot Grid")).toInt(), 1);
+    EXPECT_EQ(valueOf(kGraph, QStringLiteral("Plot Grid")).toInt(), 0);
     EXPECT_EQ(valueOf(kGraph, QStringLiteral("Dot Size")).toInt(), 22);
-    EXPECT_EQ(valueOf(kLabels + QStringLiteral("\\Item-1"), QStringLiteral("Text")).toString(),
-              sampleSettings().Page.Labels[0].Text);
+    EXPECT_EQ(valueOf(kLabels + QStringLiteral("\\Item-1"), QStringLiteral("Text")).toString(), u"theirs");
     EXPECT_EQ(valueOf(kLabels + QStringLiteral("\\Item-2"), QStringLiteral("Text")).toString(), u"mine");
+}
+
+// Labels added, changed or removed here: each value that changed goes into the label's
+// subkey, an added label (even an empty one) into a subkey of its own, a removed one takes
+// its subkey along; another value another instance changed stays.
+TEST_F(SettingsRegistry, LabelsAddedChangedOrRemovedHere)
+{
+    mdApplication::SaveSettings(sampleSettings());
+    AppSettings mine = loaded();
+    setValues(kLabels + QStringLiteral("\\Item-2"), {{"Font", REG_SZ, "Theirs, 8"}});
+    mine.Page.Labels[1].Text = QStringLiteral("mine");
+    mine.Page.Labels.append(PrintLabel{});
+    mine.Page.LabelCount = 3;
+    mdApplication::SaveSettings(mine);
+    AppSettings back = loaded();
+    ASSERT_EQ(back.Page.LabelCount, 3);
+    EXPECT_EQ(back.Page.Labels[0], sampleSettings().Page.Labels[0]);
+    EXPECT_EQ(back.Page.Labels[1].Text, u"mine");
+    EXPECT_EQ(back.Page.Labels[1].Font, u"Theirs, 8");
+    EXPECT_EQ(back.Page.Labels[2], PrintLabel{});
+
+    back.Page.Labels.removeFirst();
+    back.Page.LabelCount = 2;
+    mdApplication::SaveSettings(back);
+    QStringList keys = subKeys(kLabels);
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"Item-1", "Item-2"}));
+    const AppSettings last = loaded();
+    ASSERT_EQ(last.Page.LabelCount, 2);
+    EXPECT_EQ(last.Page.Labels, back.Page.Labels);
+}
+
+// A number of series styles changed here leaves no style after the last; styles the hive
+// held under other names (the loader takes them in their order) are written anew once
+// one changes, and left as they are while none does.
+TEST_F(SettingsRegistry, SeriesStylesChangedHereLeaveNoStaleStyle)
+{
+    AppSettings five = sampleSettings();
+    five.Graph.LegendCount = 5;
+    five.Graph.Legends = {{0, 1, 1, 1}, {0, 2, 1, 2}, {0, 3, 1, 3}, {0, 4, 1, 4}, {0, 5, 1, 5}};
+    mdApplication::SaveSettings(five);
+    AppSettings mine = loaded();
+    mine.Graph.LegendCount = 2;
+    mine.Graph.Legends.resize(2);
+    mdApplication::SaveSettings(mine);
+    EXPECT_EQ(valueOf(kGraph, QStringLiteral("Legends")).toInt(), 2);
+    for (const char *name : {"Legend-2", "Legend-3", "Legend-4"}) {
+        int32_t type = 0;
+        valueOf(kGraph, QLatin1String(name), &type);
+        EXPECT_EQ(type, REG_NONE) << name;
+    }
+    EXPECT_EQ(loaded().Graph.Legends, mine.Graph.Legends);
+
+    clsRegEdit reg;
+    ASSERT_TRUE(reg.DeleteRegKey(HKEY_CURRENT_USER, kGraph));
+    setValues(kGraph, {{"Legend-7", REG_BINARY, longs({1, 0x11, 0, 0})},
+                       {"Plot Grid", REG_DWORD, 0},
+                       {"leg-x", REG_BINARY, longs({2, 0x22, 0, 0})}});
+    mine = loaded();
+    ASSERT_EQ(mine.Graph.Legends.size(), 2);
+    const QByteArray before = hiveBytes();
+    mdApplication::SaveSettings(mine);
+    EXPECT_EQ(hiveBytes(), before);
+    mine.Graph.Legends[1].DotColor = 0x99;
+    mdApplication::SaveSettings(mine);
+    QStringList styles = valueNames(kGraph).filter(QStringLiteral("leg"), Qt::CaseInsensitive);
+    styles.removeAll(QStringLiteral("Legends"));
+    EXPECT_EQ(styles, (QStringList{"Legend-0", "Legend-1"}));
+    const GraphSettings back = loaded().Graph;
+    EXPECT_EQ(back.Legends, mine.Graph.Legends);
+    EXPECT_FALSE(back.PlotGrid);
 }

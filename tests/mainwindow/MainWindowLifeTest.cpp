@@ -11,6 +11,7 @@
 #include "platform/registry/Hive.h"
 #include "platform/vb/GivenName.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileWrites.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +61,12 @@ void dropOn(QWidget *form, const QList<QUrl> &urls)
     QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view, &event);
     QCoreApplication::processEvents();
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 QByteArray hiveBytes()
@@ -233,24 +241,66 @@ TEST_F(MainWindowTest, RestoredPlacementIsKeptOnTheScreen)
 }
 
 // Another instance on the same hive switched the tool bar off, opened a file and chose a
-// compressor while this window changed none of them: its close keeps all three.
+// compressor while this window changed none of them: its close keeps all three, on a hive
+// that an earlier run filled and on one that held no settings yet. Neither close stores
+// the help folder found beside the program.
 TEST_F(MainWindowTest, ACloseKeepsWhatAnotherInstanceChanged)
 {
     const QString theirs = writeResult(QStringLiteral("theirs.qvd"), squareResult());
-    createForm();
-    form->close(); // an earlier run stored everything
+    for (const bool earlierRun : {false, true}) {
+        SCOPED_TRACE(earlierRun ? "an earlier run stored its settings" : "a new hive");
+        QFile::remove(registry::hivePath());
+        if (earlierRun) {
+            createForm();
+            form->close();
+            form.reset();
+        }
+        gSettings = AppSettings{};
+        createForm();
+        setValue(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Toolbar"), REG_DWORD, 0);
+        setValue(kProduct + QStringLiteral("\\Recent Files"), QStringLiteral("1"), REG_SZ, theirs);
+        setValue(kCompressor, QStringLiteral("Target"), REG_DWORD, int32_t(avi::HandlerMotionJpeg));
+        gSettings.Mesh = false; // this window's own change
+        form->close();
+        form.reset();
+        EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Toolbar")).toInt(), 0);
+        EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Mesh")).toInt(), 0);
+        // No "Help" value: its reading is the number 0.
+        EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Help")).typeId(), QMetaType::Int);
+        EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Recent Files"), QStringLiteral("1")).toString(), theirs);
+        EXPECT_EQ(uint32_t(valueOf(kCompressor, QStringLiteral("Target")).toInt()), avi::HandlerMotionJpeg);
+    }
+}
+
+// A first run writes the hive once. A later start that finds everything it would write
+// writes nothing (the file keeps its inode and bytes) and parses the hive once.
+TEST_F(MainWindowTest, AStartThatChangesNothingWritesNothingAndParsesTheHiveOnce)
+{
+    const QString hive = registry::hivePath();
+    {
+        testsupport::FileWrites writes(hive);
+        createForm();
+        EXPECT_EQ(writes.count(), 1);
+    }
+    form->close();
     form.reset();
     gSettings = AppSettings{};
+    const ino_t inode = inodeOf(hive);
+    const QByteArray before = hiveBytes();
+    // The start reads the hive as a process of its own would: this thread last read
+    // another one.
+    const QByteArray own = qgetenv("VELORN_REGISTRY");
+    const QString other = writeBytes(QStringLiteral("other.reg"), "Windows Registry Editor Version 5.00\n");
+    qputenv("VELORN_REGISTRY", QFile::encodeName(other));
+    ASSERT_TRUE(registry::readHive());
+    qputenv("VELORN_REGISTRY", own);
+    const quint64 parses = registry::hiveParses();
+    testsupport::FileWrites writes(hive);
     createForm();
-    setValue(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Toolbar"), REG_DWORD, 0);
-    setValue(kProduct + QStringLiteral("\\Recent Files"), QStringLiteral("1"), REG_SZ, theirs);
-    setValue(kCompressor, QStringLiteral("Target"), REG_DWORD, int32_t(avi::HandlerMotionJpeg));
-    gSettings.Mesh = false; // this window's own change
-    form->close();
-    EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Toolbar")).toInt(), 0);
-    EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Settings"), QStringLiteral("Mesh")).toInt(), 0);
-    EXPECT_EQ(valueOf(kProduct + QStringLiteral("\\Recent Files"), QStringLiteral("1")).toString(), theirs);
-    EXPECT_EQ(uint32_t(valueOf(kCompressor, QStringLiteral("Target")).toInt()), avi::HandlerMotionJpeg);
+    EXPECT_EQ(registry::hiveParses() - parses, 1u);
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_EQ(inodeOf(hive), inode);
+    EXPECT_EQ(hiveBytes(), before);
 }
 
 // The close writes the settings, the recent list and the compressor choice in one write:
@@ -259,7 +309,13 @@ TEST_F(MainWindowTest, ACloseWritesTheHiveOnceAndSavesTheSessionOnce)
 {
     const QString path = writeResult(QStringLiteral("mine.qvd"), squareResult());
     createForm();
-    form->close();
+    {
+        testsupport::FileWrites writes(registry::hivePath());
+        form->OpenResult(path);
+        gSettings.Mesh = false;
+        form->close();
+        EXPECT_EQ(writes.count(), 1);
+    }
     form.reset();
     gSettings = AppSettings{};
     createForm();

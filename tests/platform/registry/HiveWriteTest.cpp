@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace registry;
@@ -245,6 +246,62 @@ TEST_F(HiveTest, FailedBatchLeavesTheFileAsItWas)
     EXPECT_FALSE(RegistryKey::open(QStringLiteral("Software\\Keep"), RegistryKey::Mode::Create));
     EXPECT_FALSE(deleteKey(QStringLiteral("Software\\Keep")));
     EXPECT_FALSE(batch.commit());
+}
+
+} // namespace
+
+namespace {
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Setting a value to what the key holds is no change, and the file is not written. The
+// file this process wrote stands as its read, so reading it again parses nothing; a change
+// by another program, even in place, at once and to the same size, is seen at the next read.
+TEST_F(HiveTest, ReadsReuseWhatThisProcessReadOrWroteUntilTheFileChanges)
+{
+    const QString path = QStringLiteral("Software\\Same");
+    {
+        auto key = RegistryKey::open(path, RegistryKey::Mode::Create);
+        key->setValue(QStringLiteral("Number"), RegValue::fromDword(1));
+        key->setValue(QStringLiteral("Text"), RegValue::fromString(QStringLiteral("x")));
+        ASSERT_TRUE(key->close());
+    }
+    const ino_t written = inodeOf(m_path);
+    const QByteArray text = fileText();
+    const quint64 parses = hiveParses();
+    {
+        auto key = RegistryKey::open(QStringLiteral("software\\SAME"), RegistryKey::Mode::Create);
+        ASSERT_TRUE(key);
+        EXPECT_TRUE(key->setValue(QStringLiteral("number"), RegValue::fromDword(1)));
+        EXPECT_TRUE(key->setValue(QStringLiteral("Text"), RegValue::fromString(QStringLiteral("x"))));
+        EXPECT_FALSE(key->isModified());
+        ASSERT_TRUE(key->close());
+        // A change made and taken back is still written: the key holds the last value.
+        EXPECT_TRUE(key->setValue(QStringLiteral("Number"), RegValue::fromDword(2)));
+        EXPECT_TRUE(key->setValue(QStringLiteral("Number"), RegValue::fromDword(1)));
+        EXPECT_TRUE(key->isModified());
+    }
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(RegistryKey::open(path, RegistryKey::Mode::OpenExisting));
+    EXPECT_EQ(inodeOf(m_path), written);
+    EXPECT_EQ(fileText(), text);
+    EXPECT_EQ(hiveParses(), parses);
+
+    QByteArray changed = text;
+    changed.replace("dword:00000001", "dword:00000002");
+    ASSERT_EQ(changed.size(), text.size());
+    writeFileText(changed);
+    ASSERT_EQ(inodeOf(m_path), written);
+    for (int i = 0; i < 3; ++i) {
+        const auto key = RegistryKey::open(path, RegistryKey::Mode::OpenExisting);
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->value(u"Number")->dword(), 2u);
+    }
+    EXPECT_EQ(hiveParses(), parses + 1);
 }
 
 } // namespace
