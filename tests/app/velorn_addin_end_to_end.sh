@@ -36,15 +36,6 @@ result=$3
 "$velorn" "$result" &
 pid=$!
 
-# Presses keys in the window, which gets the input focus first.
-press() {
-  local id=$1
-  shift
-  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-  sleep 0.3
-  xdotool key --clearmodifiers "$@"
-}
-
 fail() {
   echo "$1"
   xdotool search --name '^velorn' getwindowname %@ 2>/dev/null || true

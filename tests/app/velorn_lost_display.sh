@@ -178,10 +178,11 @@ run_in_state() {
   sleep 0.3
   if [ "$1" = export ]; then
     click_export
-    wait_window '^ビデオ圧縮オプション$' >/dev/null || { echo "the compressor dialog did not open"; exit 1; }
-    xdotool key Return
-    wait_window '^名前を付けて保存$' >/dev/null || { echo "the save dialog did not open"; exit 1; }
-    xdotool key Return
+    local dialog
+    dialog=$(wait_window '^ビデオ圧縮オプション$') || { echo "the compressor dialog did not open"; exit 1; }
+    press "$dialog" Return
+    dialog=$(wait_window '^名前を付けて保存$') || { echo "the save dialog did not open"; exit 1; }
+    press "$dialog" Return
     wait_window '^velorn$' >/dev/null || { echo "the movie's progress window did not open"; exit 1; }
   fi
   end_velorn "$4"

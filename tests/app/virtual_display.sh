@@ -66,6 +66,16 @@ wait_window() {
   return 1
 }
 
+# Presses keys in the window, which gets the input focus first: a window just shown may
+# not have it yet, and keys sent meanwhile would reach the window below.
+press() {
+  local id=$1
+  shift
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  sleep 0.3
+  xdotool key --clearmodifiers "$@"
+}
+
 window_shown() {
   xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
 }

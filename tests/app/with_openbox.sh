@@ -12,17 +12,39 @@ for program in openbox xprop; do
   fi
 done
 
-openbox --sm-disable >/dev/null 2>&1 &
-manager=$!
-trap 'kill "$manager" 2>/dev/null; wait "$manager" 2>/dev/null' EXIT
-# It manages the display once it announces itself on the root window.
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 "$manager" 2>/dev/null || { echo "openbox ended before it managed the display"; exit 1; }
-  sleep 0.05
+log=$(mktemp)
+manager=
+trap 'kill "$manager" 2>/dev/null; wait "$manager" 2>/dev/null; rm -f "$log"' EXIT
+# Starts openbox and waits until it manages the display, which it announces on the root
+# window; false, with what openbox printed, when it ends before that.
+start_manager() {
+  openbox --sm-disable >"$log" 2>&1 &
+  manager=$!
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    if ! kill -0 "$manager" 2>/dev/null; then
+      echo "openbox ended before it managed the display; it printed:"
+      cat "$log"
+      return 1
+    fi
+    sleep 0.05
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  echo "openbox did not manage the display in time"
+  kill "$manager" 2>/dev/null
+  wait "$manager" 2>/dev/null
+  return 1
+}
+
+# On a busy machine openbox now and then ends at its start: it is started up to three times.
+started=false
+for _ in 1 2 3; do
+  if start_manager; then
+    started=true
+    break
+  fi
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
-  || { echo "openbox did not manage the display"; exit 1; }
+$started || { echo "openbox did not manage the display"; exit 1; }
 status=0
 "$@" || status=$?
 exit "$status"
