@@ -62,7 +62,12 @@ for run in 1 2; do
   display=":$(tr -d '\n' <"$number")"
   status=0
   DISPLAY=$display "$@" || status=$?
-  if [ "$status" -eq 0 ] || xdpyinfo -display "$display" >/dev/null 2>&1 || [ "$run" -eq 2 ]; then
+  if [ "$status" -eq 0 ] || [ "$status" -eq 77 ]; then
+    break
+  fi
+  if xdpyinfo -display "$display" >/dev/null 2>&1 || [ "$run" -eq 2 ]; then
+    echo "the command failed (status $status) on display $display; its server's log:" >&2
+    cat "$log" >&2
     break
   fi
   echo "display $display was lost under the command; its server's log:" >&2
