@@ -60,16 +60,17 @@ Entries listFolder(const QString &folder, const QString &root)
             continue;
         bool isFolder = entry->d_type == DT_DIR;
         bool isFile = entry->d_type == DT_REG;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        const bool resolved = entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+        if (resolved) {
             struct stat info = {};
             if (::stat(QFile::encodeName(folder + name).constData(), &info) != 0)
                 continue;
             isFolder = S_ISDIR(info.st_mode);
-            isFile = S_ISREG(info.st_mode) && insideTree(folder + name, root);
+            isFile = S_ISREG(info.st_mode);
         }
         if (isFolder && !name.startsWith(u'.'))
             entries.folders.append(name);
-        else if (isFile && IsHelpDocumentName(name))
+        else if (isFile && IsHelpDocumentName(name) && (!resolved || insideTree(folder + name, root)))
             entries.documents.append(name);
     }
     ::closedir(dir);
