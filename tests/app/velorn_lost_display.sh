@@ -50,18 +50,27 @@ start_velorn() {
   start_server
   VELORN_REGISTRY=$2 "$velorn" "$1" 2>"$work/velorn.log" &
   pid=$!
-  window=$(wait_window '^velorn - ')
+  window=$(wait_window '^velorn - ') || {
+    echo "velorn's output:"
+    cat "$work/velorn.log"
+    echo "the display server's log:"
+    cat "$work/xvfb.log"
+    exit 1
+  }
   xdotool windowfocus --sync "$window"
 }
 
-# Ended as $1 says: "lost" kills the server under velorn, which must then end with status
-# 1; "signal" sends SIGTERM, after which it must end with status 0. Either way without a
+# Ended as $1 says: "lost" stops the server under velorn, which must then end with status
+# 1; "signal" sends SIGTERM, after which it must end with status 0. The server is stopped
+# by SIGTERM, never SIGKILL: it closes velorn's connection all the same, and removes its
+# socket, which a server killed outright leaves for the next server of its number, whose
+# first clients then now and then cannot connect. Either way without a
 # sanitizer report (in the sanitizer build a report ends the program with status 1 too).
 end_velorn() {
   local expected=0 status=0
   if [ "$1" = lost ]; then
     expected=1
-    kill -KILL "$server"
+    kill -TERM "$server"
     wait "$server" 2>/dev/null || true
     server=
     wait "$pid" || status=$?
