@@ -17,6 +17,15 @@ struct GivenName
 
 GivenName DecodeName(const QByteArray &bytes);
 
+// The name made absolute, by bytes, from the working folder's bytes (as it is when already
+// absolute), its "." and ".." parts removed; empty when bytes is, or when the working
+// folder is gone.
+QByteArray AbsolutePath(const QByteArray &bytes);
+
+// AbsolutePath taken as DecodeName takes it: not usable when the working folder's name is
+// no UTF-8 either, or when the working folder is gone.
+GivenName AbsoluteName(const QByteArray &bytes);
+
 // The command line as one path: the arguments after the program's name joined with single
 // blanks, one pair of enclosing double quotes removed.
 GivenName CommandLine(int argc, const char *const *argv);

@@ -29,7 +29,7 @@ trap 'kill -KILL $pid $server 2>/dev/null || true; [ -n "${KEEP_WORK:-}" ] || rm
 
 start_server() {
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   server=$!
   for _ in $(seq 1 200); do
     [ -s "$work/display" ] && break

@@ -29,9 +29,12 @@ stop_server() {
 trap 'stop_server; rm -f "$number" "$log"' EXIT
 
 # Starts Xvfb and waits until it has written its display number and answers a client.
+# Without a reset when its last client leaves: a client that connects in the middle of a
+# reset (the command right after that check, a program started as another has ended) is
+# refused now and then.
 start_server() {
   : >"$number"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" 2>"$log" &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$number" 2>"$log" &
   server=$!
   for _ in $(seq 1 200); do
     [ -s "$number" ] && break

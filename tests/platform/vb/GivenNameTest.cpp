@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <vector>
 
 TEST(GivenName, TheCommandLineIsOnePathUsableOnlyWhenItsBytesAreUtf8)
@@ -35,4 +38,37 @@ TEST(GivenName, TheCommandLineIsOnePathUsableOnlyWhenItsBytesAreUtf8)
         EXPECT_EQ(line.text, c.text);
         EXPECT_EQ(line.usable, c.usable);
     }
+}
+
+// A relative name is made absolute from the working folder's bytes: in a folder whose name
+// is no UTF-8 it names no text, where the decoded working folder would name another folder.
+TEST(GivenName, ARelativeNameIsMadeAbsoluteFromTheWorkingFoldersBytes)
+{
+    char pattern[] = "/tmp/velorn-given-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const QByteArray top = pattern;
+    const QByteArray plain = top + "/run";
+    const QByteArray shiftJis = top + "/run\x90\xDD";
+    ASSERT_EQ(::mkdir(plain.constData(), 0700), 0);
+    ASSERT_EQ(::mkdir(shiftJis.constData(), 0700), 0);
+    char saved[4096];
+    ASSERT_NE(::getcwd(saved, sizeof saved), nullptr);
+
+    ASSERT_EQ(::chdir(plain.constData()), 0);
+    const vb::GivenName inPlain = vb::AbsoluteName("./sub/../r.qvd");
+    ASSERT_EQ(::chdir(shiftJis.constData()), 0);
+    const vb::GivenName inShiftJis = vb::AbsoluteName("r.qvd");
+    const QByteArray shiftJisPath = vb::AbsolutePath("r.qvd");
+    const vb::GivenName absolute = vb::AbsoluteName("/data/./x/../r.qvd");
+    ASSERT_EQ(::chdir(saved), 0);
+    ::rmdir(plain.constData());
+    ::rmdir(shiftJis.constData());
+    ::rmdir(top.constData());
+
+    EXPECT_TRUE(inPlain.usable);
+    EXPECT_EQ(inPlain.text, QString::fromUtf8(plain + "/r.qvd"));
+    EXPECT_FALSE(inShiftJis.usable);
+    EXPECT_EQ(shiftJisPath, shiftJis + "/r.qvd");
+    EXPECT_TRUE(absolute.usable);
+    EXPECT_EQ(absolute.text, QStringLiteral("/data/r.qvd"));
 }
