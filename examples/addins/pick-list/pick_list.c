@@ -30,12 +30,11 @@ int velorn_addin_run(struct velorn_addin_args *args, char *error_text, size_t er
     sprintf(target, "%s.picks.csv", args->path);
     sprintf(temporary, "%s.tmp", target);
 
-    int failed = 0;
+    /* Written whole or not at all: the old file stays until the new one is complete, and a
+     * failed write leaves no temporary file. The message names the file the user gets. */
+    int failed = 1;
     FILE *out = fopen(temporary, "w");
-    if (!out) {
-        report(error_text, error_size, "ファイルに書き込むことができません。", temporary);
-        failed = 1;
-    } else {
+    if (out) {
         fprintf(out, "step,item,kind,object\n");
         const int32_t rows = args->pick_count > 0 ? args->pick_count : 1;
         for (int32_t i = 0; i < rows; ++i) {
@@ -44,13 +43,13 @@ int velorn_addin_run(struct velorn_addin_args *args, char *error_text, size_t er
                 fprintf(out, "%d", (int)args->picks[i]);
             fputc('\n', out);
         }
-        /* Written whole or not at all: the old file stays until the new one is complete. */
-        if (fclose(out) != 0 || rename(temporary, target) != 0) {
-            report(error_text, error_size, "ファイルに書き込むことができません。", target);
+        const int unwritten = ferror(out);
+        failed = fclose(out) != 0 || unwritten || rename(temporary, target) != 0;
+        if (failed)
             remove(temporary);
-            failed = 1;
-        }
     }
+    if (failed)
+        report(error_text, error_size, "ファイルに書き込むことができません。", target);
     free(target);
     free(temporary);
     return failed;
