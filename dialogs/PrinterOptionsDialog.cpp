@@ -8,11 +8,43 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The dialog's size that shows the whole list above the buttons, kept inside the screen's
+// available area: beyond it the list scrolls, and its scroll bar takes room of its own.
+QSize fittedSize(const QScrollArea &scroll, const QBoxLayout &layout, const QLayout &buttons, const QRect &area)
+{
+    const int frame = 2 * scroll.frameWidth();
+    const QSize list = scroll.widget()->sizeHint() + QSize(frame, frame);
+    const QMargins margins = layout.contentsMargins();
+    QSize size(std::max(list.width(), buttons.sizeHint().width()) + margins.left() + margins.right(),
+               list.height() + layout.spacing() + buttons.sizeHint().height() + margins.top() + margins.bottom());
+    if (size.height() > area.height())
+        size.rwidth() += scroll.verticalScrollBar()->sizeHint().width();
+    if (size.width() > area.width())
+        size.rheight() += scroll.horizontalScrollBar()->sizeHint().height();
+    return size.boundedTo(area.size());
+}
+
+} // namespace
 
 PrinterOptionsDialog::PrinterOptionsDialog(const QString &printer, QWidget *parent)
-    : QDialog(parent), m_printer(printer), m_options(drawlib::PrinterOptions::Offered(printer))
+    : PrinterOptionsDialog(printer, drawlib::PrinterOptions::Offered(printer), parent)
+{
+}
+
+PrinterOptionsDialog::PrinterOptionsDialog(const QString &printer, QList<drawlib::PrinterOption> options,
+                                           QWidget *parent)
+    : QDialog(parent), m_printer(printer), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("PrinterOptionsDialog"));
     setWindowTitle(printer + QStringLiteral(" のプロパティ"));
@@ -38,8 +70,12 @@ PrinterOptionsDialog::PrinterOptionsDialog(const QString &printer, QWidget *pare
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(scroll);
-    layout->addLayout(SettingButtons(this, [this](int index) { Command1_Click(index); }));
-    resize(420, 360);
+    QHBoxLayout *buttons = SettingButtons(this, [this](int index) { Command1_Click(index); });
+    layout->addLayout(buttons);
+    // The window frame's size is known once the window exists.
+    create();
+    if (const QScreen *screen = this->screen())
+        resize(fittedSize(*scroll, *layout, *buttons, screen->availableGeometry() - windowHandle()->frameMargins()));
     mdTips::CenterForm(*this);
 }
 

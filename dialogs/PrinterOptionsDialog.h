@@ -16,7 +16,11 @@ class PrinterOptionsDialog : public QDialog
 
 public:
     // Lists the queue's options, each showing the kept choice, else the queue's default.
+    // The dialog is as large as the list, inside the screen's available area.
     explicit PrinterOptionsDialog(const QString &printer, QWidget *parent = nullptr);
+    // The same with the given options in place of the queue's.
+    PrinterOptionsDialog(const QString &printer, QList<drawlib::PrinterOption> options,
+                         QWidget *parent = nullptr);
 
 private:
     void Command1_Click(int index);
