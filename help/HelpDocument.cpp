@@ -322,9 +322,9 @@ bool containsPair(QByteArrayView bytes, char first, char second)
 
 } // namespace
 
-QByteArray ReadBytes(const QString &path)
+QByteArray ReadBytes(const QString &path, const QString &folder)
 {
-    return vb::ReadWholeFile(path, kMaxDocumentBytes, vb::Oversize::ReadPart).bytes;
+    return vb::ReadWholeFile(path, kMaxDocumentBytes, vb::Oversize::ReadPart, folder).bytes;
 }
 
 QString Decode(QByteArrayView bytes)
@@ -348,9 +348,9 @@ QString Decode(QByteArrayView bytes)
     return text::fromAnsi(body);
 }
 
-QString ReadDocument(const QString &path)
+QString ReadDocument(const QString &path, const QString &folder)
 {
-    return Decode(ReadBytes(path));
+    return Decode(ReadBytes(path, folder));
 }
 
 QStringView TrimBlanks(QStringView text)

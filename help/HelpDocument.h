@@ -23,10 +23,11 @@ constexpr qsizetype kMaxExcerptChars = 4096;
 // A title keeps at most this many characters, the last an ellipsis when it was cut.
 constexpr qsizetype kMaxTitleChars = 1024;
 
-// The bytes of a regular file, at most kMaxDocumentBytes (the head of a larger one); empty
-// for anything else (a folder, a FIFO, a device) and for a file that cannot be read.
-// Never blocks on a FIFO.
-QByteArray ReadBytes(const QString &path);
+// The bytes of a regular file inside folder's tree (the help folder), at most
+// kMaxDocumentBytes (the head of a larger one); empty for anything else (a folder, a FIFO,
+// a device, a file the links in path lead out of the tree at the time it is read) and for
+// a file that cannot be read. Never blocks on a FIFO.
+QByteArray ReadBytes(const QString &path, const QString &folder);
 
 // The text of a document's bytes: UTF-8 after a UTF-8 byte-order mark; else the charset
 // a declaration in the first kilobyte names (one the program cannot decode counts as
@@ -35,8 +36,8 @@ QByteArray ReadBytes(const QString &path);
 // still counts as valid); else CP932.
 QString Decode(QByteArrayView bytes);
 
-// Decode(ReadBytes(path)).
-QString ReadDocument(const QString &path);
+// Decode(ReadBytes(path, folder)).
+QString ReadDocument(const QString &path, const QString &folder);
 
 // The document's title: the trimmed text between the first "<TITLE>" and the next
 // "</TITLE>" (tags in any letter case, no attributes; "" without a closing tag); without a

@@ -1,6 +1,8 @@
 // Finding help documents in the help folder.
 #include "help/HelpFolder.h"
 
+#include "platform/vb/GivenName.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -46,8 +48,9 @@ bool insideTree(const QString &path, const QString &root)
 }
 
 // The sub-folders (not those beginning with ".") and the help documents among the regular
-// files of a folder, each sorted. Links are followed; a link to a file counts only when the
-// file lies inside root's tree (links to folders are checked as they are entered).
+// files of a folder, those whose names are UTF-8, each sorted. Links are followed; a link
+// to a file counts only when the file lies inside root's tree (links to folders are
+// checked as they are entered).
 Entries listFolder(const QString &folder, const QString &root)
 {
     Entries entries;
@@ -55,8 +58,11 @@ Entries listFolder(const QString &folder, const QString &root)
     if (!dir)
         return entries;
     while (const dirent *entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name == u"." || name == u"..")
+        // A name that is no UTF-8 would be handed on as its decoded text, the path of
+        // another file or of none: such files and folders are left out.
+        const vb::GivenName given = vb::DecodeName(entry->d_name);
+        const QString &name = given.text;
+        if (!given.usable || name == u"." || name == u"..")
             continue;
         bool isFolder = entry->d_type == DT_DIR;
         bool isFile = entry->d_type == DT_REG;

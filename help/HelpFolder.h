@@ -22,8 +22,10 @@ using mdTips::IsHelpDocumentName;
 // in each folder its sub-folders first, depth first, then its own documents, names in
 // order without regard to case. Folders whose name begins with "." are not entered, a
 // link is followed only to a folder or file inside folder's own tree (compared by
-// canonical path), each folder is visited once however many links lead to it, and only
-// regular files count.
+// canonical path), each folder is visited once however many links lead to it, only
+// regular files count, and files and folders whose names are no UTF-8 are left out. A
+// link may change after the walk checked it: documents are read with
+// HelpDocument::ReadBytes(path, folder), which checks the very file it opens.
 void Walk(const QString &folder, const std::function<void(const QString &path)> &visit);
 
 } // namespace HelpFolder

@@ -178,8 +178,8 @@ void frmKeyword::DoSearch()
 
 void frmKeyword::ListTopics(const QString &folder)
 {
-    HelpFolder::Walk(folder, [this](const QString &path) {
-        const QString text = HelpDocument::ReadDocument(path);
+    HelpFolder::Walk(folder, [this, &folder](const QString &path) {
+        const QString text = HelpDocument::ReadDocument(path, folder);
         const QString title = HelpDocument::GetTitle(text);
         if (!title.isEmpty())
             lpList->AddItem(title, HelpDocument::GetExcerpt(text, kExcerptLimit), m_topicImage, path);
@@ -188,9 +188,9 @@ void frmKeyword::ListTopics(const QString &folder)
 
 void frmKeyword::SearchTopics(const QString &word, const QString &folder)
 {
-    HelpFolder::Walk(folder, [this, &word](const QString &path) {
+    HelpFolder::Walk(folder, [this, &word, &folder](const QString &path) {
         // Each document is read once; most are passed over before they are decoded.
-        const QByteArray bytes = HelpDocument::ReadBytes(path);
+        const QByteArray bytes = HelpDocument::ReadBytes(path, folder);
         if (!HelpDocument::MayContainWord(word, bytes))
             return;
         const QString text = HelpDocument::Decode(bytes);

@@ -20,18 +20,22 @@
 
 namespace {
 
-// The first local file among the dropped data, or an empty text. Its URL holds the name's
-// bytes: those that are no UTF-8 decode to replacement characters, and the name is not
-// usable then.
+// The first local file of the dropped URI list, or an empty text. The name is judged by
+// its bytes, as a command line's: one that is no UTF-8, percent-escaped or raw (against
+// the list's rule, yet some drag sources send it), makes it not usable. The list is read
+// as bytes, a URI a line, since QMimeData::urls() turns a raw byte into U+FFFD unseen.
 vb::GivenName firstLocalFile(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
         return {};
-    for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile()) {
-            const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-            return {url.toLocalFile(), vb::DecodeName(bytes).usable};
-        }
+    const QList<QByteArray> lines = data->data(QStringLiteral("text/uri-list")).split('\n');
+    for (const QByteArray &line : lines) {
+        const QByteArray uri = line.trimmed();
+        const QUrl url = QUrl::fromEncoded(uri);
+        if (uri.isEmpty() || !url.isLocalFile())
+            continue;
+        const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        return {url.toLocalFile(), vb::DecodeName(uri).usable && vb::DecodeName(bytes).usable};
     }
     return {};
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,9 +97,36 @@ bool readBounded(int fd, qint64 sizeHint, qint64 maxBytes, QByteArray &bytes)
     return true;
 }
 
+// The path of the file open on fd as the kernel holds it, every link resolved; empty when
+// it cannot be told.
+QByteArray openedPath(int fd)
+{
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t n = ::readlink(link.constData(), target.data(), size_t(target.size()));
+    if (n <= 0 || n >= target.size())
+        return {};
+    target.truncate(qsizetype(n));
+    return target;
+}
+
+// True when the file open on fd lies inside the tree of folder.
+bool openedInside(int fd, const QString &folder)
+{
+    char *resolved = ::realpath(QFile::encodeName(folder).constData(), nullptr);
+    if (!resolved)
+        return false;
+    QByteArray root(resolved);
+    std::free(resolved);
+    if (!root.endsWith('/'))
+        root += '/';
+    const QByteArray opened = openedPath(fd);
+    return !opened.isEmpty() && (opened + '/').startsWith(root);
+}
+
 } // namespace
 
-FileRead ReadWholeFile(const QString &path, qint64 maxBytes, Oversize oversize)
+FileRead ReadWholeFile(const QString &path, qint64 maxBytes, Oversize oversize, const QString &within)
 {
     FileRead result;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -109,6 +138,8 @@ FileRead ReadWholeFile(const QString &path, qint64 maxBytes, Oversize oversize)
         result.error = errno;
     else if (!S_ISREG(result.info.st_mode))
         result.error = EINVAL;
+    else if (!within.isEmpty() && !openedInside(fd, within))
+        result.error = EACCES;
     else if (oversize == Oversize::Refuse && result.info.st_size > maxBytes)
         result.error = EFBIG;
     else if (!readBounded(fd, result.info.st_size, maxBytes, result.bytes))

@@ -31,7 +31,8 @@ enum class Oversize
 struct FileRead
 {
     QByteArray bytes;
-    int error = 0;       // 0, or why the read failed: ENOENT, EINVAL (no regular file), EFBIG, ...
+    int error = 0;       // 0, or why the read failed: ENOENT, EINVAL (no regular file), EFBIG,
+                         // EACCES (outside the folder asked for), ...
     struct stat info {}; // the file's status when it was opened (when error is not ENOENT)
 
     bool ok() const { return error == 0; }
@@ -39,7 +40,11 @@ struct FileRead
 
 // Reads the file at path, a name the program was given: only a regular file, opened
 // non-blocking and close-on-exec, so that a FIFO or a device never blocks the program and
-// nothing it starts inherits the descriptor, and never more than maxBytes.
-FileRead ReadWholeFile(const QString &path, qint64 maxBytes, Oversize oversize = Oversize::Refuse);
+// nothing it starts inherits the descriptor, and never more than maxBytes. Given a folder
+// within, the file is read only when the file opened lies inside within's tree (both with
+// every link resolved): where the descriptor itself is counts, so a link changed after the
+// caller checked path cannot send the read elsewhere.
+FileRead ReadWholeFile(const QString &path, qint64 maxBytes, Oversize oversize = Oversize::Refuse,
+                       const QString &within = QString());
 
 } // namespace vb

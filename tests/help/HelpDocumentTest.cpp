@@ -229,9 +229,9 @@ TEST(HelpDocument, ReadsRegularFilesOnlyAndAtMostTheLimit)
     ASSERT_TRUE(dir.isValid());
     const QString fifo = dir.filePath(QStringLiteral("pipe.htm"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    EXPECT_TRUE(ReadBytes(fifo).isEmpty()) << "a FIFO is no document, and reading it must not block";
-    EXPECT_TRUE(ReadBytes(dir.path()).isEmpty());
-    EXPECT_TRUE(ReadBytes(dir.filePath(QStringLiteral("missing.htm"))).isEmpty());
+    EXPECT_TRUE(ReadBytes(fifo, dir.path()).isEmpty()) << "a FIFO is no document, and reading it must not block";
+    EXPECT_TRUE(ReadBytes(dir.path(), dir.path()).isEmpty());
+    EXPECT_TRUE(ReadBytes(dir.filePath(QStringLiteral("missing.htm")), dir.path()).isEmpty());
 
     // A sparse file beyond the limit: only its head is read.
     QFile huge(dir.filePath(QStringLiteral("huge.htm")));
@@ -239,9 +239,9 @@ TEST(HelpDocument, ReadsRegularFilesOnlyAndAtMostTheLimit)
     huge.write("<title>Huge</title>");
     ASSERT_TRUE(huge.resize(kMaxDocumentBytes + (qint64(1) << 20)));
     huge.close();
-    const QByteArray bytes = ReadBytes(huge.fileName());
+    const QByteArray bytes = ReadBytes(huge.fileName(), dir.path());
     EXPECT_EQ(bytes.size(), kMaxDocumentBytes);
-    EXPECT_EQ(GetTitle(ReadDocument(huge.fileName())), QStringLiteral("Huge"));
+    EXPECT_EQ(GetTitle(ReadDocument(huge.fileName(), dir.path())), QStringLiteral("Huge"));
 }
 
 // Markup that made the scans quadratic: each must finish in linear time (the guard is only
@@ -343,7 +343,7 @@ TEST(HelpDocument, DocumentsCutInsideACharacterStayUtf8)
     ASSERT_TRUE(file.seek(kMaxDocumentBytes - 1));
     file.write(kNihongoUtf8); // the bound falls after the first byte of "日"
     file.close();
-    const QString text = ReadDocument(file.fileName());
+    const QString text = ReadDocument(file.fileName(), dir.path());
     EXPECT_EQ(GetTitle(text), QStringLiteral("日本語"));
     EXPECT_TRUE(FileContainsWord(QStringLiteral("本語"), text));
 }
@@ -355,5 +355,5 @@ TEST(HelpDocument, FilesThatReportNoSizeAreReadWhole)
     struct stat info = {};
     ASSERT_EQ(::stat("/proc/self/status", &info), 0);
     ASSERT_EQ(info.st_size, 0);
-    EXPECT_TRUE(ReadBytes(QStringLiteral("/proc/self/status")).startsWith("Name:"));
+    EXPECT_TRUE(ReadBytes(QStringLiteral("/proc/self/status"), QStringLiteral("/proc/self/")).startsWith("Name:"));
 }

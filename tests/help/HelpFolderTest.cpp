@@ -1,4 +1,6 @@
-// Which files are help documents, the index document and the walk over the help folder.
+// Which files are help documents, the index document, the walk over the help folder and
+// the reads it leads to.
+#include "help/HelpDocument.h"
 #include "help/HelpFolder.h"
 #include "tests/help/HelpTree.h"
 
@@ -115,4 +117,47 @@ TEST(HelpFolder, WalkFollowsLinksOnlyInsideTheHelpFolder)
             expected.append(folder + QString::fromUtf8(document));
         EXPECT_EQ(visited, expected);
     }
+}
+
+// A folder link inside the tree, checked as the walk entered it, is turned to a folder
+// beside the help folder before its document is read: the read finds the file it opened
+// outside the tree and reads nothing, while the other documents are read as before.
+TEST(HelpFolder, ALinkChangedAfterTheWalkCheckedItLeadsNoReadOutside)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString top = dir.path() + u'/';
+    const QString help = top + QStringLiteral("help/");
+    for (const char *folder : {"help/real", "outside"})
+        ASSERT_TRUE(QDir().mkpath(top + QString::fromUtf8(folder)));
+    const struct
+    {
+        const char *file;
+        const char *text;
+    } documents[] = {{"help/a.htm", "<title>A</title>"},
+                     {"help/real/doc.htm", "<title>Inside</title>"},
+                     {"outside/doc.htm", "<title>Outside secret</title>"}};
+    for (const auto &d : documents) {
+        QFile document(top + QString::fromUtf8(d.file));
+        ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+        document.write(d.text);
+    }
+    const QByteArray link = QFile::encodeName(help + QStringLiteral("link"));
+    ASSERT_EQ(::symlink("real", link.constData()), 0);
+
+    QStringList visited;
+    QStringList texts;
+    HelpFolder::Walk(help, [&](const QString &path) {
+        if (visited.isEmpty()) {
+            // The walk has entered "link" (sorted before "real", which it then skips as
+            // the same folder): the link is replaced, as another process could.
+            const QByteArray swapped = link + ".new";
+            ASSERT_EQ(::symlink("../outside", swapped.constData()), 0);
+            ASSERT_EQ(::rename(swapped.constData(), link.constData()), 0);
+        }
+        visited.append(path);
+        texts.append(HelpDocument::ReadDocument(path, help));
+    });
+    EXPECT_EQ(visited, (QStringList{help + QStringLiteral("link/doc.htm"), help + QStringLiteral("a.htm")}));
+    EXPECT_EQ(texts, (QStringList{QString(), QStringLiteral("<title>A</title>")}));
 }

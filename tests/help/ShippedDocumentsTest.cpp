@@ -169,7 +169,7 @@ TEST(ShippedDocumentLinks, LeadToShippedPages)
     const QRegularExpression reference(QStringLiteral(R"re((href|src)="([^"]*)")re"));
     const QDir folder(sourceFolder());
     for (const QString &file : folder.entryList({QStringLiteral("*.htm")}, QDir::Files)) {
-        const QString text = HelpDocument::ReadDocument(folder.filePath(file));
+        const QString text = HelpDocument::ReadDocument(folder.filePath(file), folder.path());
         bool linksBack = file == u"index.htm";
         for (const QRegularExpressionMatch &match : reference.globalMatch(text)) {
             const QString link = match.captured(2);
@@ -187,7 +187,7 @@ TEST(ShippedDocumentLinks, LeadToShippedPages)
                 continue;
             }
             if (!anchor.isEmpty()) {
-                const QString held = HelpDocument::ReadDocument(folder.filePath(targetFile));
+                const QString held = HelpDocument::ReadDocument(folder.filePath(targetFile), folder.path());
                 EXPECT_TRUE(held.contains(QStringLiteral("id=\"") + anchor + u'"')) << where << " leads to no place";
             }
         }
@@ -201,7 +201,7 @@ TEST(ShippedDocumentLinks, LeadToShippedPages)
 TEST(ShippedDocumentExcerpts, NameThePageOnceThenItsOpeningText)
 {
     for (const Page &page : kPages) {
-        const QString text = HelpDocument::ReadDocument(sourceFolder() + QString::fromUtf8(page.file));
+        const QString text = HelpDocument::ReadDocument(sourceFolder() + QString::fromUtf8(page.file), sourceFolder());
         const QString excerpt = HelpDocument::GetExcerpt(text, 128);
         const QString head = QStringLiteral("<抜粋>\r\n") + QString::fromUtf8(page.title) + u' ';
         EXPECT_TRUE(excerpt.startsWith(head)) << page.file << ": " << excerpt.toStdString();

@@ -21,7 +21,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -168,6 +170,34 @@ TEST_F(KeywordTest, IndexWithoutDocumentsSaysSoBeforeItIsShown)
         EXPECT_EQ(messages, QStringList{kNoDocument}) << folder.toStdString();
         EXPECT_EQ(list()->ListCount(), 0);
     }
+}
+
+// A file and a folder whose names are no UTF-8 are left out: their decoded names, with
+// U+FFFD for the byte, are here the names of links to a document and a folder beside the
+// help folder, which neither the index nor a search shows.
+TEST_F(KeywordTest, NamesThatAreNoUtf8AreLeftOut)
+{
+    const QByteArray folder = QFile::encodeName(tree.folder());
+    auto in = [&](const char *name) { return QByteArray(folder + name); };
+    ASSERT_TRUE(tree.write(QStringLiteral("x.htm"), "<title>Undecodable file</title><p>contours</p>"));
+    ASSERT_TRUE(tree.write(QStringLiteral("d/e.htm"), "<title>Undecodable folder</title><p>contours</p>"));
+    ASSERT_TRUE(tree.write(QStringLiteral("../beside/e.htm"), "<title>Beside contours</title><p>contours</p>"));
+    ASSERT_EQ(::rename(in("x.htm").constData(), in("x\xFF.htm").constData()), 0);
+    ASSERT_EQ(::rename(in("d").constData(), in("d\xFF").constData()), 0);
+    ASSERT_EQ(::symlink("../outside.htm", in("x\uFFFD.htm").constData()), 0);
+    ASSERT_EQ(::symlink("../beside", in("d\uFFFD").constData()), 0);
+
+    open(0);
+    EXPECT_EQ(titles(), HelpTree::sortedTitles());
+    dialog->setStyle(1);
+    type(QStringLiteral("contours"));
+    button(0)->click();
+    EXPECT_EQ(titles(), (QStringList{"Contents", "Gamma vectors", "Zeta contours"}));
+    EXPECT_TRUE(messages.isEmpty());
+
+    // Qt cannot name them to remove them with the folder: they get UTF-8 names back.
+    EXPECT_EQ(::rename(in("x\xFF.htm").constData(), in("x.htm").constData()), 0);
+    EXPECT_EQ(::rename(in("d\xFF").constData(), in("d").constData()), 0);
 }
 
 TEST_F(KeywordTest, SearchListsDocumentsWithTheWordOutsideMarkup)

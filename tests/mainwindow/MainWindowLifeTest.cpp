@@ -49,18 +49,49 @@ QVariant valueOf(const QString &key, const QString &name)
     return value;
 }
 
-// Drops urls on the main window's view, and lets the drop's queued work run.
-void dropOn(QWidget *form, const QList<QUrl> &urls)
+// Drops data on the main window's view, and lets the drop's queued work run.
+void dropOn(QWidget *form, const QMimeData &data)
 {
     QWidget *view = form->findChild<QWidget *>(QStringLiteral("picScreen"));
     ASSERT_NE(view, nullptr);
-    QMimeData data;
-    data.setUrls(urls);
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view, &enter);
     QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view, &event);
     QCoreApplication::processEvents();
+}
+
+void dropOn(QWidget *form, const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    dropOn(form, data);
+}
+
+// A drop's data as the window system hands it over: the URI list's bytes as the drag
+// source sent them. (QMimeData::setData would take the list apart into URLs at once.)
+class SentUriList : public QMimeData
+{
+public:
+    explicit SentUriList(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+    }
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType) const override
+    {
+        return mimeType == u"text/uri-list" ? QVariant(m_bytes) : QVariant();
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
+void dropUriList(QWidget *form, const QByteArray &uriList)
+{
+    dropOn(form, SentUriList(uriList));
 }
 
 ino_t inodeOf(const QString &path)
@@ -154,12 +185,12 @@ TEST_F(MainWindowTest, AClosedWindowAfterAFailedStartStoresNothing)
 }
 
 // A name whose bytes are no UTF-8 reaches the program with a replacement character in place
-// of each such byte, on the command line as in a dropped file's URL. When a file of that
-// decoded name exists, it is not opened all the same: the message names the file, no
-// property file is written and the recent list stays as it was.
+// of each such byte, on the command line as in a dropped file's URL (escaped or raw). When
+// a file of that decoded name exists, it is not opened all the same: the message names the
+// file, no property file is written and the recent list stays as it was.
 TEST_F(MainWindowTest, ANameThatIsNoUtf8OpensNoOtherFile)
 {
-    const QByteArray undecodable = QFile::encodeName(dir.path()) + "/r\xE9sult.qvd";
+    const QByteArray undecodable = QFile::encodeName(dir.path()) + "/r\xFFsult.qvd";
     ASSERT_EQ(::rename(QFile::encodeName(writeResult(QStringLiteral("valid.qvd"), squareResult())).constData(),
                        undecodable.constData()),
               0);
@@ -173,8 +204,13 @@ TEST_F(MainWindowTest, ANameThatIsNoUtf8OpensNoOtherFile)
     gSettings.AutoSave = true;
     EXPECT_EQ(messages, message);
     EXPECT_FALSE(form->IsOpen());
+    // Dropped with the byte percent-escaped, as the URI list's rule wants it, and raw.
     messages.clear();
     dropOn(form.get(), {QUrl::fromEncoded("file://" + undecodable.toPercentEncoding("/"))});
+    EXPECT_EQ(messages, message);
+    EXPECT_FALSE(form->IsOpen());
+    messages.clear();
+    dropUriList(form.get(), "file://" + undecodable + "\r\n");
     EXPECT_EQ(messages, message);
     EXPECT_FALSE(form->IsOpen());
     ASSERT_TRUE(form->close());
@@ -201,6 +237,11 @@ TEST_F(MainWindowTest, ADropOpensTheFirstFileAsACommandLine)
     };
     drop({first, second});
     EXPECT_EQ(gResultModel.Path, first);
+    EXPECT_TRUE(messages.isEmpty());
+    // A name in UTF-8 dropped unescaped, after a comment line and a remote file.
+    const QString japanese = writeResult(QStringLiteral("結果.qvd"), squareResult());
+    dropUriList(form.get(), "# dragged\r\nhttp://example.com/a.qvd\r\nfile://" + QFile::encodeName(japanese) + "\r\n");
+    EXPECT_EQ(gResultModel.Path, japanese);
     EXPECT_TRUE(messages.isEmpty());
     drop({dir.filePath(QStringLiteral("gone.qvd"))});
     EXPECT_EQ(messages, QStringList{QStringLiteral("無効なパラメータです。\r\n") + dir.filePath(QStringLiteral("gone.qvd"))});

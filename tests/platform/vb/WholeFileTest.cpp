@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
+#include <unistd.h>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +94,45 @@ TEST(WholeFile, ReadsOnlyRegularFilesUpToTheirBound)
     EXPECT_TRUE(read.ok());
     EXPECT_TRUE(read.bytes.startsWith("Name:"));
     EXPECT_EQ(vb::ReadWholeFile(QStringLiteral("/proc/self/status"), 8).error, EFBIG);
+}
+
+// A read within a folder takes only a file that, every link resolved, lies inside the
+// folder's tree, whatever path leads to it and however the folder itself is named.
+TEST(WholeFile, ReadsWithinAFolderOnlyFilesInsideItsTree)
+{
+    QTemporaryDir dir;
+    const QString top = dir.path() + u'/';
+    ASSERT_TRUE(QDir().mkpath(top + QStringLiteral("tree/sub")));
+    testsupport::WriteFileBytes(top + QStringLiteral("tree/sub/in.txt"), "in");
+    // Beside the tree, its name beginning with the tree's.
+    testsupport::WriteFileBytes(top + QStringLiteral("tree.txt"), "out");
+    const std::pair<const char *, const char *> links[] = {
+        {"tree", "tree-link"}, {"sub/in.txt", "tree/in-link.txt"}, {"../tree.txt", "tree/out-link.txt"}, {"..", "tree/up"}};
+    for (const auto &[target, link] : links)
+        ASSERT_EQ(::symlink(target, QFile::encodeName(top + QString::fromUtf8(link)).constData()), 0) << link;
+
+    const struct
+    {
+        const char *path;
+        const char *within;
+        int error;
+    } cases[] = {
+        {"tree/sub/in.txt", "tree", 0},
+        {"tree/in-link.txt", "tree/", 0},
+        {"tree-link/sub/in.txt", "tree", 0},
+        {"tree/sub/in.txt", "tree-link/sub", 0},
+        {"tree/out-link.txt", "tree", EACCES},
+        {"tree/up/tree.txt", "tree", EACCES},
+        {"tree.txt", "tree", EACCES},
+        {"tree/sub/in.txt", "missing", EACCES},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " within " + c.within);
+        const vb::FileRead read = vb::ReadWholeFile(top + QString::fromUtf8(c.path), 10, vb::Oversize::Refuse,
+                                                    top + QString::fromUtf8(c.within));
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_EQ(read.bytes, c.error == 0 ? QByteArray("in") : QByteArray());
+    }
 }
 
 // A sparse file far beyond the bound is refused from its size, without reading it.
