@@ -183,7 +183,10 @@ void frmMain::FirstStep(const QString &strCommandLine, bool bNameUsable)
 
     if (gSettings.RestoreWindowStatus) {
         switch (gSettings.WindowState) {
-        case 0: {
+        // A start always shows a window: one closed minimised comes back as a normal window
+        // at the placement recorded with it.
+        case 0:
+        case 1: {
             setWindowState(Qt::WindowNoState);
             const gdi::RECT &pos = gSettings.WindowPos;
             const int dpiX = logicalDpiX();
@@ -197,9 +200,6 @@ void frmMain::FirstStep(const QString &strCommandLine, bool bNameUsable)
             resize(placement.size());
             break;
         }
-        case 1:
-            setWindowState(Qt::WindowMinimized);
-            break;
         case 2:
             setWindowState(Qt::WindowMaximized);
             break;

@@ -27,11 +27,17 @@ sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 
 # A process told by its pid and start time, so that a later process given the same pid is
-# not taken for it; nothing once it has ended.
+# not taken for it; nothing once it has ended (a zombie has). The start time is the one of
+# /proc/PID/stat, in clock ticks since the boot: the same in every run's time zone.
 process_name() {
-  local started
-  started=$(ps -o lstart= -p "$1" 2>/dev/null) || return 0
-  echo "$1 $started"
+  local stat fields
+  [[ "$1" =~ ^[0-9]+$ ]] || return 0
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  # The command name, field 2, may hold blanks and parentheses: the fields after the last
+  # ")" are field 3 (the state) onwards, so the start time (field 22) is the 20th.
+  read -r -a fields <<<"${stat##*)}"
+  [ "${#fields[@]}" -ge 20 ] && [ "${fields[0]}" != Z ] || return 0
+  echo "$1 ${fields[19]}"
 }
 
 # The recorded users whose process still runs, one a line.

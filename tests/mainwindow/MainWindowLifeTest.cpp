@@ -1,5 +1,5 @@
-// The main window's life cycle: the start-up step's messages, window placement kept
-// through the registry, a close after a failed start that stores nothing, and closes
+// The main window's life cycle: the start-up step's messages, window placement and state
+// kept through the registry, a close after a failed start that stores nothing, and closes
 // beside another instance on the same hive.
 #include "tests/mainwindow/MainWindowFixture.h"
 
@@ -17,6 +17,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
 #include <cstdio>
@@ -148,18 +149,65 @@ TEST_F(MainWindowTest, WindowPlacementIsStoredAtCloseAndRestoredAtStart)
     form->FirstStep(QString());
     form->show();
     EXPECT_EQ(form->geometry(), placed);
+}
 
-    // A window closed minimised starts minimised; its position is not applied.
-    form->showMinimized();
-    form->close();
-    form.reset();
-    gSettings = AppSettings{};
-    form = std::make_unique<RecordingMain>();
-    mdApplication::LoadSettings(gSettings);
-    EXPECT_EQ(gSettings.WindowState, 1);
-    gSettings.RestoreWindowStatus = true;
-    form->FirstStep(QString());
-    EXPECT_TRUE(form->windowState().testFlag(Qt::WindowMinimized));
+// A window closed normal, minimised or maximised stores that state; the next start shows
+// it normal at the placement it had, normal again, or maximised: a start always shows a
+// window, which without a task bar would else seem not to start. Also run with the
+// program's windows on an X display, without and with a window manager
+// (main_window_start_state_none and _openbox).
+TEST_F(MainWindowTest, AStartShowsTheWindowClosedInAnyState)
+{
+    const struct
+    {
+        Qt::WindowState closed;
+        int32_t stored;
+        Qt::WindowState started;
+    } cases[] = {
+        {Qt::WindowNoState, 0, Qt::WindowNoState},
+        {Qt::WindowMinimized, 1, Qt::WindowNoState},
+        {Qt::WindowMaximized, 2, Qt::WindowMaximized},
+    };
+    // Named by tests/help/gtest_under_xvfb.sh; off-screen and without one, a state asked
+    // for is taken at once.
+    const QByteArray manager = qgetenv("VELORN_TEST_WINDOW_MANAGER");
+    const bool managed = !manager.isEmpty() && manager != "none";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "closed in state " << c.stored);
+        QFile::remove(registry::hivePath());
+        gSettings = AppSettings{};
+        createForm();
+        form->setGeometry(120, 90, 640, 480);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        // Where a window manager placed the window, and its frame.
+        const QRect placed = form->geometry();
+        const QPoint framed = form->pos();
+        form->setWindowState(c.closed);
+        // The window manager takes the window off the screen or over all of it.
+        if (managed && c.closed != Qt::WindowNoState) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return form->geometry() != placed || !form->windowHandle()->isExposed(); }));
+        }
+        form->close();
+        form.reset();
+        AppSettings stored;
+        mdApplication::LoadSettings(stored);
+        EXPECT_EQ(stored.WindowState, c.stored);
+
+        gSettings = AppSettings{};
+        createForm();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->windowState(), c.started);
+        if (c.started == Qt::WindowNoState) {
+            // A window manager may place the window after its exposure.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return form->geometry() == placed; }));
+            EXPECT_EQ(form->geometry(), placed);
+            EXPECT_EQ(form->pos(), framed);
+        }
+        form->close();
+        form.reset();
+    }
 }
 
 TEST_F(MainWindowTest, AClosedWindowAfterAFailedStartStoresNothing)
