@@ -181,19 +181,16 @@ void frmMain::SaveRecentFiles()
         // instance may have changed since this one read it.
         clsRegEdit reg;
         QStringList recent = m_openedRecent;
-        int32_t held = 0;
         if (settingRegistry::openExisting(reg, kRecentFilesKey)) {
             appendStoredEntries(reg, recent, kRecentFilesStored);
-            held = reg.NumberOfValues();
             reg.CloseRegKey();
         }
-        // A key that held more entries than the list keeps is written anew without them.
-        if (held > kRecentFilesStored)
-            reg.DeleteRegKey(HKEY_CURRENT_USER, kRecentFilesKey);
+        // The key holds that list alone: an entry it dropped (a duplicate, a file that is
+        // gone) never comes back.
         settingRegistry::StoredKey values;
         for (qsizetype i = 0; i < recent.size(); ++i)
             settingRegistry::addText(values, QString::number(i + 1), recent[i]);
-        settingRegistry::writeChangedValues(reg, kRecentFilesKey, values, nullptr);
+        settingRegistry::replaceValues(reg, kRecentFilesKey, values);
         registry::whenWritten([this] { m_openedRecent.clear(); });
     } catch (const vb::Error &) {
         // The list is left as far as it got.
