@@ -46,6 +46,14 @@ QString HelpFolderFor(const QString &programFolder)
     return mdTips::AddSeparator(p, sep) + QStringLiteral("Help/");
 }
 
+QList<LegendStyle> DefaultLegends()
+{
+    QList<LegendStyle> legends;
+    for (const DefaultLegend &d : kDefaultLegends)
+        legends.append({d.lineStyle, d.color, d.dotStyle, d.color});
+    return legends;
+}
+
 void InitAppSettings(AppSettings &s)
 {
     s.AutoInstall = true;
@@ -107,10 +115,8 @@ void InitAppSettings(AppSettings &s)
     g.Fonts = {face + QStringLiteral(",12,b"), face + QStringLiteral(",10,b"), face + QStringLiteral(",9"), face + QStringLiteral(",9")};
     g.LineSize = 3;
     g.DotSize = 10;
-    g.LegendCount = 10;
-    g.Legends.clear();
-    for (const DefaultLegend &d : kDefaultLegends)
-        g.Legends.append({d.lineStyle, d.color, d.dotStyle, d.color});
+    g.Legends = DefaultLegends();
+    g.LegendCount = int32_t(g.Legends.size());
 
     s.Difference.StandardStep = -1;
     s.Difference.ApplyDisplacement = false;

@@ -202,6 +202,9 @@ namespace mdApplication {
 // finds the help folder.
 void InitAppSettings(AppSettings &settings = gSettings);
 
+// The ten graph series styles a record holds by default.
+QList<LegendStyle> DefaultLegends();
+
 // The help folder next to a program folder: "Help/" beside a folder named "bin"
 // (any case), else inside the program folder.
 QString HelpFolderFor(const QString &programFolder);

@@ -2,6 +2,8 @@
 #include "core/SettingRegistry.h"
 
 #include "core/mdTips.h"
+
+#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
@@ -172,6 +174,26 @@ void writeChangedValues(clsRegEdit &reg, const QString &key, const StoredKey &va
         return;
     writeValues(reg, changed);
     reg.CloseRegKey();
+}
+
+void removeValues(const QString &key, const std::function<bool(const QString &name)> &remove)
+{
+    const std::optional<QStringList> path = registry::splitKeyPath(key);
+    if (!path)
+        return;
+    registry::updateHive([&](registry::HiveKey &root) {
+        registry::HiveKey *found = root.find(*path);
+        return found && found->removeValuesIf(remove) > 0;
+    });
+}
+
+void replaceValues(clsRegEdit &reg, const QString &key, const StoredKey &values)
+{
+    writeChangedValues(reg, key, values, nullptr);
+    QSet<QString> names;
+    for (const StoredValue &value : values)
+        names.insert(registry::foldedName(value.name));
+    removeValues(key, [&names](const QString &name) { return !names.contains(registry::foldedName(name)); });
 }
 
 bool openExisting(clsRegEdit &reg, const QString &key)

@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 namespace settingRegistry {
@@ -94,6 +95,12 @@ void writeValues(clsRegEdit &reg, const StoredKey &values);
 // when read is null. A value this program left as it was keeps whatever another program
 // wrote there meanwhile. Writes nothing, and creates no key, when nothing changed.
 void writeChangedValues(clsRegEdit &reg, const QString &key, const StoredKey &values, const StoredKey *read);
+// Removes from the key at path key every value whose name remove accepts, in one change of
+// the hive and in time linear in the key's values; its subkeys stay.
+void removeValues(const QString &key, const std::function<bool(const QString &name)> &remove);
+// Writes values into the key at path key (made when missing) as its only values: every
+// value of another name is removed; its subkeys stay.
+void replaceValues(clsRegEdit &reg, const QString &key, const StoredKey &values);
 
 // Opens a key for reading only when it exists, so reading never creates it.
 bool openExisting(clsRegEdit &reg, const QString &key);

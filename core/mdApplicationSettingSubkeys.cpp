@@ -3,13 +3,14 @@
 #include "core/mdApplicationSettingSubkeys.h"
 
 #include "core/AppSettings.h"
+#include "core/ListMerge.h"
 #include "core/SettingRegistry.h"
 #include "platform/vb/Runtime.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,11 @@ namespace mdApplication {
 namespace {
 
 using namespace settingRegistry;
+
+QString graphKey()
+{
+    return settingsSubkey(QStringLiteral("Graph"));
+}
 
 QString labelsKey()
 {
@@ -61,6 +67,77 @@ QString styleName(qsizetype index)
     return QStringLiteral("Legend-%1").arg(index);
 }
 
+QByteArray styleBytes(const LegendStyle &l)
+{
+    return longsBytes({l.LineStyle, l.LineColor, l.DotStyle, l.DotColor});
+}
+
+// The series styles the loader takes from the values of the key "Graph", in their order.
+struct StyleValues
+{
+    QList<LegendStyle> styles;
+    QStringList names;   // every value named as a style, lower-cased
+    bool inPlace = true; // each of those holds a style and is named "Legend-<its position>"
+
+    void read(const Entry &e)
+    {
+        LegendStyle style;
+        const bool isStyle = readLongs(e, {&style.LineStyle, &style.LineColor, &style.DotStyle, &style.DotColor}, true);
+        inPlace = inPlace && isStyle && e.name == styleName(styles.size()).toLower();
+        names.append(e.name);
+        if (isStyle)
+            styles.append(style);
+    }
+};
+
+// The style values of the key "Graph" as the hive holds them now.
+StyleValues readStyleValues(clsRegEdit &reg)
+{
+    StyleValues values;
+    if (openExisting(reg, graphKey())) {
+        forEachValue(reg, [&](const Entry &e) {
+            if (isStyleName(e.name))
+                values.read(e);
+        });
+        reg.CloseRegKey();
+    }
+    return values;
+}
+
+// The series styles graph uses: those up to its count.
+QList<LegendStyle> styleList(const GraphSettings &graph)
+{
+    return graph.Legends.mid(0, std::clamp<qsizetype>(graph.LegendCount, 0, graph.Legends.size()));
+}
+
+// The values of the key "Graph" for graph but its series styles and their count.
+StoredKey otherGraphValues(const GraphSettings &graph)
+{
+    StoredKey values = graphValues(graph);
+    values.removeIf([](const StoredValue &v) { return isStyleName(v.name) || v.name == u"Legends"; });
+    return values;
+}
+
+// Writes styles as the series styles of the key "Graph", which holds stored: only where
+// they differ when stored stands in place, otherwise anew once every style value is
+// removed; then their count. No style value beyond them stays.
+void writeStyles(clsRegEdit &reg, const QList<LegendStyle> &styles, const StyleValues &stored)
+{
+    const QString key = graphKey();
+    const QStringList removed = stored.inPlace ? stored.names.mid(styles.size()) : stored.names;
+    const QSet<QString> names(removed.begin(), removed.end());
+    if (!names.isEmpty())
+        removeValues(key, [&names](const QString &name) { return names.contains(name.toLower()); });
+    if (!reg.OpenRegKey(HKEY_CURRENT_USER, key))
+        return;
+    for (qsizetype i = 0; i < styles.size(); ++i) {
+        if (!stored.inPlace || i >= stored.styles.size() || styles[i] != stored.styles[i])
+            reg.SetRegValue(styleName(i), REG_BINARY, styleBytes(styles[i]));
+    }
+    reg.SetRegValue(QStringLiteral("Legends"), REG_DWORD, QVariant::fromValue(int32_t(styles.size())));
+    reg.CloseRegKey();
+}
+
 // A "Font-<n>" or "Label-<n>" value of the key "Graph", numbered from 0.
 void readGraphFamily(const Entry &e, GraphSettings &graph)
 {
@@ -89,6 +166,56 @@ void readLabel(const Entry &e, PrintLabel &label)
         readWholeNumber(e, label.Position);
 }
 
+// The labels of the key "Labels" as the loader reads them: its "Item-<n>" subkeys in the
+// order of n.
+struct LabelKeys
+{
+    QList<PrintLabel> labels;
+    bool inPlace = true; // the subkeys are numbered 1 to n
+};
+
+LabelKeys readLabels(clsRegEdit &reg)
+{
+    std::vector<std::pair<int32_t, QString>> items;
+    if (openExisting(reg, labelsKey())) {
+        for (const QString &name : subKeyNames(reg)) {
+            if (const int32_t n = labelNumber(name))
+                items.emplace_back(n, name);
+        }
+        reg.CloseRegKey();
+    }
+    std::sort(items.begin(), items.end());
+    LabelKeys keys;
+    keys.labels.resize(qsizetype(items.size()));
+    for (size_t i = 0; i < items.size(); ++i) {
+        keys.inPlace = keys.inPlace && items[i].first == int32_t(i + 1);
+        if (!openExisting(reg, labelsKey() + u'\\' + items[i].second))
+            continue;
+        PrintLabel &label = keys.labels[qsizetype(i)];
+        forEachValue(reg, [&](const Entry &e) { readLabel(e, label); });
+        reg.CloseRegKey();
+    }
+    return keys;
+}
+
+// The labels settings prints: those up to its count.
+QList<PrintLabel> labelList(const AppSettings &settings)
+{
+    const PageSettings &page = settings.Page;
+    return page.Labels.mid(0, std::clamp<qsizetype>(page.LabelCount, 0, page.Labels.size()));
+}
+
+// The values of a label's subkey: the label whole.
+StoredKey labelValues(const PrintLabel &label)
+{
+    StoredKey values;
+    addBoolean(values, QStringLiteral("Print"), label.Print);
+    addText(values, QStringLiteral("Text"), label.Text);
+    addText(values, QStringLiteral("Font"), label.Font);
+    addNumber(values, QStringLiteral("Position"), label.Position);
+    return values;
+}
+
 // Reads the existing key of a drawing default; read(entry) picks the values.
 template<class Read>
 void readDefaults(const QString &name, Read read)
@@ -106,11 +233,9 @@ void readDefaults(const QString &name, Read read)
 
 void LoadGraphSettings(clsRegEdit &reg, GraphSettings &graph, StoredGraph *stored)
 {
-    // Series styles take the order of the values; n counts those read so far. They stand
-    // in place when every style value is one, named as the saver names the n-th.
-    int32_t n = 0;
-    bool inPlace = true;
-    if (openExisting(reg, settingsSubkey(QStringLiteral("Graph")))) {
+    // Series styles take the order of the values.
+    StyleValues styles;
+    if (openExisting(reg, graphKey())) {
         forEachValue(reg, [&](const Entry &e) {
             if (e.name == u"plot legend")
                 readBoolean(e, graph.PlotLegend);
@@ -124,25 +249,19 @@ void LoadGraphSettings(clsRegEdit &reg, GraphSettings &graph, StoredGraph *store
                 readNumber(e, graph.LineSize, 1);
             else if (e.name == u"legend position")
                 readNumber(e, graph.LegendPosition);
-            else if (isStyleName(e.name)) {
-                LegendStyle style;
-                const bool isStyle =
-                    readLongs(e, {&style.LineStyle, &style.LineColor, &style.DotStyle, &style.DotColor}, true);
-                inPlace = inPlace && isStyle && e.name == styleName(n).toLower();
-                if (isStyle) {
-                    graph.Legends.resize(n);
-                    graph.Legends.append(style);
-                    ++n;
-                }
-            } else if (e.name != u"legends")
+            else if (isStyleName(e.name))
+                styles.read(e);
+            else if (e.name != u"legends")
                 readGraphFamily(e, graph);
         });
         reg.CloseRegKey();
     }
-    if (n >= 1)
-        graph.LegendCount = n;
+    if (!styles.styles.isEmpty()) {
+        graph.Legends = styles.styles;
+        graph.LegendCount = int32_t(graph.Legends.size());
+    }
     if (stored)
-        *stored = StoredGraph{graphValues(graph), inPlace && n >= 1};
+        *stored = StoredGraph{otherGraphValues(graph), styleList(graph)};
 }
 
 StoredKey graphValues(const GraphSettings &graph)
@@ -159,116 +278,64 @@ StoredKey graphValues(const GraphSettings &graph)
         addText(key, QStringLiteral("Font-%1").arg(i), graph.Fonts[i]);
     for (size_t i = 0; i < graph.Labels.size(); ++i)
         addText(key, QStringLiteral("Label-%1").arg(i), graph.Labels[i]);
-    const qsizetype count = std::min<qsizetype>(graph.LegendCount, graph.Legends.size());
-    for (qsizetype i = 0; i < count; ++i) {
-        const LegendStyle &l = graph.Legends[i];
-        addBytes(key, QStringLiteral("Legend-%1").arg(i), longsBytes({l.LineStyle, l.LineColor, l.DotStyle, l.DotColor}));
-    }
+    const QList<LegendStyle> styles = styleList(graph);
+    for (qsizetype i = 0; i < styles.size(); ++i)
+        addBytes(key, styleName(i), styleBytes(styles[i]));
     return key;
 }
 
 StoredGraph SaveGraphSettings(clsRegEdit &reg, const GraphSettings &graph, const StoredGraph *read)
 {
-    const QString key = settingsSubkey(QStringLiteral("Graph"));
-    const StoredKey values = graphValues(graph);
+    const QString key = graphKey();
+    StoredGraph now{otherGraphValues(graph), styleList(graph)};
     if (!read) {
         reg.DeleteRegKey(HKEY_CURRENT_USER, key);
-        writeChangedValues(reg, key, values, nullptr);
-        return {values, true};
+        writeChangedValues(reg, key, graphValues(graph), nullptr);
+        return now;
     }
-    const auto isStyle = [](const StoredValue &v) { return isStyleName(v.name); };
-    StoredKey readStyles, styles;
-    std::copy_if(read->values.begin(), read->values.end(), std::back_inserter(readStyles), isStyle);
-    std::copy_if(values.begin(), values.end(), std::back_inserter(styles), isStyle);
-    const bool changed = !sameValues(readStyles, styles);
-    StoredKey base = read->values;
-    if (changed && !(read->stylesInPlace && readStyles.size() == styles.size())) {
-        // The styles anew: the loader counts every style value it finds.
-        QStringList names;
-        if (openExisting(reg, key)) {
-            forEachValue(reg, [&](const Entry &e) {
-                if (isStyleName(e.name))
-                    names.append(e.name);
-            });
-            reg.CloseRegKey();
-        }
-        for (const QString &name : std::as_const(names))
-            reg.DeleteRegValue(HKEY_CURRENT_USER, key, name);
-        base.removeIf(isStyle);
+    writeChangedValues(reg, key, now.values, &read->values);
+    if (now.styles != read->styles) {
+        // The key's styles as a start would read them now: the defaults when it holds none.
+        const StyleValues stored = readStyleValues(reg);
+        const QList<LegendStyle> theirs = stored.styles.isEmpty() ? DefaultLegends() : stored.styles;
+        writeStyles(reg, listMerge::merge(read->styles, now.styles, theirs), stored);
     }
-    writeChangedValues(reg, key, values, &base);
-    return {values, read->stylesInPlace || changed};
+    return now;
 }
 
 void LoadLabelSettings(clsRegEdit &reg, AppSettings &settings, StoredLabels *stored)
 {
     PageSettings &page = settings.Page;
-    page.LabelCount = 0;
-    page.Labels.clear();
-    std::vector<std::pair<int32_t, QString>> items;
-    if (openExisting(reg, labelsKey())) {
-        for (const QString &name : subKeyNames(reg)) {
-            if (const int32_t n = labelNumber(name))
-                items.emplace_back(n, name);
-        }
-        reg.CloseRegKey();
-    }
-    std::sort(items.begin(), items.end());
-
-    page.Labels = QList<PrintLabel>(static_cast<qsizetype>(items.size()));
-    page.LabelCount = static_cast<int32_t>(items.size());
-    bool inPlace = true;
-    for (size_t i = 0; i < items.size(); ++i) {
-        inPlace = inPlace && items[i].first == static_cast<int32_t>(i + 1);
-        if (!openExisting(reg, labelsKey() + u'\\' + items[i].second))
-            continue;
-        PrintLabel &label = page.Labels[static_cast<qsizetype>(i)];
-        forEachValue(reg, [&](const Entry &e) { readLabel(e, label); });
-        reg.CloseRegKey();
-    }
+    page.Labels = readLabels(reg).labels;
+    page.LabelCount = int32_t(page.Labels.size());
     if (stored)
-        *stored = StoredLabels{labelValues(settings), inPlace};
-}
-
-QList<StoredKey> labelValues(const AppSettings &settings)
-{
-    const PageSettings &page = settings.Page;
-    const qsizetype count = std::clamp<qsizetype>(page.LabelCount, 0, page.Labels.size());
-    QList<StoredKey> labels(count);
-    for (qsizetype i = 0; i < count; ++i) {
-        const PrintLabel &label = page.Labels[i];
-        addBoolean(labels[i], QStringLiteral("Print"), label.Print);
-        addText(labels[i], QStringLiteral("Text"), label.Text);
-        addText(labels[i], QStringLiteral("Font"), label.Font);
-        addNumber(labels[i], QStringLiteral("Position"), label.Position);
-    }
-    return labels;
+        *stored = page.Labels;
 }
 
 StoredLabels SaveLabelSettings(clsRegEdit &reg, const AppSettings &settings, const StoredLabels *read)
 {
     const QString key = labelsKey();
-    const QList<StoredKey> labels = labelValues(settings);
-    const bool changed = !read || !std::equal(read->labels.begin(), read->labels.end(), labels.begin(),
-                                              labels.end(), sameValues);
-    if (!read || (changed && !read->inPlace)) {
-        if (openExisting(reg, key)) {
-            const QStringList names = subKeyNames(reg);
-            reg.CloseRegKey();
-            for (const QString &name : names) {
-                if (name.startsWith(u"item-", Qt::CaseInsensitive))
-                    reg.DeleteRegKey(HKEY_CURRENT_USER, key + u'\\' + name);
-            }
+    const QList<PrintLabel> mine = labelList(settings);
+    if (read && *read == mine)
+        return mine;
+    const LabelKeys stored = read ? readLabels(reg) : LabelKeys{};
+    const QList<PrintLabel> labels = read ? listMerge::merge(*read, mine, stored.labels) : mine;
+    const bool inPlace = read && stored.inPlace;
+    if (!inPlace && openExisting(reg, key)) {
+        const QStringList names = subKeyNames(reg);
+        reg.CloseRegKey();
+        for (const QString &name : names) {
+            if (name.startsWith(u"item-", Qt::CaseInsensitive))
+                reg.DeleteRegKey(HKEY_CURRENT_USER, key + u'\\' + name);
         }
-        read = nullptr;
     }
     for (qsizetype i = 0; i < labels.size(); ++i) {
-        const bool wasRead = read && i < read->labels.size();
-        writeChangedValues(reg, key + u'\\' + itemName(i), labels[i], wasRead ? &read->labels[i] : nullptr);
+        if (!inPlace || i >= stored.labels.size() || labels[i] != stored.labels[i])
+            writeChangedValues(reg, key + u'\\' + itemName(i), labelValues(labels[i]), nullptr);
     }
-    for (qsizetype i = labels.size(); read && i < read->labels.size(); ++i)
+    for (qsizetype i = labels.size(); inPlace && i < stored.labels.size(); ++i)
         reg.DeleteRegKey(HKEY_CURRENT_USER, key + u'\\' + itemName(i));
-    return {labels, !read || read->inPlace || changed};
+    return mine;
 }
 
 void LoadDisplacementSettings(DisplacementSettings &displacement)

@@ -14,10 +14,11 @@ void LoadSettings(AppSettings &settings);
 
 // Writes the program settings, the graph settings and the page labels, in one write of
 // the hive: a save that fails leaves the hive as it was. Only what this program changed
-// since it last read or wrote the same hive is written, value by value (a value the hive
-// lacked reads as its default, so leaving it so is no change); so another instance's
-// changes to the rest survive. Everything is written when this program has not read that
-// hive.
+// since it last read or wrote the same hive is written: values value by value (a value the
+// hive lacked reads as its default, so leaving it so is no change), the series styles and
+// the labels as lists merged with those the hive holds now (SaveGraphSettings,
+// SaveLabelSettings); so another instance's changes to the rest survive. Everything is
+// written when this program has not read that hive.
 void SaveSettings(const AppSettings &settings);
 
 } // namespace mdApplication

@@ -8,15 +8,16 @@
 #include "platform/avi/Compressors.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/registry/Hive.h"
+#include "platform/vb/GivenName.h"
 #include "platform/vb/Runtime.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QPaintDevice>
 #include <QScopeGuard>
 
 #include <cmath>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,16 +46,20 @@ settingRegistry::StoredKey compressorValues(const avi::CompVars &choice)
     return values;
 }
 
-// Whether two names lead to the same file (links followed where the files exist).
+// Whether two names lead to the same file: the same device and inode where both exist
+// (links followed), else the same absolute name, a relative one made so from the working
+// folder's bytes.
 bool sameFile(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())
         return false;
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    if (fa.exists() && fb.exists())
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+    const QByteArray na = QFile::encodeName(a);
+    const QByteArray nb = QFile::encodeName(b);
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(na.constData(), &sa) == 0 && ::stat(nb.constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return vb::AbsolutePath(na) == vb::AbsolutePath(nb);
 }
 
 } // namespace

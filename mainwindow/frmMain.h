@@ -69,9 +69,10 @@ public:
     void OpenResult(const QString &path);
     // The open dialog: True when a file was chosen, which path then holds.
     bool ShowFileDialog(QString &path);
-    // The recent-file list in the registry key "...\Recent Files". The save writes the
-    // first ten entries where they differ from what the key held when read or last
-    // written, and replaces a key that held more than ten values.
+    // The recent-file list in the registry key "...\Recent Files", of absolute paths; a file
+    // whose path cannot be kept as text is not listed. The save puts the files opened here
+    // in front of the list the key holds then (existing files, no duplicates, ten kept),
+    // and the key then holds that list alone, as "1" to "n". Nothing opened, nothing saved.
     void LoadRecentFiles();
     void SaveRecentFiles();
     const clsStringArray &RecentFiles() const { return cRecentFiles; }

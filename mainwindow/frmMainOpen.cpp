@@ -9,10 +9,12 @@
 #include "mainwindow/ScreenView.h"
 #include "model/ResultModel.h"
 #include "platform/registry/Hive.h"
+#include "platform/vb/GivenName.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Runtime.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSet>
@@ -26,10 +28,13 @@ namespace {
 const QString kRecentFilesKey = QStringLiteral("Software\\Project Quarn\\velorn\\1.0\\Recent Files");
 constexpr int32_t kRecentFilesStored = 10;
 
-// The path a recent entry keeps: absolute, with the letter case it has on disk.
+// The path a recent entry keeps: absolute, a relative path made so from the working
+// folder's bytes. Empty when that path cannot be kept as text (the working folder's name is
+// no UTF-8): its decoded text would name another file.
 QString recentPath(const QString &path)
 {
-    return QFileInfo(path).absoluteFilePath();
+    const vb::GivenName name = vb::AbsoluteName(QFile::encodeName(path));
+    return name.usable ? name.text : QString();
 }
 
 QStringList entries(const clsStringArray &list)
@@ -49,7 +54,7 @@ void setEntries(clsStringArray &list, const QStringList &texts)
 
 // Appends to list, until it holds limit entries, the entries of the open recent-file key
 // in its order: each REG_SZ value that names an existing file, as its recent path, when
-// the list does not hold that path yet.
+// that path can be kept and the list does not hold it yet.
 void appendStoredEntries(const clsRegEdit &reg, QStringList &list, qsizetype limit)
 {
     QSet<QString> listed(list.begin(), list.end());
@@ -63,7 +68,7 @@ void appendStoredEntries(const clsRegEdit &reg, QStringList &list, qsizetype lim
         if (type != REG_SZ || text.isEmpty() || !QFileInfo(text).isFile())
             continue;
         const QString entry = recentPath(text);
-        if (!listed.contains(entry)) {
+        if (!entry.isEmpty() && !listed.contains(entry)) {
             listed.insert(entry);
             list.append(entry);
         }
@@ -121,16 +126,18 @@ void frmMain::OpenResult(const QString &path)
     bModelChanged = true;
     cMouse.Clear();
 
-    QStringList recent = entries(cRecentFiles);
-    const QString entry = recentPath(path);
-    recent.removeAll(entry);
-    recent.prepend(entry);
-    setEntries(cRecentFiles, recent);
-    m_openedRecent.removeAll(entry);
-    m_openedRecent.prepend(entry);
-    if (m_openedRecent.size() > kRecentFilesStored)
-        m_openedRecent.removeLast();
-    BuildRecentMenu();
+    // A file whose path cannot be kept is opened all the same, but not listed.
+    if (const QString entry = recentPath(path); !entry.isEmpty()) {
+        QStringList recent = entries(cRecentFiles);
+        recent.removeAll(entry);
+        recent.prepend(entry);
+        setEntries(cRecentFiles, recent);
+        m_openedRecent.removeAll(entry);
+        m_openedRecent.prepend(entry);
+        if (m_openedRecent.size() > kRecentFilesStored)
+            m_openedRecent.removeLast();
+        BuildRecentMenu();
+    }
 
     ResetModelExtent();
     if (!isVisible()) {
@@ -181,19 +188,16 @@ void frmMain::SaveRecentFiles()
         // instance may have changed since this one read it.
         clsRegEdit reg;
         QStringList recent = m_openedRecent;
-        int32_t held = 0;
         if (settingRegistry::openExisting(reg, kRecentFilesKey)) {
             appendStoredEntries(reg, recent, kRecentFilesStored);
-            held = reg.NumberOfValues();
             reg.CloseRegKey();
         }
-        // A key that held more entries than the list keeps is written anew without them.
-        if (held > kRecentFilesStored)
-            reg.DeleteRegKey(HKEY_CURRENT_USER, kRecentFilesKey);
+        // The key holds that list alone: an entry it dropped (a duplicate, a file that is
+        // gone) never comes back.
         settingRegistry::StoredKey values;
         for (qsizetype i = 0; i < recent.size(); ++i)
             settingRegistry::addText(values, QString::number(i + 1), recent[i]);
-        settingRegistry::writeChangedValues(reg, kRecentFilesKey, values, nullptr);
+        settingRegistry::replaceValues(reg, kRecentFilesKey, values);
         registry::whenWritten([this] { m_openedRecent.clear(); });
     } catch (const vb::Error &) {
         // The list is left as far as it got.

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,6 +41,11 @@ public:
     // Replaces a value of that name in place (keeping its case and position) or appends.
     void setValue(const QString &name, const RegValue &value) { m_values.set(name, value); }
     bool removeValue(QStringView name) { return m_values.remove(name); }
+    // Removes every value whose name remove accepts, in one pass; answers how many.
+    qsizetype removeValuesIf(const std::function<bool(const QString &name)> &remove)
+    {
+        return m_values.removeIf(remove);
+    }
 
     // The sub-keys in the order first made.
     std::vector<const HiveKey *> subKeys() const;

@@ -1,6 +1,8 @@
 // A key's values, found by name through a hash.
 #include "platform/registry/ValueList.h"
 
+#include <vector>
+
 namespace registry {
 
 QString foldedName(QStringView name)
@@ -55,6 +57,32 @@ bool ValueList::remove(QStringView name)
             --position;
     }
     return true;
+}
+
+qsizetype ValueList::removeIf(const std::function<bool(const QString &name)> &remove)
+{
+    // Each value's new position; -1 for a value removed.
+    std::vector<qsizetype> moved(size_t(m_items.size()), -1);
+    QList<NamedValue> kept;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (!remove(m_items.at(i).name)) {
+            moved[size_t(i)] = kept.size();
+            kept.append(m_items.at(i));
+        }
+    }
+    const qsizetype removed = m_items.size() - kept.size();
+    if (removed == 0)
+        return 0;
+    m_items = std::move(kept);
+    for (auto it = m_positions.begin(); it != m_positions.end();) {
+        if (moved[size_t(*it)] < 0) {
+            it = m_positions.erase(it);
+        } else {
+            *it = moved[size_t(*it)];
+            ++it;
+        }
+    }
+    return removed;
 }
 
 } // namespace registry

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace registry {
 
 // The form of a name in which names that differ only in letter case are equal (each
@@ -24,6 +26,8 @@ public:
     void set(const QString &name, const RegValue &value);
     // False when there is no value of that name.
     bool remove(QStringView name);
+    // Removes every value whose name remove accepts, in one pass; answers how many.
+    qsizetype removeIf(const std::function<bool(const QString &name)> &remove);
 
 private:
     QList<NamedValue> m_items;

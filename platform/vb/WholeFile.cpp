@@ -72,6 +72,45 @@ bool replaceLink(const QByteArray &link, const QByteArray &bytes, QString *error
     return ok;
 }
 
+// A name of path that Qt takes as the system does, while this lives. Qt makes a relative
+// name absolute through the working folder's decoded name, another folder when that name
+// is no UTF-8: a relative path is named as the file in a descriptor of its folder, opened
+// by its bytes. name() is empty when that folder cannot be opened, error() then says why.
+class SystemName
+{
+public:
+    explicit SystemName(const QString &path)
+    {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const QString file = path.mid(slash + 1);
+        if (path.startsWith(u'/') || file.isEmpty() || file == u"." || file == u"..") {
+            m_name = path;
+            return;
+        }
+        const QByteArray folder = slash < 0 ? QByteArray(".") : QFile::encodeName(path.left(slash));
+        m_fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0)
+            m_error = errno;
+        else
+            m_name = QStringLiteral("/proc/self/fd/%1/").arg(m_fd) + file;
+    }
+    ~SystemName()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SystemName(const SystemName &) = delete;
+    SystemName &operator=(const SystemName &) = delete;
+
+    const QString &name() const { return m_name; }
+    int error() const { return m_error; }
+
+private:
+    QString m_name;
+    int m_fd = -1;
+    int m_error = 0;
+};
+
 // Reads from fd until the end of the file or until more than maxBytes are in bytes; the
 // file's size is only a hint (files in /proc say 0, and a file may grow while read).
 bool readBounded(int fd, qint64 sizeHint, qint64 maxBytes, QByteArray &bytes)
@@ -161,7 +200,13 @@ bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error
     const QByteArray name = QFile::encodeName(path);
     if (links == LinkHandling::ReplaceLink && isSymLink(name))
         return replaceLink(name, bytes, errorString);
-    QSaveFile file(path);
+    const SystemName target(path);
+    if (target.name().isEmpty()) {
+        if (errorString)
+            *errorString = QString::fromLocal8Bit(std::strerror(target.error()));
+        return false;
+    }
+    QSaveFile file(target.name());
     // commit() does not report a flush that fails (a full disk, a size limit): the buffer
     // is flushed and checked here, so a short file is never renamed over the old one.
     const bool complete = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()

@@ -16,7 +16,9 @@ enum class LinkHandling
 };
 
 // Writes bytes to a temporary file beside path and renames it over path once every byte
-// is on disk; on failure path is left as it was and errorString (when given) says why.
+// is on disk; on failure path is left as it was and errorString (when given) says why. A
+// relative path names the file the system finds from the working folder, also when that
+// folder's name is no UTF-8.
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorString = nullptr,
                     LinkHandling links = LinkHandling::WriteThrough);
 

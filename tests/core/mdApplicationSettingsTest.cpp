@@ -247,6 +247,19 @@ QStringList valueNames(const QString &key)
     return names;
 }
 
+// Stores styles as the values "Legend-0", ... of the key "Graph", as an earlier run did.
+void storeStyles(const QList<LegendStyle> &styles)
+{
+    clsRegEdit reg;
+    ASSERT_TRUE(reg.OpenRegKey(HKEY_CURRENT_USER, kGraph));
+    for (qsizetype i = 0; i < styles.size(); ++i) {
+        const LegendStyle &l = styles[i];
+        ASSERT_TRUE(reg.SetRegValue(QStringLiteral("Legend-%1").arg(i), REG_BINARY,
+                                    longs({l.LineStyle, l.LineColor, l.DotStyle, l.DotColor})));
+    }
+    reg.CloseRegKey();
+}
+
 // Runs the disabled test of this program named test in a process of its own, with the
 // environment variables given, and expects it to pass.
 void runChildTest(const char *test, const QList<std::pair<QString, QString>> &variables)
@@ -265,8 +278,44 @@ void runChildTest(const char *test, const QList<std::pair<QString, QString>> &va
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
 
+const LegendStyle kStyle2{2, 0x222222, 3, 0x222222};
+const LegendStyle kStyle5{5, 0x555555, 4, 0x555555};
+const LegendStyle kAddedStyle{1, 0x111111, 1, 0x111111};
+const PrintLabel kLabelA{QStringLiteral("A"), true, 1, QStringLiteral("Arial, 9")};
+const PrintLabel kLabelB{QStringLiteral("B"), false, 2, QString()};
+
+// Makes the change named, as a user of one instance would: the other instance of the tests
+// of two instances (DISABLED_OtherInstance) makes it from its name.
+void makeChange(const QByteArray &change, AppSettings &s)
+{
+    if (change == "tool bar off") {
+        s.Toolbar = false;
+    } else if (change == "graph and labels") {
+        s.Graph.DotSize = 33;
+        s.Graph.Legends[1] = {2, 0x222222, 3, 0x333333};
+        s.Page.Labels[0].Text = QStringLiteral("theirs");
+    } else if (change == "series 2") {
+        s.Graph.Legends[1] = kStyle2;
+    } else if (change == "series 5") {
+        s.Graph.Legends[4] = kStyle5;
+    } else if (change == "add series") {
+        s.Graph.Legends.append(kAddedStyle);
+        ++s.Graph.LegendCount;
+    } else if (change == "delete label 1") {
+        s.Page.Labels.removeFirst();
+        --s.Page.LabelCount;
+    } else if (change == "edit label 2") {
+        s.Page.Labels[1].Text = QStringLiteral("edited");
+    } else if (change == "add label A" || change == "add label B") {
+        s.Page.Labels.append(change.endsWith('A') ? kLabelA : kLabelB);
+        ++s.Page.LabelCount;
+    } else {
+        FAIL() << "no change named " << change.constData();
+    }
+}
+
 // Another instance of the program on this test's hive: it starts, makes the change named
-// (see DISABLED_OtherInstance) and closes.
+// (see makeChange) and closes.
 void runOtherInstance(const char *change)
 {
     runChildTest("DISABLED_OtherInstance", {{QStringLiteral("VELORN_TEST_SHARED_HIVE"), registry::hivePath()},
@@ -351,16 +400,8 @@ TEST_F(SettingsRegistry, DISABLED_OtherInstance)
     ASSERT_FALSE(hive.isEmpty()) << "started by runOtherInstance";
     qputenv("VELORN_REGISTRY", hive);
     AppSettings s = loaded();
-    const QByteArray change = qgetenv("VELORN_TEST_CHANGE");
-    if (change == "tool bar off") {
-        s.Toolbar = false;
-    } else if (change == "graph and labels") {
-        s.Graph.DotSize = 33;
-        s.Graph.Legends[1] = {2, 0x222222, 3, 0x333333};
-        s.Page.Labels[0].Text = QStringLiteral("theirs");
-    } else {
-        FAIL() << "no change named " << change.constData();
-    }
+    makeChange(qgetenv("VELORN_TEST_CHANGE"), s);
+    ASSERT_FALSE(HasFatalFailure());
     mdApplication::SaveSettings(s);
 }
 
@@ -412,6 +453,88 @@ TEST_F(SettingsRegistry, TwoInstancesChangingDifferentGraphAndLabelValuesKeepBot
     EXPECT_EQ(back.Page.Labels[0].Text, u"theirs");
     EXPECT_EQ(back.Page.Labels[0].Font, earlier.Page.Labels[0].Font);
     EXPECT_EQ(back.Page.Labels[1].Text, u"mine");
+}
+
+// Two instances change series styles, on a hive that holds none yet (both start from the
+// defaults) and on one that holds them: the later close keeps what the earlier one changed,
+// an added series with it.
+TEST_F(SettingsRegistry, SeriesStylesOfTwoInstancesMerge)
+{
+    const struct
+    {
+        bool stored;
+        const char *mine;
+        const char *theirs; // closes first
+    } cases[] = {
+        {false, "series 2", "series 5"},
+        {false, "series 5", "series 2"},
+        {false, "add series", "series 5"},
+        {true, "add series", "series 5"},
+        {true, "series 5", "add series"},
+    };
+    int hive = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.stored ? "stored styles, " : "no styles, ") << c.mine << " here, "
+                                        << c.theirs << " there");
+        qputenv("VELORN_REGISTRY", m_dir.filePath(QStringLiteral("styles-%1.reg").arg(++hive)).toLocal8Bit());
+        if (c.stored)
+            storeStyles(mdApplication::DefaultLegends());
+        AppSettings mine = loaded();
+        makeChange(c.mine, mine);
+        runOtherInstance(c.theirs);
+        mdApplication::SaveSettings(mine);
+
+        AppSettings expected;
+        mdApplication::InitAppSettings(expected);
+        makeChange(c.theirs, expected);
+        makeChange(c.mine, expected);
+        const GraphSettings back = loaded().Graph;
+        EXPECT_EQ(back.Legends, expected.Graph.Legends);
+        EXPECT_EQ(valueOf(kGraph, QStringLiteral("Legends")).toInt(), expected.Graph.LegendCount);
+    }
+}
+
+// Two instances change the page labels, in either order of their closes: the later close
+// keeps the earlier one's change and does not make again a label it removed; labels added
+// on both sides are all kept. Every label is stored whole.
+TEST_F(SettingsRegistry, LabelsOfTwoInstancesMerge)
+{
+    const QList<PrintLabel> sample = sampleSettings().Page.Labels;
+    PrintLabel edited = sample[1];
+    edited.Text = QStringLiteral("edited");
+    const struct
+    {
+        const char *mine;
+        const char *theirs; // closes first
+        QList<PrintLabel> merged;
+    } cases[] = {
+        {"edit label 2", "delete label 1", {edited}},
+        {"delete label 1", "edit label 2", {edited}},
+        {"add label A", "add label B", {sample[0], sample[1], kLabelB, kLabelA}},
+    };
+    int hive = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mine << " here, " << c.theirs << " there");
+        qputenv("VELORN_REGISTRY", m_dir.filePath(QStringLiteral("labels-%1.reg").arg(++hive)).toLocal8Bit());
+        mdApplication::SaveSettings(sampleSettings());
+        AppSettings mine = loaded();
+        makeChange(c.mine, mine);
+        runOtherInstance(c.theirs);
+        mdApplication::SaveSettings(mine);
+
+        EXPECT_EQ(loaded().Page.Labels, c.merged);
+        QStringList items = subKeys(kLabels);
+        items.sort();
+        QStringList expectedItems;
+        for (qsizetype i = 0; i < c.merged.size(); ++i)
+            expectedItems.append(QStringLiteral("Item-%1").arg(i + 1));
+        EXPECT_EQ(items, expectedItems);
+        for (const QString &item : std::as_const(items)) {
+            QStringList names = valueNames(kLabels + u'\\' + item);
+            names.sort();
+            EXPECT_EQ(names, (QStringList{"Font", "Position", "Print", "Text"})) << item.toStdString();
+        }
+    }
 }
 
 TEST_F(SettingsRegistry, HiveThatCannotBeWrittenIsStillReadWhole)
@@ -793,24 +916,23 @@ TEST_F(SettingsRegistry, ASaveKeepsWhatAnotherInstanceChangedMeanwhile)
     EXPECT_EQ(valueOf(kLabels + QStringLiteral("\\Item-2"), QStringLiteral("Text")).toString(), u"mine");
 }
 
-// Labels added, changed or removed here: each value that changed goes into the label's
-// subkey, an added label (even an empty one) into a subkey of its own, a removed one takes
-// its subkey along; another value another instance changed stays.
+// Labels added, changed or removed here: a label changed here is written whole into its
+// subkey, also over another instance's change of it (this save is the later one), and a
+// value of another name there stays; an added label (even an empty one) goes into a subkey
+// of its own, a removed one takes its subkey along.
 TEST_F(SettingsRegistry, LabelsAddedChangedOrRemovedHere)
 {
     mdApplication::SaveSettings(sampleSettings());
     AppSettings mine = loaded();
-    setValues(kLabels + QStringLiteral("\\Item-2"), {{"Font", REG_SZ, "Theirs, 8"}});
+    setValues(kLabels + QStringLiteral("\\Item-2"), {{"Font", REG_SZ, "Theirs, 8"}, {"Note", REG_SZ, "kept"}});
     mine.Page.Labels[1].Text = QStringLiteral("mine");
     mine.Page.Labels.append(PrintLabel{});
     mine.Page.LabelCount = 3;
     mdApplication::SaveSettings(mine);
     AppSettings back = loaded();
     ASSERT_EQ(back.Page.LabelCount, 3);
-    EXPECT_EQ(back.Page.Labels[0], sampleSettings().Page.Labels[0]);
-    EXPECT_EQ(back.Page.Labels[1].Text, u"mine");
-    EXPECT_EQ(back.Page.Labels[1].Font, u"Theirs, 8");
-    EXPECT_EQ(back.Page.Labels[2], PrintLabel{});
+    EXPECT_EQ(back.Page.Labels, mine.Page.Labels);
+    EXPECT_EQ(valueOf(kLabels + QStringLiteral("\\Item-2"), QStringLiteral("Note")).toString(), u"kept");
 
     back.Page.Labels.removeFirst();
     back.Page.LabelCount = 2;

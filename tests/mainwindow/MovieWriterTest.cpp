@@ -9,6 +9,7 @@
 #include "tests/mainwindow/MovieDialogs.h"
 #include "tests/platform/avi/MovieTools.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ShiftJisWorkingFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -296,6 +297,26 @@ TEST_F(MovieWriterTest, NeverWritesOverTheOpenResult)
         EXPECT_EQ(testsupport::FileBytes(result), "result bytes");
     }
     EXPECT_TRUE(rendered.empty());
+}
+
+// The open result, named relatively in a working folder whose name is no UTF-8, is told by
+// its bytes: the file of the decoded name in another folder is not the result, and may
+// take the movie.
+TEST_F(MovieWriterTest, AResultNamedInAFolderThatIsNoUtf8IsToldFromItsDecodedTwin)
+{
+    const ShiftJisWorkingFolder folder(dir.path());
+    ASSERT_TRUE(folder.entered());
+    const QString result = QStringLiteral("r.qvd");
+    testsupport::WriteFileBytes(result, "result bytes");
+    const QString twin = folder.twin(result);
+    testsupport::WriteFileBytes(twin, "twin bytes");
+
+    auto writer = makeWriter(2);
+    writer->setProtectedFile(result);
+    EXPECT_FALSE(exportWith(*writer, 0, result));
+    EXPECT_TRUE(exportWith(*writer, 0, twin)) << writer->ErrorMessage().toStdString();
+    EXPECT_EQ(testsupport::FileBytes(result), "result bytes");
+    EXPECT_TRUE(testsupport::FileBytes(twin).startsWith("RIFF"));
 }
 
 TEST_F(MovieWriterTest, FailedOrCancelledExportKeepsTheOldFile)

@@ -4,6 +4,7 @@
 
 #include "platform/registry/HiveFormat.h"
 #include "platform/registry/RegistryKey.h"
+#include "platform/registry/ValueList.h"
 
 #include <QDir>
 
@@ -105,6 +106,30 @@ TEST_F(HiveTest, NamesMatchWithoutCaseAndKeepFirstCaseAndOrder)
     EXPECT_TRUE(RegistryKey::open(QStringLiteral("Software\\Velorn Test\\zeta\\deeper"),
                                   RegistryKey::Mode::OpenExisting));
     EXPECT_TRUE(fileText().contains("[HKEY_CURRENT_USER\\Software\\Velorn Test\\Zeta\\Deeper]\n"));
+}
+
+// Values removed in one pass leave the others in their order, each still found by its name
+// in any case, set in place and removed on its own.
+TEST(ValueList, RemovingInOnePassKeepsTheOthersFound)
+{
+    ValueList list;
+    uint32_t n = 0;
+    for (const char *name : {"a", "B", "c", "D", "e"})
+        list.set(QString::fromLatin1(name), RegValue::fromDword(++n));
+    EXPECT_EQ(list.removeIf([](const QString &name) { return name == u"B" || name == u"D"; }), 2);
+    EXPECT_EQ(list.removeIf([](const QString &) { return false; }), 0);
+    EXPECT_EQ(list.value(u"b"), nullptr);
+    list.set(QStringLiteral("E"), RegValue::fromDword(9));
+    list.set(QStringLiteral("f"), RegValue::fromDword(6));
+    EXPECT_TRUE(list.remove(u"A"));
+    QStringList names;
+    for (const NamedValue &v : list.items())
+        names << v.name + u'=' + QString::number(v.value.dword());
+    EXPECT_EQ(names, QStringList({"c=3", "e=9", "f=6"}));
+    ASSERT_NE(list.value(u"C"), nullptr);
+    EXPECT_EQ(list.value(u"C")->dword(), 3u);
+    ASSERT_NE(list.value(u"F"), nullptr);
+    EXPECT_EQ(list.value(u"F")->dword(), 6u);
 }
 
 TEST_F(HiveTest, HandEditedFileIsReadAndDamagedLinesSkipped)

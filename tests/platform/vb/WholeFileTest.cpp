@@ -3,11 +3,13 @@
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ShiftJisWorkingFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -62,6 +64,25 @@ TEST(WholeFile, LinkIsWrittenThroughOrReplaced)
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_EQ(testsupport::FileBytes(link), QByteArray("replaced"));
     EXPECT_EQ(testsupport::FileBytes(target), QByteArray("through"));
+}
+
+// Relative names in a working folder whose name is no UTF-8 are written in the folder the
+// system finds from it, never in the folder of its decoded name: a file of its own, one in
+// a subfolder, and a link's target.
+TEST(WholeFile, ARelativeNameIsWrittenWhereTheSystemFindsIt)
+{
+    QTemporaryDir dir;
+    const ShiftJisWorkingFolder folder(dir.path());
+    ASSERT_TRUE(folder.entered());
+    ASSERT_EQ(::mkdir("sub", 0700), 0);
+    ASSERT_EQ(::symlink("target.txt", "link.txt"), 0);
+    EXPECT_TRUE(vb::WriteWholeFile(QStringLiteral("r.qvd.property"), "beside"));
+    EXPECT_TRUE(vb::WriteWholeFile(QStringLiteral("sub/../sub/x.txt"), "below"));
+    EXPECT_TRUE(vb::WriteWholeFile(QStringLiteral("link.txt"), "through"));
+    EXPECT_EQ(testsupport::FileBytes(QStringLiteral("r.qvd.property")), QByteArray("beside"));
+    EXPECT_EQ(testsupport::FileBytes(QStringLiteral("sub/x.txt")), QByteArray("below"));
+    EXPECT_EQ(testsupport::FileBytes(QStringLiteral("target.txt")), QByteArray("through"));
+    EXPECT_TRUE(QDir(folder.twin(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
 }
 
 // Reads take regular files alone, never block on a FIFO and never exceed their bound.
