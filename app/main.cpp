@@ -1,5 +1,6 @@
 // Velorn's entry point: the application object and its setup (font faces, Qt's dialogs in
-// Japanese), the command line as one result path, and termination signals that end the run.
+// Japanese), the command line as one result path, termination signals that end the run, and
+// a file-size limit that fails a write instead of ending the program.
 #include "core/ApplicationSetup.h"
 #include "mainwindow/mdApplicationMain.h"
 #include "platform/vb/GivenName.h"
@@ -48,10 +49,28 @@ void endOnTermination(QApplication &app)
         sigaction(signal, &action, nullptr);
 }
 
+void onFileSizeLimit(int)
+{
+}
+
+// A write past the file-size limit (ulimit -f) raises SIGXFSZ, which by default ends the
+// program; caught and ignored, the write fails with EFBIG instead, and is reported as a
+// failed write that leaves its file as it was. A handler, not SIG_IGN: programs started
+// from here get the default action back when they are executed.
+void failWritesPastSizeLimit()
+{
+    struct sigaction action = {};
+    action.sa_handler = onFileSizeLimit;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGXFSZ, &action, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    failWritesPastSizeLimit();
     QApplication app(argc, argv);
     SetUpApplication();
     endOnTermination(app);

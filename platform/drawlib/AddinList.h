@@ -18,9 +18,10 @@ public:
     int32_t Count() const { return int32_t(m_items.size()); }
     // Add-in n (from 1); null outside 1 to Count.
     std::shared_ptr<Addin> Item(int32_t n) const;
-    // Uninstalls add-in n: its record leaves the hive and the add-in the list. False, with
-    // nothing changed, outside 1 to Count, while an add-in runs, or when the hive cannot be
-    // written.
+    // Uninstalls add-in n: its record leaves the hive and the add-in the list. What was added
+    // to the record by hand (other values, sub-keys, lines) is copied to the hive's ".kept"
+    // file first. False, with nothing changed, outside 1 to Count, while an add-in runs, or
+    // when the hive or that copy cannot be written.
     bool Remove(int32_t n);
 
 private:

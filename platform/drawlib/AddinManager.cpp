@@ -22,6 +22,7 @@ constexpr const char16_t *kDescription = u"Description";
 constexpr const char16_t *kProvider = u"Provider";
 constexpr const char16_t *kVersion = u"Version";
 constexpr const char16_t *kIcon = u"Icon";
+constexpr const char16_t *kRecordValues[] = {kFile, kName, kDescription, kProvider, kVersion, kIcon};
 
 QString text(const registry::HiveKey &key, const char16_t *name)
 {
@@ -31,6 +32,15 @@ QString text(const registry::HiveKey &key, const char16_t *name)
     QString s = value->utf16();
     const qsizetype nul = s.indexOf(QChar(0));
     return nul >= 0 ? s.left(nul) : s;
+}
+
+// A value of a record that the manager writes itself; anything else in a record was added
+// by hand, and is copied aside when the record goes.
+bool isRecordValue(const QStringList &below, const QString &name)
+{
+    return below.isEmpty() && std::ranges::any_of(kRecordValues, [&](const char16_t *own) {
+               return name.compare(QStringView(own), Qt::CaseInsensitive) == 0;
+           });
 }
 
 void setText(registry::HiveKey &key, const char16_t *name, const QString &value)
@@ -180,7 +190,7 @@ bool AddinManager::install(const ModuleFile &file)
 bool AddinManager::uninstall(int32_t n)
 {
     const std::shared_ptr<Addin> addin = m_addins.Item(n);
-    if (!addin || IsRunning() || !registry::deleteKey(addin->RecordKey()))
+    if (!addin || IsRunning() || !registry::deleteKey(addin->RecordKey(), isRecordValue))
         return false;
     m_addins.m_items.removeAt(n - 1);
     return true;

@@ -5,9 +5,7 @@
 #include "platform/vb/GivenName.h"
 #include "platform/vb/WholeFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLockFile>
 #include <QtGlobal>
 
@@ -122,8 +120,8 @@ std::shared_ptr<const HiveKey> loadHive(const QString &path)
     return root;
 }
 
-// The hive file's path as the environment gives it, in bytes (see hivePath).
-QByteArray hiveFileBytes()
+// The hive file's path as the environment gives it, in bytes.
+QByteArray givenHiveFile()
 {
     const QByteArray path = qgetenv("VELORN_REGISTRY");
     if (!path.isEmpty())
@@ -138,15 +136,34 @@ QByteArray hiveFileBytes()
     return config + "/velorn/user.reg";
 }
 
+// The given path made absolute from the working folder's bytes (see hivePath): a decoded
+// working folder would name another folder when its name is no UTF-8. Empty when the
+// working folder is gone.
+QByteArray hiveFileBytes()
+{
+    return vb::AbsolutePath(givenHiveFile());
+}
+
 // The hive's path in messages: bytes that are no UTF-8 show as replacement characters.
 QString shownPath()
 {
-    return vb::DecodeName(hiveFileBytes()).text;
+    const QByteArray path = hiveFileBytes();
+    return vb::DecodeName(path.isEmpty() ? givenHiveFile() : path).text;
+}
+
+// The folder of the file at path, by bytes.
+QByteArray folderOf(const QByteArray &file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : file.left(slash);
 }
 
 // Makes folder and the folders above it that are missing, as QDir::mkpath does, by bytes.
 bool makeFolders(const QByteArray &folder)
 {
+    struct stat st {};
+    if (::stat(folder.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode);
     for (qsizetype slash = folder.indexOf('/', 1);; slash = folder.indexOf('/', slash + 1)) {
         const QByteArray part = slash < 0 ? folder : folder.left(slash);
         if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
@@ -185,33 +202,37 @@ int folderDescriptor(const QByteArray &folder)
 // UTF-8 either.
 QString pathThroughFolder(const QByteArray &file)
 {
-    const qsizetype slash = file.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : file.left(slash);
-    const vb::GivenName name = vb::DecodeName(file.mid(slash + 1));
+    const vb::GivenName name = vb::DecodeName(file.mid(file.lastIndexOf('/') + 1));
     if (!name.usable || name.text.isEmpty())
         return {};
-    const int fd = folderDescriptor(folder);
+    const int fd = folderDescriptor(folderOf(file));
     return fd < 0 ? QString() : QStringLiteral("/proc/self/fd/%1/").arg(fd) + name.text;
 }
 
-// Before the first write that drops lines the reader did not take in (those in the
-// sections of keys the program deletes), the file as it was is copied aside once.
-void keepAside(const QString &path)
+// Appends the sections root dropped (lines of other programs in keys deleted now, values
+// no part of the program writes) to "<hive>.kept", a hive file of its own, through the
+// hive's own path; false, with a warning, when they are not on disk.
+bool keepDropped(const QString &path, const HiveKey &root)
 {
-    const QString aside = path + QStringLiteral(".kept");
-    if (QFileInfo::exists(aside) || !QFileInfo::exists(path) || !QFile::copy(path, aside))
-        return;
-    qWarning("registry: %s held lines of other programs in keys deleted now; the file as it was "
-             "is kept as %s.kept", qPrintable(shownPath()), qPrintable(shownPath()));
+    QString error;
+    if (vb::AppendToFile(path + QStringLiteral(".kept"), formatDropped(root), hiveHeader(), &error)) {
+        qWarning("registry: lines and values of other programs in keys deleted now are kept in %s.kept",
+                 qPrintable(shownPath()));
+        return true;
+    }
+    qWarning("registry: cannot copy the lines and values of other programs in keys deleted now to "
+             "%s.kept (%s): nothing is deleted, %s is left as it was",
+             qPrintable(shownPath()), qPrintable(error), qPrintable(shownPath()));
+    return false;
 }
 
 // Writes root as the file at path. Once written, root stands as the file's last read: this
 // thread knows what the file holds, so the next read compares bytes and parses nothing.
 bool writeHiveFile(const QString &path, HiveKey &&root)
 {
-    const qsizetype dropped = root.droppedLines();
-    if (dropped > 0)
-        keepAside(path);
+    const bool dropped = !root.droppedSections().empty();
+    if (dropped && !keepDropped(path, root))
+        return false;
     QString error;
     QByteArray bytes = formatHive(root);
     if (!vb::WriteWholeFile(path, bytes, &error)) {
@@ -220,11 +241,33 @@ bool writeHiveFile(const QString &path, HiveKey &&root)
     }
     // A tree that dropped kept lines differs from the file read back in what the next
     // write would keep aside; it is read again instead.
-    if (dropped > 0)
+    if (dropped)
         lastRead = ReadHive{};
     else
         lastRead = ReadHive{path, {}, false, std::move(bytes), std::make_shared<const HiveKey>(std::move(root))};
     return true;
+}
+
+QString lockPath(const QString &path)
+{
+    return path + QStringLiteral(".lock");
+}
+
+// Why the name of the lock file at lock cannot hold a lock; nullptr when it can. QLockFile
+// makes a regular file there and reads the one it finds: anything else would only be
+// waited for, and then the lock lost all the same.
+const char *lockNameUnusable(const QByteArray &lock)
+{
+    struct stat st {};
+    if (::lstat(lock.constData(), &st) != 0)
+        return nullptr;
+    if (S_ISDIR(st.st_mode))
+        return "is taken by a folder";
+    if (S_ISLNK(st.st_mode))
+        return "is taken by a link";
+    if (!S_ISREG(st.st_mode))
+        return "is taken by a file that is no regular file";
+    return ::access(lock.constData(), R_OK) == 0 ? nullptr : "is a file that cannot be read";
 }
 
 // Takes the lock of the hive at path; false (with a warning) when it cannot be had.
@@ -235,8 +278,13 @@ bool lockHive(const QString &path, QLockFile &lock)
                  "is not UTF-8", qPrintable(shownPath()));
         return false;
     }
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    if (!makeFolders(folderOf(QFile::encodeName(path)))) {
         qWarning("registry: cannot create the folder of %s", qPrintable(shownPath()));
+        return false;
+    }
+    if (const char *why = lockNameUnusable(QFile::encodeName(lockPath(path)))) {
+        qWarning("registry: cannot lock %s: the name of its lock, %s.lock, %s", qPrintable(shownPath()),
+                 qPrintable(shownPath()), why);
         return false;
     }
     if (!lock.tryLock(kLockTimeoutMs)) {
@@ -244,11 +292,6 @@ bool lockHive(const QString &path, QLockFile &lock)
         return false;
     }
     return true;
-}
-
-QString lockPath(const QString &path)
-{
-    return path + QStringLiteral(".lock");
 }
 
 } // namespace

@@ -13,10 +13,11 @@
 namespace registry {
 
 // $VELORN_REGISTRY when set, else $XDG_CONFIG_HOME/velorn/user.reg, else
-// ~/.config/velorn/user.reg, from the variables' bytes. When the folder's name is no UTF-8,
-// no QString names it: the path then goes through a descriptor of the folder kept open
-// ("/proc/self/fd/<n>/user.reg"; the folder is made when it is missing), and is empty when
-// the folder cannot be had or the file's own name is no UTF-8 (the hive is then unreadable).
+// ~/.config/velorn/user.reg, from the variables' bytes, a relative path made absolute from
+// the working folder's bytes. When the folder's name is no UTF-8, no QString names it: the
+// path then goes through a descriptor of the folder kept open ("/proc/self/fd/<n>/user.reg";
+// the folder is made when it is missing). Empty when the working folder is gone, the
+// folder cannot be had or the file's own name is no UTF-8 (the hive is then unreadable).
 QString hivePath();
 
 // Calls visit with the hive as its file holds it now (an empty root when there is no file
@@ -29,9 +30,11 @@ std::optional<HiveKey> readHive();
 
 // Read-modify-write under the hive's lock file: re-reads the file, lets change edit the
 // tree and, when change answers true (something changed), writes the whole file through
-// a temporary file and a rename. False when the lock, the read or the write failed; the
-// file is then as it was. Inside a WriteBatch change edits the batch's hive, and the
-// answer is false only when the batch could not start. Runs no pending events.
+// a temporary file and a rename. Lines of other programs that the change drops with the
+// keys it deletes (HiveKey::droppedSections) are first appended to "<hive>.kept", a hive
+// file of its own. False when the lock, the read, that copy or the write failed; the file
+// is then as it was. Inside a WriteBatch change edits the batch's hive, and the answer is
+// false only when the batch could not start. Runs no pending events.
 bool updateHive(const std::function<bool(HiveKey &root)> &change);
 
 // Gathers the changes of several keys into one write of the hive, so that work cut short

@@ -76,6 +76,17 @@ void appendLines(QByteArray &out, const QByteArrayList &lines)
         out += line + '\n';
 }
 
+// A section: its header, its values and kept lines, and the blank line that ends it.
+void appendSection(QByteArray &out, const QByteArray &path, const QList<NamedValue> &values,
+                   const QByteArrayList &lines)
+{
+    out += '[' + path + "]\n";
+    for (const NamedValue &v : values)
+        appendValue(out, v);
+    appendLines(out, lines);
+    out += '\n';
+}
+
 // The key's section, then the sections kept after it (the root's before its own section,
 // where they stood in the file: before any section, or after the root's). A key without
 // values or kept lines is left to the sections of its sub-keys, which make it again when
@@ -90,13 +101,8 @@ void appendKey(QByteArray &out, const HiveKey &key, const QByteArray &path, bool
         out += '\n';
     }
     const bool ownLines = !key.values().isEmpty() || !key.keptLines().isEmpty();
-    if (ownLines || (!isRoot && (!hasSubKeys || keptSections))) {
-        out += '[' + path + "]\n";
-        for (const NamedValue &v : key.values())
-            appendValue(out, v);
-        appendLines(out, key.keptLines());
-        out += '\n';
-    }
+    if (ownLines || (!isRoot && (!hasSubKeys || keptSections)))
+        appendSection(out, path, key.values(), key.keptLines());
     if (!isRoot && keptSections) {
         appendLines(out, key.keptSections());
         out += '\n';
@@ -321,7 +327,7 @@ HiveKey parseHive(QByteArrayView bytes)
 
 QByteArray formatHive(const HiveKey &root)
 {
-    QByteArray out = QByteArray(kHeader) + "\n\n";
+    QByteArray out = hiveHeader();
     // Sections in the order of a walk down the tree, sub-keys in order, on a stack of
     // their own rather than the call stack.
     std::vector<std::pair<const HiveKey *, QByteArray>> pending{{&root, kRootName.toUtf8()}};
@@ -332,6 +338,23 @@ QByteArray formatHive(const HiveKey &root)
         appendKey(out, *key, path, key == &root, !subs.empty());
         for (auto sub = subs.rbegin(); sub != subs.rend(); ++sub)
             pending.emplace_back(*sub, path + '\\' + (*sub)->name().toUtf8());
+    }
+    return out;
+}
+
+QByteArray hiveHeader()
+{
+    return QByteArray(kHeader) + "\n\n";
+}
+
+QByteArray formatDropped(const HiveKey &root)
+{
+    QByteArray out;
+    for (const DroppedSection &section : root.droppedSections()) {
+        QByteArray path = kRootName.toUtf8();
+        for (const QString &name : section.path)
+            path += '\\' + name.toUtf8();
+        appendSection(out, path, section.values, section.lines);
     }
     return out;
 }

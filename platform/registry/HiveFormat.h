@@ -20,4 +20,12 @@ HiveKey parseHive(QByteArrayView bytes);
 // without values or kept lines gets no section of its own when sub-keys follow it.
 QByteArray formatHive(const HiveKey &root);
 
+// The header line every hive file begins with, and the blank line after it.
+QByteArray hiveHeader();
+
+// The sections that removals dropped from root (HiveKey::droppedSections), their values
+// and lines as formatHive writes them: after hiveHeader() or more sections, they read as
+// a hive file.
+QByteArray formatDropped(const HiveKey &root);
+
 } // namespace registry

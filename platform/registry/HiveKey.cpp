@@ -12,7 +12,7 @@ HiveKey::HiveKey(const HiveKey &other)
     , m_values(other.m_values)
     , m_keptLines(other.m_keptLines)
     , m_keptSections(other.m_keptSections)
-    , m_droppedLines(other.m_droppedLines)
+    , m_droppedSections(other.m_droppedSections)
 {
     std::vector<std::pair<const HiveKey *, HiveKey *>> pending{{&other, this}};
     while (!pending.empty()) {
@@ -25,6 +25,7 @@ HiveKey::HiveKey(const HiveKey &other)
             copy->m_values = sub->m_values;
             copy->m_keptLines = sub->m_keptLines;
             copy->m_keptSections = sub->m_keptSections;
+            copy->m_droppedSections = sub->m_droppedSections;
             pending.emplace_back(sub.get(), copy);
         }
     }
@@ -115,27 +116,41 @@ HiveKey &HiveKey::make(const QStringList &path)
     return *key;
 }
 
-bool HiveKey::remove(const QStringList &path)
+bool HiveKey::remove(const QStringList &path, const OwnValue &ownValue)
 {
     if (path.isEmpty())
         return false;
-    HiveKey *parent = find(path.first(path.size() - 1));
-    if (!parent)
-        return false;
+    // The path as the keys' names are written, for the sections of what is dropped.
+    QStringList removedPath;
+    HiveKey *parent = this;
+    for (const QString &name : path.first(path.size() - 1)) {
+        parent = parent->subKey(name);
+        if (!parent)
+            return false;
+        removedPath.append(parent->m_name);
+    }
     const auto it = parent->m_slots.constFind(foldedName(path.last()));
     if (it == parent->m_slots.cend())
         return false;
     std::unique_ptr<HiveKey> removed = std::move(parent->m_subKeys[*it]);
     parent->m_slots.erase(it);
     ++parent->m_emptySlots;
-    std::vector<const HiveKey *> pending{removed.get()};
+    removedPath.append(removed->m_name);
+    std::vector<std::pair<const HiveKey *, QStringList>> pending{{removed.get(), removedPath}};
     while (!pending.empty()) {
-        const HiveKey *key = pending.back();
+        const auto [key, keyPath] = std::move(pending.back());
         pending.pop_back();
         parent->m_keptSections += key->m_keptSections;
-        m_droppedLines += key->m_keptLines.size();
+        DroppedSection dropped{keyPath, {}, key->m_keptLines};
+        for (const NamedValue &v : key->values()) {
+            if (ownValue && !ownValue(keyPath.sliced(path.size()), v.name))
+                dropped.values.append(v);
+        }
+        if (!dropped.values.isEmpty() || !dropped.lines.isEmpty())
+            m_droppedSections.push_back(std::move(dropped));
         const std::vector<const HiveKey *> subs = key->subKeys();
-        pending.insert(pending.end(), subs.rbegin(), subs.rend());
+        for (auto sub = subs.rbegin(); sub != subs.rend(); ++sub)
+            pending.emplace_back(*sub, QStringList(keyPath) << (*sub)->m_name);
     }
     parent->compact();
     return true;

@@ -22,6 +22,16 @@ namespace registry {
 // paths are refused, so that no walk over the tree goes deep.
 constexpr qsizetype kMaxKeyDepth = 512;
 
+// What a removal took out of the hive that the program does not hold for itself: one
+// removed key's path below the key it was removed from, with the values and the kept lines
+// that went with it.
+struct DroppedSection
+{
+    QStringList path;
+    QList<NamedValue> values;
+    QByteArrayList lines;
+};
+
 class HiveKey
 {
 public:
@@ -57,12 +67,17 @@ public:
     HiveKey *find(const QStringList &path);
     // The key at path, made with any missing keys on the way.
     HiveKey &make(const QStringList &path);
+    // Whether a value of a key that remove() takes away is the program's own, which goes
+    // with the key: below is the key's path below the removed key (empty for that key).
+    using OwnValue = std::function<bool(const QStringList &below, const QString &name)>;
     // Removes the key at path with everything below it; false when missing. The kept
-    // sections of the removed keys move to the parent's; their kept lines go with them
-    // and are counted in droppedLines().
-    bool remove(const QStringList &path);
-    // How many kept lines went with keys that remove() took away below this key.
-    qsizetype droppedLines() const { return m_droppedLines; }
+    // sections of the removed keys move to the parent's. Their kept lines, and their values
+    // that ownValue does not claim (without it every value is the program's), go to
+    // droppedSections().
+    bool remove(const QStringList &path, const OwnValue &ownValue = {});
+    // What remove() took away below this key that was not the program's, key by key, to be
+    // copied aside before the hive is written without it.
+    const std::vector<DroppedSection> &droppedSections() const { return m_droppedSections; }
 
     // Lines inside this key's section that the reader did not take in (comments, deleted
     // values, values it cannot read), each as it stood in the file.
@@ -85,7 +100,7 @@ private:
     size_t m_emptySlots = 0;
     QByteArrayList m_keptLines;
     QByteArrayList m_keptSections;
-    qsizetype m_droppedLines = 0;
+    std::vector<DroppedSection> m_droppedSections;
 };
 
 // "Software\Vendor\Product" as key names; the empty path is the key itself (an empty

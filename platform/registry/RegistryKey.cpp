@@ -88,14 +88,14 @@ bool RegistryKey::close()
     return written;
 }
 
-bool deleteKey(const QString &path)
+bool deleteKey(const QString &path, const HiveKey::OwnValue &ownValue)
 {
     const std::optional<QStringList> names = splitKeyPath(path);
     if (!names || names->isEmpty())
         return false;
     bool found = false;
     const bool written = updateHive([&](HiveKey &root) {
-        found = root.remove(*names);
+        found = root.remove(*names, ownValue);
         return found;
     });
     return written && found;

@@ -2,6 +2,7 @@
 // key's own changes, which close() writes into the file.
 #pragma once
 
+#include "platform/registry/HiveKey.h"
 #include "platform/registry/ValueList.h"
 
 #include <QList>
@@ -62,9 +63,10 @@ private:
     std::vector<std::pair<QString, std::optional<RegValue>>> m_changes;
 };
 
-// Deletes the key at path with its values and every key below it. False when the key
-// does not exist, the path is invalid or empty (the root), or the file could not be
-// written.
-bool deleteKey(const QString &path);
+// Deletes the key at path with its values and every key below it. Lines the program did
+// not read there, and the values that ownValue does not claim as the program's (without
+// it, every value is), are copied aside first (see updateHive). False when the key does
+// not exist, the path is invalid or empty (the root), or the file could not be written.
+bool deleteKey(const QString &path, const HiveKey::OwnValue &ownValue = {});
 
 } // namespace registry

@@ -3,13 +3,14 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,11 +19,8 @@ namespace vb {
 
 namespace {
 
-bool isSymLink(const QByteArray &path)
-{
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
+// Links followed at most in one chain, as the kernel follows them in one path.
+constexpr int kMaxLinks = 40;
 
 bool writeAll(int fd, const QByteArray &bytes)
 {
@@ -37,79 +35,78 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-// Writes a new file in the link's own folder, made as any new file is (permissions from
-// the umask), and renames it over the link, which rename replaces without following it.
-bool replaceLink(const QByteArray &link, const QByteArray &bytes, QString *errorString)
+void setError(QString *errorString, int error)
 {
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = link + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    bool ok = fd >= 0;
-    int error = ok ? 0 : errno;
-    if (ok && !(writeAll(fd, bytes) && ::fsync(fd) == 0)) {
-        ok = false;
-        error = errno;
-    }
-    if (fd >= 0 && ::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temp.constData(), link.constData()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        if (fd >= 0)
-            ::unlink(temp.constData());
-        if (errorString)
-            *errorString = QString::fromLocal8Bit(std::strerror(error));
-    }
-    return ok;
+    if (errorString)
+        *errorString = QString::fromLocal8Bit(std::strerror(error));
 }
 
-// A name of path that Qt takes as the system does, while this lives. Qt makes a relative
-// name absolute through the working folder's decoded name, another folder when that name
-// is no UTF-8: a relative path is named as the file in a descriptor of its folder, opened
-// by its bytes. name() is empty when that folder cannot be opened, error() then says why.
-class SystemName
+// Follows the chain of symbolic links that file starts by their bytes, a relative target
+// taken from its link's folder, to the file a write through it reaches; that file need not
+// exist (a dangling link's target is made). 0, or ELOOP for a chain that does not end.
+int followLinks(QByteArray &file)
 {
-public:
-    explicit SystemName(const QString &path)
-    {
-        const qsizetype slash = path.lastIndexOf(u'/');
-        const QString file = path.mid(slash + 1);
-        if (path.startsWith(u'/') || file.isEmpty() || file == u"." || file == u"..") {
-            m_name = path;
-            return;
-        }
-        const QByteArray folder = slash < 0 ? QByteArray(".") : QFile::encodeName(path.left(slash));
-        m_fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (m_fd < 0)
-            m_error = errno;
-        else
-            m_name = QStringLiteral("/proc/self/fd/%1/").arg(m_fd) + file;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        QByteArray target(256, Qt::Uninitialized);
+        ssize_t got = 0;
+        while ((got = ::readlink(file.constData(), target.data(), size_t(target.size()))) == target.size())
+            target.resize(target.size() * 2);
+        if (got < 0)
+            return 0; // no link: the write itself reports what else stands in its way
+        target.truncate(got);
+        file = target.startsWith('/') ? target : file.left(file.lastIndexOf('/') + 1) + target;
     }
-    ~SystemName()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
+    return ELOOP;
+}
+
+// Why file cannot be replaced by a new file (0 when it can), and the permissions a new
+// file keeps: those of the regular file it replaces, as QSaveFile keeps them; none (made as
+// any new file is, from the umask) when there is no file or it is a link.
+int replaceable(const QByteArray &file, std::optional<mode_t> &keptMode)
+{
+    struct stat st {};
+    if (::lstat(file.constData(), &st) != 0 || S_ISLNK(st.st_mode))
+        return 0;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;
+    if (::access(file.constData(), W_OK) != 0)
+        return errno;
+    keptMode = st.st_mode & 0777;
+    return 0;
+}
+
+// Writes bytes to a new temporary file beside file and renames it over file, which rename
+// replaces without following it when it is a link, once every byte is on disk.
+bool replaceFile(const QByteArray &file, const QByteArray &bytes, QString *errorString)
+{
+    std::optional<mode_t> keptMode;
+    int error = replaceable(file, keptMode);
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0 && error == 0; ++attempt) {
+        temp = file + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, keptMode ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            error = errno;
     }
-    SystemName(const SystemName &) = delete;
-    SystemName &operator=(const SystemName &) = delete;
-
-    const QString &name() const { return m_name; }
-    int error() const { return m_error; }
-
-private:
-    QString m_name;
-    int m_fd = -1;
-    int m_error = 0;
-};
+    if (fd >= 0) {
+        const bool written = (!keptMode || ::fchmod(fd, *keptMode) == 0) && writeAll(fd, bytes) && ::fsync(fd) == 0;
+        if (!written)
+            error = errno;
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+        if (error == 0 && ::rename(temp.constData(), file.constData()) != 0)
+            error = errno;
+        if (error != 0)
+            ::unlink(temp.constData());
+    } else if (error == 0) {
+        error = EEXIST;
+    }
+    setError(errorString, error);
+    return error == 0;
+}
 
 // Reads from fd until the end of the file or until more than maxBytes are in bytes; the
 // file's size is only a hint (files in /proc say 0, and a file may grow while read).
@@ -197,27 +194,46 @@ FileRead ReadWholeFile(const QString &path, qint64 maxBytes, Oversize oversize, 
 
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorString, LinkHandling links)
 {
-    const QByteArray name = QFile::encodeName(path);
-    if (links == LinkHandling::ReplaceLink && isSymLink(name))
-        return replaceLink(name, bytes, errorString);
-    const SystemName target(path);
-    if (target.name().isEmpty()) {
-        if (errorString)
-            *errorString = QString::fromLocal8Bit(std::strerror(target.error()));
-        return false;
+    QByteArray file = QFile::encodeName(path);
+    if (links == LinkHandling::WriteThrough) {
+        if (const int error = followLinks(file); error != 0) {
+            setError(errorString, error);
+            return false;
+        }
     }
-    QSaveFile file(target.name());
-    // commit() does not report a flush that fails (a full disk, a size limit): the buffer
-    // is flushed and checked here, so a short file is never renamed over the old one.
-    const bool complete = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
-                          && file.flush();
-    if (!complete)
-        file.cancelWriting();
-    if (complete && file.commit())
-        return true;
-    if (errorString)
-        *errorString = file.errorString();
-    return false;
+    return replaceFile(file, bytes, errorString);
+}
+
+bool AppendToFile(const QString &path, const QByteArray &bytes, const QByteArray &header, QString *errorString)
+{
+    const QByteArray file = QFile::encodeName(path);
+    constexpr int kFlags = O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    bool made = true;
+    int fd = ::open(file.constData(), kFlags | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        made = false;
+        fd = ::open(file.constData(), kFlags);
+    }
+    int error = fd < 0 ? errno : 0;
+    struct stat st {};
+    if (error == 0 && ::fstat(fd, &st) != 0)
+        error = errno;
+    else if (error == 0 && !S_ISREG(st.st_mode))
+        error = EINVAL;
+    char last = '\n';
+    if (error == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1)
+        error = errno;
+    const QByteArray text = st.st_size == 0 ? header + bytes : last == '\n' ? bytes : '\n' + bytes;
+    if (error == 0 && !(writeAll(fd, text) && ::fsync(fd) == 0)) {
+        error = errno;
+        static_cast<void>(::ftruncate(fd, st.st_size));
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (error != 0 && made)
+        ::unlink(file.constData());
+    setError(errorString, error);
+    return error == 0;
 }
 
 } // namespace vb

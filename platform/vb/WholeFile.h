@@ -19,8 +19,20 @@ enum class LinkHandling
 // is on disk; on failure path is left as it was and errorString (when given) says why. A
 // relative path names the file the system finds from the working folder, also when that
 // folder's name is no UTF-8.
+// Links are followed by their bytes, a relative target from its link's folder, so that the
+// write reaches the very file a read of path does; a chain that does not end is refused.
+// The new file keeps the permissions of the file it replaces; a folder, or a file that is
+// no regular file, is not replaced.
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorString = nullptr,
                     LinkHandling links = LinkHandling::WriteThrough);
+
+// Appends bytes to the text file at path, made when missing: after header when the file
+// is new or empty, else on a line of their own (after a line feed when the file's last
+// byte is none). Answers once they are on disk; on failure the file is as it was (cut
+// back to its former size, or removed when this call made it) and errorString (when given)
+// says why. Only a regular file is appended to.
+bool AppendToFile(const QString &path, const QByteArray &bytes, const QByteArray &header = {},
+                  QString *errorString = nullptr);
 
 // What a read does with a file larger than its bound.
 enum class Oversize

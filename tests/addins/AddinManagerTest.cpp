@@ -2,10 +2,12 @@
 // installed, installing (which loads), the installed list kept in the hive across a
 // restart, removing, and nothing changed under a running add-in.
 #include "tests/addins/AddinTestSupport.h"
+#include "tests/support/FileBytes.h"
 
 #include "addins/mdAddIn.h"
 #include "platform/drawlib/AddinManager.h"
 #include "platform/registry/Hive.h"
+#include "platform/registry/HiveFormat.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/vb/Runtime.h"
 
@@ -130,6 +132,43 @@ TEST_F(AddinTest, InstalledModulesAreLoadedKeptInOrderAndNeverInstalledTwice)
     EXPECT_EQ(gAddinManager->FindModules(folder(), true).Count(), 0);
     ASSERT_TRUE(QDir().rmdir(hive));
     ASSERT_TRUE(QFile::rename(kept, hive));
+}
+
+// What was added to an add-in's record by hand goes to the hive's file of kept lines
+// before the record goes; when it cannot, the add-in stays installed.
+TEST_F(AddinTest, RemovalKeepsWhatWasAddedToTheRecordByHand)
+{
+    using registry::RegistryKey;
+    addModule(QStringLiteral("a"), QStringLiteral("A"));
+    ASSERT_TRUE(gAddinManager->FindModules(folder(), false).Item(1)->Install());
+    const QString record = gAddinManager->Addins().Item(1)->RecordKey();
+    {
+        auto key = RegistryKey::open(record, RegistryKey::Mode::OpenExisting);
+        ASSERT_TRUE(key);
+        key->setValue(QStringLiteral("Note"), registry::RegValue::fromString(QStringLiteral("by hand")));
+        ASSERT_TRUE(key->close());
+        auto below = RegistryKey::open(record + QStringLiteral("\\Hand"), RegistryKey::Mode::Create);
+        below->setValue(QStringLiteral("name"), registry::RegValue::fromDword(3));
+        ASSERT_TRUE(below->close());
+    }
+    const QString kept = registry::hivePath() + QStringLiteral(".kept");
+    ASSERT_TRUE(QDir().mkdir(kept));
+    EXPECT_FALSE(gAddinManager->Addins().Remove(1));
+    EXPECT_EQ(gAddinManager->Addins().Count(), 1);
+    EXPECT_TRUE(RegistryKey::open(record + QStringLiteral("\\Hand"), RegistryKey::Mode::OpenExisting));
+    ASSERT_TRUE(QDir().rmdir(kept));
+
+    ASSERT_TRUE(gAddinManager->Addins().Remove(1));
+    EXPECT_FALSE(RegistryKey::open(record, RegistryKey::Mode::OpenExisting));
+    const registry::HiveKey aside = registry::parseHive(testsupport::FileBytes(kept));
+    const QStringList path = *registry::splitKeyPath(record);
+    const registry::HiveKey *recordAside = aside.find(path);
+    ASSERT_NE(recordAside, nullptr);
+    ASSERT_EQ(recordAside->values().size(), 1);
+    EXPECT_EQ(recordAside->values().front().name, QStringLiteral("Note"));
+    const registry::HiveKey *hand = aside.find(path + QStringList{QStringLiteral("Hand")});
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand->value(u"Name")->dword(), 3u);
 }
 
 TEST_F(AddinTest, NothingChangesWhileAnAddinRuns)

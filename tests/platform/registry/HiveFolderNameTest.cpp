@@ -18,6 +18,9 @@
 #include <string>
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace registry;
 
 namespace {
@@ -146,6 +149,56 @@ TEST_F(HiveFolderNameTest, AMissingFolderIsMadeByItsBytes)
     EXPECT_TRUE(setDword(QStringLiteral("Written"), 8));
     EXPECT_TRUE(fileBytes(config + "/velorn/user.reg").contains("\"Written\"=dword:00000008"));
     EXPECT_EQ(namesIn(root()), std::set<std::string>{kShiftJis.toStdString()});
+}
+
+// A relative hive path is taken from the working folder's bytes, and its missing folder is
+// made there: nothing named with replacement characters appears beside it.
+TEST_F(HiveFolderNameTest, ARelativePathIsTakenFromTheWorkingFolderBytes)
+{
+    const QByteArray work = root() + '/' + kShiftJis;
+    ASSERT_EQ(::mkdir(work.constData(), 0700), 0);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(work.toStdString());
+    place("VELORN_REGISTRY", "velorn/user.reg");
+    const bool written = setDword(QStringLiteral("Written"), 8);
+    const std::optional<uint32_t> read = storedDword(QStringLiteral("Written"));
+    std::filesystem::current_path(before);
+
+    EXPECT_TRUE(written);
+    EXPECT_EQ(read, 8u);
+    EXPECT_TRUE(fileBytes(work + "/velorn/user.reg").contains("\"Written\"=dword:00000008"));
+    EXPECT_EQ(namesIn(root()), std::set<std::string>{kShiftJis.toStdString()});
+    EXPECT_EQ(namesIn(work), std::set<std::string>{"velorn"});
+}
+
+// A hive file that is a chain of links into a folder named in Shift_JIS is written where
+// it is read, never into the folder whose name has replacement characters in its place.
+TEST_F(HiveFolderNameTest, ALinkIsWrittenThroughByItsBytes)
+{
+    const QByteArray target = root() + '/' + kShiftJis + "/user.reg";
+    const QByteArray twin = QFile::encodeName(QFile::decodeName(target));
+    const QByteArray text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velorn Test]\r\n"
+                            "\"Stored\"=dword:00000007\r\n";
+    writeBytes(target, text);
+    writeBytes(twin, text);
+    ASSERT_EQ(::chmod(target.constData(), 0640), 0);
+    // link.reg -> chain/second.reg (relative) -> the file in the Shift_JIS folder.
+    ASSERT_EQ(::mkdir((root() + "/chain").constData(), 0700), 0);
+    ASSERT_EQ(::symlink(target.constData(), (root() + "/chain/second.reg").constData()), 0);
+    ASSERT_EQ(::symlink("chain/second.reg", (root() + "/link.reg").constData()), 0);
+    place("VELORN_REGISTRY", root() + "/link.reg");
+
+    EXPECT_EQ(storedDword(QStringLiteral("Stored")), 7u);
+    EXPECT_TRUE(setDword(QStringLiteral("Written"), 8));
+    EXPECT_EQ(storedDword(QStringLiteral("Written")), 8u);
+    EXPECT_TRUE(fileBytes(target).contains("\"Written\"=dword:00000008"));
+    EXPECT_EQ(fileBytes(twin), text);
+    EXPECT_TRUE(std::filesystem::is_symlink((root() + "/link.reg").toStdString()));
+    EXPECT_TRUE(std::filesystem::is_symlink((root() + "/chain/second.reg").toStdString()));
+    EXPECT_EQ(std::filesystem::status(target.toStdString()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+                  | std::filesystem::perms::group_read);
+    EXPECT_EQ(namesIn(target.left(target.lastIndexOf('/'))), std::set<std::string>{"user.reg"});
 }
 
 // A file name that is no UTF-8 cannot be named at all: nothing is read, nothing written,

@@ -1,6 +1,8 @@
 // Hostile and foreign hive files: deep and wide hives, what other programs wrote (UTF-16,
 // comments, other roots, deletions, bytes that are no UTF-8), and paths that are no
 // regular file.
+#include "tests/support/FileBytes.h"
+#include "tests/support/FileSizeLimit.h"
 #include "HiveTestSupport.h"
 
 #include "platform/registry/HiveFormat.h"
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 using namespace registry;
+using testsupport::FileBytes;
 
 namespace {
 
@@ -37,6 +40,16 @@ protected:
         ASSERT_TRUE(key);
         key->setValue(QString(), RegValue::fromString(text));
         ASSERT_TRUE(key->close());
+    }
+
+    // The file of lines kept aside, as a hive.
+    HiveKey keptAside() const { return parseHive(FileBytes(m_path + QStringLiteral(".kept"))); }
+
+    // The lines kept with the key at path of root; none when there is no such key.
+    static QByteArrayList keptLinesOf(const HiveKey &root, const QStringList &path)
+    {
+        const HiveKey *key = root.find(path);
+        return key ? key->keptLines() : QByteArrayList();
     }
 
     // Every key of the hive with its values, as "path: name=type:hex" lines.
@@ -206,17 +219,77 @@ TEST_F(HiveHostileTest, ForeignLinesAreKeptByteForByte)
     writeOwnValue();
     EXPECT_EQ(fileText(), once);
     // A deleted key leaves the sections that followed it; the lines of its own section go
-    // with it, but the file as it was is copied aside first, once.
+    // with it, copied aside first.
     ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Mine\\Doomed")));
     EXPECT_TRUE(fileText().contains(kept[11] + "\r\n\"Deep\"=dword:00000002\r\n"));
     EXPECT_FALSE(fileText().contains("; doomed"));
-    QFile aside(m_path + QStringLiteral(".kept"));
-    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
-    EXPECT_EQ(aside.readAll(), once);
-    writeFileText(QByteArray(once).replace("; written by hand", "; written later"));
-    ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Mine\\Doomed")));
-    aside.seek(0);
-    EXPECT_EQ(aside.readAll(), once);
+    EXPECT_EQ(keptLinesOf(keptAside(), {"Software", "Mine", "Doomed"}), QByteArrayList{"; doomed\r"});
+}
+
+// Each save that drops lines of other programs adds them to the file kept aside, which
+// stays a hive file; the values the program reads go with their key.
+TEST_F(HiveHostileTest, EverySaveThatDropsLinesKeepsThemAside)
+{
+    writeFileText("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Mine]\r\n"
+                  "\"Own\"=dword:00000001\r\n\r\n[HKEY_CURRENT_USER\\Software\\Mine\\First]\r\n"
+                  "\"Read\"=dword:00000002\r\n; first other\r\n");
+    ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Mine\\First")));
+    // Another program adds a key, which this one deletes in turn, in one write with another
+    // deletion that drops nothing.
+    writeFileText(fileText() + "[HKEY_CURRENT_USER\\Software\\Mine\\Second]\n; second other\n\"Odd\"=hex:zz\n"
+                  "[HKEY_CURRENT_USER\\Software\\Mine\\Second\\Below]\n; below\\\n");
+    {
+        WriteBatch batch;
+        ASSERT_TRUE(deleteKey(QStringLiteral("software\\mine\\second")));
+        ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Mine")));
+        ASSERT_TRUE(batch.commit());
+    }
+    EXPECT_FALSE(fileText().contains("Mine"));
+
+    const QByteArray text = FileBytes(m_path + QStringLiteral(".kept"));
+    EXPECT_TRUE(text.startsWith("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Mine\\First]\n"))
+        << text.constData();
+    const HiveKey aside = keptAside();
+    EXPECT_EQ(dump(aside), (QStringList{"", "\\Software", "\\Software\\Mine", "\\Software\\Mine\\First",
+                                        "\\Software\\Mine\\Second", "\\Software\\Mine\\Second\\Below"}));
+    EXPECT_EQ(keptLinesOf(aside, {"Software", "Mine", "First"}), QByteArrayList{"; first other\r"});
+    EXPECT_EQ(keptLinesOf(aside, {"Software", "Mine", "Second"}), (QByteArrayList{"; second other", "\"Odd\"=hex:zz"}));
+    EXPECT_EQ(keptLinesOf(aside, {"Software", "Mine", "Second", "Below"}), QByteArrayList{"; below\\\n"});
+}
+
+// When the lines a save would drop cannot be copied aside (a full disk), nothing is dropped:
+// the hive and the file kept aside stay as they were, and a warning says why.
+TEST_F(HiveHostileTest, SaveThatCannotKeepDroppedLinesDropsNothing)
+{
+    QByteArray doomed = "[HKEY_CURRENT_USER\\Software\\Mine\\Doomed]\n";
+    for (int i = 0; i < 800; ++i)
+        doomed += "; line " + QByteArray::number(i) + " of another program\n";
+    const QByteArray text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Mine]\n"
+                            "\"Own\"=dword:00000001\n\n" + doomed;
+    const QString keptPath = m_path + QStringLiteral(".kept");
+    for (const bool keptBefore : {false, true}) {
+        SCOPED_TRACE(keptBefore);
+        if (keptBefore) {
+            // An earlier save kept lines aside already: the new ones would follow them.
+            writeFileText(text + "[HKEY_CURRENT_USER\\Software\\Earlier]\n; earlier\n");
+            ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Earlier")));
+        }
+        writeFileText(text);
+        const QByteArray keptText = FileBytes(keptPath);
+        ASSERT_EQ(QFileInfo::exists(keptPath), keptBefore);
+        {
+            // Room for the smaller hive and a part of the lines.
+            const FileSizeLimit limit(rlim_t(keptText.size() + 1000));
+            const Warnings warnings;
+            EXPECT_FALSE(deleteKey(QStringLiteral("Software\\Mine\\Doomed")));
+            EXPECT_TRUE(warnings.text().contains(QStringLiteral("user.reg.kept (File too large): nothing is deleted")))
+                << warnings.text().toStdString();
+        }
+        EXPECT_EQ(fileText(), text);
+        EXPECT_EQ(QFileInfo::exists(keptPath), keptBefore);
+        EXPECT_EQ(FileBytes(keptPath), keptText);
+        ASSERT_TRUE(RegistryKey::open(QStringLiteral("Software\\Mine\\Doomed"), RegistryKey::Mode::OpenExisting));
+    }
 }
 
 // Kept lines that end in a backslash, stand before or after the root's section or end in

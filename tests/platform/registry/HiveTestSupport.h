@@ -1,4 +1,4 @@
-// A fresh hive file for each test, and reading it back as text.
+// A fresh hive file for each test, reading it back as text, and the warnings the hive gives.
 #pragma once
 
 #include "platform/registry/Hive.h"
@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 class HiveTest : public ::testing::Test
 {
@@ -33,4 +35,26 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_path;
+};
+
+// The warnings given while it lives, joined by line feeds; they reach no other handler.
+class Warnings
+{
+public:
+    Warnings() : m_previous(qInstallMessageHandler(&Warnings::take)) { texts().clear(); }
+    ~Warnings() { qInstallMessageHandler(m_previous); }
+    Warnings(const Warnings &) = delete;
+    Warnings &operator=(const Warnings &) = delete;
+
+    QString text() const { return texts().join(u'\n'); }
+
+private:
+    static QStringList &texts()
+    {
+        static QStringList given;
+        return given;
+    }
+    static void take(QtMsgType, const QMessageLogContext &, const QString &message) { texts() << message; }
+
+    QtMessageHandler m_previous;
 };

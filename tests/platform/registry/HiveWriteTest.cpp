@@ -15,6 +15,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <filesystem>
+#include <functional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,6 +131,39 @@ TEST_F(HiveTest, ReadOnlyFolderIsReported)
     folder.release();
     EXPECT_EQ(fileText(), before);
     EXPECT_TRUE(key->close());
+}
+
+// A lock name that something else has taken could never be a lock: the write fails at once
+// and says why, where waiting for the lock would end in "cannot lock ... (error n)".
+TEST_F(HiveTest, LockNameTakenByAnotherKindOfFileIsReportedAtOnce)
+{
+    const QString lock = m_path + QStringLiteral(".lock");
+    const struct
+    {
+        const char *why;
+        std::function<bool()> take;
+    } cases[] = {
+        {"is taken by a folder", [&] { return QDir().mkpath(lock); }},
+        {"is taken by a link", [&] { return QFile::link(m_dir.filePath(QStringLiteral("nowhere")), lock); }},
+        {"is taken by a file that is no regular file",
+         [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0; }},
+    };
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(c.take());
+        const Warnings warnings;
+        auto key = RegistryKey::open(QStringLiteral("Software\\Keep"), RegistryKey::Mode::Create);
+        ASSERT_TRUE(key); // reading takes no lock
+        EXPECT_FALSE(key->close());
+        WriteBatch batch;
+        EXPECT_FALSE(batch.commit());
+        const QString said = warnings.text();
+        EXPECT_EQ(said.count(QStringLiteral("user.reg.lock, ") + QLatin1String(c.why)), 2) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("(error"))) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(m_path));
+        ASSERT_TRUE(std::filesystem::remove(QFile::encodeName(lock).toStdString()));
+    }
 }
 
 TEST_F(HiveTest, PythonReadsTheFile)

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(WholeFile, ReplacesTheFileOnlyWhenEveryByteIsWritten)
 {
@@ -83,6 +88,121 @@ TEST(WholeFile, ARelativeNameIsWrittenWhereTheSystemFindsIt)
     EXPECT_EQ(testsupport::FileBytes(QStringLiteral("sub/x.txt")), QByteArray("below"));
     EXPECT_EQ(testsupport::FileBytes(QStringLiteral("target.txt")), QByteArray("through"));
     EXPECT_TRUE(QDir(folder.twin(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
+}
+
+namespace {
+
+// The bytes of the file at path, named by its bytes; empty when it cannot be read.
+QByteArray bytesAt(const QByteArray &path)
+{
+    QByteArray bytes;
+    if (std::FILE *stream = std::fopen(path.constData(), "rb")) {
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;)
+            bytes.append(buffer, qsizetype(got));
+        std::fclose(stream);
+    }
+    return bytes;
+}
+
+bool isLink(const QByteArray &path)
+{
+    return std::filesystem::is_symlink(path.toStdString());
+}
+
+// A temporary folder with a sub-folder named in Shift_JIS ("設定"), which Qt cannot name,
+// and its twin, the folder of the name Qt decodes it to; removed by their bytes.
+class WholeFileLinks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_EQ(::mkdir(folder().constData(), 0700), 0);
+        ASSERT_EQ(::mkdir(twin().constData(), 0700), 0);
+    }
+    void TearDown() override { std::filesystem::remove_all(root().toStdString()); }
+
+    QByteArray root() const { return QFile::encodeName(m_dir.path()); }
+    QByteArray folder() const { return root() + "/\x90\xDD\x92\xE8"; }
+    QByteArray twin() const { return QFile::encodeName(QFile::decodeName(folder())); }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+// A write through a chain of links reaches the file a read of the path opens, whatever the
+// links' names: the chain is followed by its bytes, a relative target from its link's
+// folder, and the file keeps its permissions.
+TEST_F(WholeFileLinks, ChainIsFollowedByItsBytes)
+{
+    const QByteArray target = folder() + "/file";
+    testsupport::WriteFileBytes(QFile::decodeName(twin() + "/file"), "twin");
+    std::fclose(std::fopen(target.constData(), "wb"));
+    ASSERT_EQ(::chmod(target.constData(), 0640), 0);
+    ASSERT_EQ(::mkdir((root() + "/sub").constData(), 0700), 0);
+    ASSERT_EQ(::symlink(target.constData(), (root() + "/sub/second").constData()), 0);
+    ASSERT_EQ(::symlink("sub/second", (root() + "/link").constData()), 0);
+
+    ASSERT_TRUE(vb::WriteWholeFile(QFile::decodeName(root() + "/link"), "through"));
+    EXPECT_EQ(bytesAt(target), QByteArray("through"));
+    EXPECT_EQ(bytesAt(twin() + "/file"), QByteArray("twin"));
+    EXPECT_TRUE(isLink(root() + "/link"));
+    EXPECT_TRUE(isLink(root() + "/sub/second"));
+    struct stat st {};
+    ASSERT_EQ(::stat(target.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder().toStdString()),
+                            std::filesystem::directory_iterator()), 1);
+}
+
+// A dangling link's target is made; a loop of links, and a link to a folder, are refused
+// and left as they were.
+TEST_F(WholeFileLinks, DanglingLinkIsMadeLoopAndFolderRefused)
+{
+    ASSERT_EQ(::symlink("made", (root() + "/dangling").constData()), 0);
+    ASSERT_TRUE(vb::WriteWholeFile(QFile::decodeName(root() + "/dangling"), "made"));
+    EXPECT_EQ(bytesAt(root() + "/made"), QByteArray("made"));
+    EXPECT_TRUE(isLink(root() + "/dangling"));
+
+    ASSERT_EQ(::symlink("b", (root() + "/a").constData()), 0);
+    ASSERT_EQ(::symlink("a", (root() + "/b").constData()), 0);
+    ASSERT_EQ(::symlink(folder().constData(), (root() + "/to-folder").constData()), 0);
+    for (const char *name : {"a", "to-folder"}) {
+        SCOPED_TRACE(name);
+        QString error;
+        EXPECT_FALSE(vb::WriteWholeFile(QFile::decodeName(root() + '/' + name), "x", &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(isLink(root() + '/' + name));
+    }
+    EXPECT_TRUE(isLink(root() + "/b"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder().toStdString()));
+}
+
+// Appends come whole or not at all: a new file gets its header, an old one that does not
+// end a line gets a line feed first, and a failed append leaves the file as it was.
+TEST(WholeFile, AppendsAreWholeOrNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.txt"));
+    ASSERT_TRUE(vb::AppendToFile(path, "one\n", "header\n"));
+    EXPECT_EQ(testsupport::FileBytes(path), QByteArray("header\none\n"));
+    testsupport::WriteFileBytes(path, "open line");
+    ASSERT_TRUE(vb::AppendToFile(path, "two\n", "header\n"));
+    EXPECT_EQ(testsupport::FileBytes(path), QByteArray("open line\ntwo\n"));
+
+    const QString fresh = dir.filePath(QStringLiteral("fresh.txt"));
+    QString error;
+    {
+        const FileSizeLimit limit(100);
+        EXPECT_FALSE(vb::AppendToFile(path, QByteArray(1000, 'x'), {}, &error));
+        EXPECT_FALSE(vb::AppendToFile(fresh, QByteArray(1000, 'x'), "header\n"));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(testsupport::FileBytes(path), QByteArray("open line\ntwo\n"));
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+    EXPECT_FALSE(vb::AppendToFile(dir.path(), "x"));
 }
 
 // Reads take regular files alone, never block on a FIFO and never exceed their bound.
