@@ -5,6 +5,7 @@
 #include "core/AppSettings.h"
 #include "core/ListMerge.h"
 #include "core/SettingRegistry.h"
+#include "platform/registry/RegistryKey.h"
 #include "platform/vb/Runtime.h"
 
 #include <QRegularExpression>
@@ -216,6 +217,17 @@ StoredKey labelValues(const PrintLabel &label)
     return values;
 }
 
+// Deletes the subkey of a label. What it holds besides the label's own four values was
+// added by hand, and is copied aside first, as the registry does with lines it does not read.
+void deleteLabelKey(const QString &path)
+{
+    registry::deleteKey(path, [](const QStringList &below, const QString &name) {
+        static const QStringList own{QStringLiteral("Print"), QStringLiteral("Text"), QStringLiteral("Font"),
+                                     QStringLiteral("Position")};
+        return below.isEmpty() && own.contains(name, Qt::CaseInsensitive);
+    });
+}
+
 // Reads the existing key of a drawing default; read(entry) picks the values.
 template<class Read>
 void readDefaults(const QString &name, Read read)
@@ -325,8 +337,8 @@ StoredLabels SaveLabelSettings(clsRegEdit &reg, const AppSettings &settings, con
         const QStringList names = subKeyNames(reg);
         reg.CloseRegKey();
         for (const QString &name : names) {
-            if (name.startsWith(u"item-", Qt::CaseInsensitive))
-                reg.DeleteRegKey(HKEY_CURRENT_USER, key + u'\\' + name);
+            if (labelNumber(name))
+                deleteLabelKey(key + u'\\' + name);
         }
     }
     for (qsizetype i = 0; i < labels.size(); ++i) {
@@ -334,7 +346,7 @@ StoredLabels SaveLabelSettings(clsRegEdit &reg, const AppSettings &settings, con
             writeChangedValues(reg, key + u'\\' + itemName(i), labelValues(labels[i]), nullptr);
     }
     for (qsizetype i = labels.size(); inPlace && i < stored.labels.size(); ++i)
-        reg.DeleteRegKey(HKEY_CURRENT_USER, key + u'\\' + itemName(i));
+        deleteLabelKey(key + u'\\' + itemName(i));
     return mine;
 }
 

@@ -7,6 +7,7 @@
 #include "model/ResultModel.h"
 #include "platform/registry/Hive.h"
 #include "platform/vb/Runtime.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/HiveReader.h"
 
@@ -764,7 +765,7 @@ TEST_F(SettingsRegistry, GraphSeriesStyles)
 
 TEST_F(SettingsRegistry, LabelsFollowTheItemNumbers)
 {
-    setValues(kLabels + QStringLiteral("\\Item-3"), {{"Text", REG_SZ, "third"}});
+    setValues(kLabels + QStringLiteral("\\Item-3"), {{"Text", REG_SZ, "third"}, {"Note", REG_SZ, "by hand"}});
     setValues(kLabels + QStringLiteral("\\Other"), {{"Text", REG_SZ, "foreign"}});
     setValues(kLabels + QStringLiteral("\\Item-10"), {{"Text", REG_SZ, "tenth"}, {"Print", REG_SZ, "yes"}});
     setValues(kLabels + QStringLiteral("\\item-1"), {{"Text", REG_SZ, "first"}, {"Print", REG_DWORD, 1},
@@ -787,13 +788,17 @@ TEST_F(SettingsRegistry, LabelsFollowTheItemNumbers)
     // Reading created nothing.
     EXPECT_EQ(subKeys(kLabels).size(), 6);
 
-    // The user deletes the first label; the save replaces every "Item-" subkey.
+    // The user deletes the first label; the save replaces every label's subkey. What a
+    // replaced subkey held besides its label went aside first; keys that are no labels stay.
     s.Page.Labels.removeFirst();
     s.Page.LabelCount = 2;
     mdApplication::SaveSettings(s);
     QStringList keys = subKeys(kLabels);
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{"Item-1", "Item-2", "Other"}));
+    EXPECT_EQ(keys, (QStringList{"Item-01", "Item-1", "Item-2", "Item-x", "Other"}));
+    const QByteArray kept = testsupport::FileBytes(registry::hivePath() + QStringLiteral(".kept"));
+    EXPECT_TRUE(kept.contains("\\Item-3]\n\"Note\"=\"by hand\"")) << kept.constData();
+    EXPECT_FALSE(kept.contains("third"));
     const AppSettings back = loaded();
     ASSERT_EQ(back.Page.LabelCount, 2);
     EXPECT_EQ(back.Page.Labels[0].Text, u"third");
