@@ -221,10 +221,11 @@ StoredKey labelValues(const PrintLabel &label)
 // added by hand, and is copied aside first, as the registry does with lines it does not read.
 void deleteLabelKey(const QString &path)
 {
+    static const StoredKey own = labelValues(PrintLabel{});
     registry::deleteKey(path, [](const QStringList &below, const QString &name) {
-        static const QStringList own{QStringLiteral("Print"), QStringLiteral("Text"), QStringLiteral("Font"),
-                                     QStringLiteral("Position")};
-        return below.isEmpty() && own.contains(name, Qt::CaseInsensitive);
+        return below.isEmpty() && std::any_of(own.begin(), own.end(), [&](const StoredValue &value) {
+                   return value.name.compare(name, Qt::CaseInsensitive) == 0;
+               });
     });
 }
 
