@@ -1,10 +1,12 @@
-// The three-way merge of a list kept in the settings (series styles, page labels): what this
-// instance changed since it last read or wrote the list, applied to the list the hive holds
-// now, which another instance may have changed meanwhile.
+// The three-way merges of lists kept in the settings: what this instance changed since it
+// last read or wrote a list (base → mine), applied to the list the hive holds now
+// (theirs), which another instance may have changed meanwhile. A hive that still holds
+// base gives back mine exactly; an instance that changed nothing gives back theirs.
 #pragma once
 
 #include <QList>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -14,47 +16,104 @@ namespace listMerge {
 constexpr qsizetype kMaxTableCells = qsizetype(1) << 20;
 
 // Where each entry of side comes from in base: the index of the base entry it keeps or
-// changes, or -1 for an entry side added. Base and side are aligned by a longest common
-// subsequence of equal entries, after their common head and tail; a middle whose table
-// would exceed kMaxTableCells is aligned by position instead, so the work stays linear
-// beyond that bound. In each gap between aligned entries the base entries side dropped
-// and the entries it inserted pair up in order as changes; the rest are removals and
-// additions.
+// changes, or -1 for an entry side added; the indices rise along side. Base and side are
+// aligned by a longest common subsequence of equal entries, after their common head and
+// tail; a middle whose table would exceed kMaxTableCells is aligned by position instead,
+// so the work stays linear beyond that bound. In each gap between aligned entries the base
+// entries side dropped and the entries it inserted pair up in order as changes; the rest
+// are removals and additions.
 std::vector<qsizetype> origins(qsizetype baseSize, qsizetype sideSize,
                                const std::function<bool(qsizetype base, qsizetype side)> &equal);
 
-// base: the list as this instance last read or wrote it; mine: the list it holds now;
-// theirs: the list the hive holds now. The merged list follows theirs: an entry theirs kept
-// takes mine's change or removal of it; an entry theirs changed stays as theirs has it,
-// unless mine changed it too (this save is the later one) or removed it; an entry theirs
-// removed is not made again, also when mine changed it; theirs' additions stay. Mine's
-// additions follow all of that, in mine's order.
+// Lists whose entries are slots: entry N belongs to item N (series styles). A slot mine
+// changed takes mine's entry, every other slot keeps theirs'. Slots mine removed from the
+// end go, theirs' added slots follow, then mine's.
+template<class T>
+QList<T> mergeSlots(const QList<T> &base, const QList<T> &mine, const QList<T> &theirs)
+{
+    const qsizetype kept = std::min(base.size(), mine.size());
+    const auto changedHere = [&](qsizetype i) { return i < kept && mine[i] != base[i]; };
+    // Slots theirs removed stay removed, unless mine changed one of them.
+    qsizetype head = std::min(kept, theirs.size());
+    for (qsizetype i = head; i < kept; ++i) {
+        if (changedHere(i))
+            head = i + 1;
+    }
+    QList<T> merged;
+    merged.reserve(std::max(theirs.size(), mine.size()));
+    for (qsizetype i = 0; i < head; ++i)
+        merged.append(changedHere(i) || i >= theirs.size() ? mine[i] : theirs[i]);
+    merged.append(theirs.mid(std::min(base.size(), theirs.size())));
+    merged.append(mine.mid(base.size()));
+    return merged;
+}
+
+// Lists whose entries have no identity but their place (page labels), merged as text lines
+// are: each base entry takes what the two sides made of it (kept, changed or removed) —
+// a change stands over a keep or a removal, a removal over a keep, and where both changed
+// one entry mine's change stands; entries a side inserted stay where it inserted them,
+// theirs' before mine's at one place, and what both inserted at one place counts once.
 template<class T>
 QList<T> merge(const QList<T> &base, const QList<T> &mine, const QList<T> &theirs)
 {
-    const auto originsOf = [&base](const QList<T> &side) {
-        return origins(base.size(), side.size(), [&](qsizetype b, qsizetype s) { return base[b] == side[s]; });
+    // One side against base: the side's entry of each base entry (-1 where it removed it)
+    // and, at each place before a base entry (or the end), the entries it inserted there.
+    struct Side
+    {
+        std::vector<qsizetype> of;
+        std::vector<std::vector<qsizetype>> inserted;
     };
-    const std::vector<qsizetype> mineFrom = originsOf(mine);
-    const std::vector<qsizetype> theirsFrom = originsOf(theirs);
-    // Mine's entry of each base entry; -1 where mine removed it.
-    std::vector<qsizetype> mineOf(size_t(base.size()), -1);
-    for (qsizetype j = 0; j < mine.size(); ++j) {
-        if (mineFrom[size_t(j)] >= 0)
-            mineOf[size_t(mineFrom[size_t(j)])] = j;
-    }
-    QList<T> merged;
-    for (qsizetype k = 0; k < theirs.size(); ++k) {
-        const qsizetype b = theirsFrom[size_t(k)];
-        if (b < 0) {
-            merged.append(theirs[k]);
-        } else if (const qsizetype j = mineOf[size_t(b)]; j >= 0) {
-            merged.append(mine[j] == base[b] ? theirs[k] : mine[j]);
+    const auto sideOf = [&base](const QList<T> &list) {
+        const std::vector<qsizetype> from =
+            origins(base.size(), list.size(), [&](qsizetype b, qsizetype s) { return base[b] == list[s]; });
+        Side side{std::vector<qsizetype>(size_t(base.size()), -1),
+                  std::vector<std::vector<qsizetype>>(size_t(base.size() + 1))};
+        std::vector<qsizetype> pending;
+        for (qsizetype s = 0; s < list.size(); ++s) {
+            if (from[size_t(s)] < 0) {
+                pending.push_back(s);
+                continue;
+            }
+            side.of[size_t(from[size_t(s)])] = s;
+            side.inserted[size_t(from[size_t(s)])] = std::move(pending);
+            pending.clear();
         }
-    }
-    for (qsizetype j = 0; j < mine.size(); ++j) {
-        if (mineFrom[size_t(j)] < 0)
-            merged.append(mine[j]);
+        side.inserted[size_t(base.size())] = std::move(pending);
+        return side;
+    };
+    const Side here = sideOf(mine);
+    const Side there = sideOf(theirs);
+
+    QList<T> merged;
+    for (qsizetype b = 0; b <= base.size(); ++b) {
+        const std::vector<qsizetype> &theirsInserted = there.inserted[size_t(b)];
+        const std::vector<qsizetype> &mineInserted = here.inserted[size_t(b)];
+        // Mine's insertions that theirs made too, at the head or the tail of both, count once.
+        const auto same = [&](size_t t, size_t m) { return theirs[theirsInserted[t]] == mine[mineInserted[m]]; };
+        const size_t shorter = std::min(theirsInserted.size(), mineInserted.size());
+        size_t head = 0;
+        while (head < shorter && same(head, head))
+            ++head;
+        size_t tail = 0;
+        while (tail < shorter - head
+               && same(theirsInserted.size() - 1 - tail, mineInserted.size() - 1 - tail))
+            ++tail;
+        for (const qsizetype t : theirsInserted)
+            merged.append(theirs[t]);
+        for (size_t i = head; i + tail < mineInserted.size(); ++i)
+            merged.append(mine[mineInserted[i]]);
+        if (b == base.size())
+            break;
+        const qsizetype m = here.of[size_t(b)];
+        const qsizetype t = there.of[size_t(b)];
+        const bool changedHere = m >= 0 && mine[m] != base[b];
+        const bool changedThere = t >= 0 && theirs[t] != base[b];
+        if (changedHere)
+            merged.append(mine[m]);
+        else if (changedThere)
+            merged.append(theirs[t]);
+        else if (m >= 0 && t >= 0)
+            merged.append(base[b]);
     }
     return merged;
 }

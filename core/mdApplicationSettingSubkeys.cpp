@@ -311,7 +311,7 @@ StoredGraph SaveGraphSettings(clsRegEdit &reg, const GraphSettings &graph, const
         // The key's styles as a start would read them now: the defaults when it holds none.
         const StyleValues stored = readStyleValues(reg);
         const QList<LegendStyle> theirs = stored.styles.isEmpty() ? DefaultLegends() : stored.styles;
-        writeStyles(reg, listMerge::merge(read->styles, now.styles, theirs), stored);
+        writeStyles(reg, listMerge::mergeSlots(read->styles, now.styles, theirs), stored);
     }
     return now;
 }

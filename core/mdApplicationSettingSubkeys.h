@@ -28,9 +28,10 @@ void LoadGraphSettings(clsRegEdit &reg, GraphSettings &graph, StoredGraph *store
 // The values of the key "Graph" for graph, in writing order.
 settingRegistry::StoredKey graphValues(const GraphSettings &graph);
 // Writes into the key "Graph" the values of graph that differ from read, value by value.
-// The series styles, when they differ from read's, are merged (listMerge::merge) with the
-// styles the key holds now and written, each whole, where the merged list differs from
-// those, with their count; no style value beyond the list stays. Without read the key is
+// The series styles, when they differ from read's, are merged slot by slot
+// (listMerge::mergeSlots) with the styles the key holds now and written, each whole, where
+// the merged list differs from those, with their count; no style value beyond the list
+// stays. Without read the key is
 // replaced whole. Answers the settings graph holds, the base of the next save.
 StoredGraph SaveGraphSettings(clsRegEdit &reg, const GraphSettings &graph, const StoredGraph *read);
 

@@ -17,7 +17,8 @@ std::string letters(const QList<char> &list)
     return std::string(list.begin(), list.end());
 }
 
-TEST(ListMerge, MergesWhatEachSideChanged)
+// Labels a, b, c, ...: what this save stores when the hive holds theirs.
+TEST(ListMerge, MergesAsTextLinesMerge)
 {
     const struct
     {
@@ -25,27 +26,81 @@ TEST(ListMerge, MergesWhatEachSideChanged)
         std::string base, mine, theirs, merged;
     } cases[] = {
         {"changes of different entries", "abcde", "aBcde", "abcdE", "aBcdE"},
-        {"added here, changed there", "abc", "abcd", "aBc", "aBcd"},
-        {"removed here, another changed there", "abcd", "acd", "abcD", "acD"},
-        {"both added: ours after theirs", "ab", "abx", "aby", "abyx"},
-        {"added at the front here: after the hive's entries", "ab", "xab", "abc", "abcx"},
-        {"removed there, changed here: stays removed", "abc", "aBc", "ac", "ac"},
-        {"changed there, removed here: removed", "abc", "ac", "aBc", "ac"},
+        {"both removed b, changed c here", "abc", "aC", "ac", "aC"},
+        {"both removed c, added d here", "abc", "abd", "ab", "abd"},
+        {"both removed the only entry, added d here", "a", "d", "", "d"},
+        {"the same entry added on both sides", "ab", "abx", "abx", "abx"},
+        {"changed there, removed here", "abc", "bc", "abZ", "bZ"},
+        {"added there, changed here", "abc", "Abc", "abcd", "Abcd"},
+        {"removed there, changed here: stays changed", "abc", "aBc", "ac", "aBc"},
+        {"changed there, removed here: stays changed", "abc", "ac", "aBc", "aBc"},
+        {"removed there, kept here: not made again", "abc", "abc", "ac", "ac"},
         {"changed on both sides: this save's change", "abc", "aXc", "aYc", "aXc"},
+        {"different additions at one place: theirs first", "ab", "abx", "aby", "abyx"},
+        {"additions sharing their first entry", "ab", "abxz", "abxy", "abxyz"},
+        {"added at the front here", "ab", "xab", "abc", "xabc"},
         {"inserted there, changed here", "abc", "abC", "axbc", "axbC"},
         {"changed here twice in a row", "abcd", "aBCd", "abcd", "aBCd"},
-        {"nothing changed here: theirs", "abc", "abc", "xbz", "xbz"},
         {"a duplicate removed here", "xxx", "xx", "xxxy", "xxy"},
         {"a duplicate added here", "xx", "xxx", "xyx", "xyxx"},
         {"equal entries changed apart", "aaaa", "aaBa", "Caaa", "CaBa"},
         {"empty base, added on both sides", "", "a", "b", "ba"},
         {"all removed here", "ab", "", "ab", ""},
-        {"all removed there", "ab", "aB", "", ""},
+        {"all removed there, one changed here", "ab", "aB", "", "B"},
         {"all empty", "", "", "", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(letters(listMerge::merge(entries(c.base), entries(c.mine), entries(c.theirs))), c.merged);
+    }
+}
+
+// Series styles 1, 2, 3, ... (digits; 0 is the tenth): a slot holds one series' style.
+TEST(ListMerge, MergesSlotBySlot)
+{
+    const struct
+    {
+        const char *what;
+        std::string base, mine, theirs, merged;
+    } cases[] = {
+        {"swapped here, one changed there", "1234567890", "2134567890", "12345B7890", "21345B7890"},
+        {"both changed one: this save's", "1234567890", "A234567890", "B234567890", "A234567890"},
+        {"swapped there, one changed here", "1234567890", "A234567890", "1243567890", "A243567890"},
+        {"added here and there: theirs first", "123", "123x", "123y", "123yx"},
+        {"removed here from the end, changed there", "1234", "12", "1B34", "1B"},
+        {"removed there, changed here: written", "1234", "123D", "12", "123D"},
+        {"removed there, kept here: stays removed", "1234", "1234", "12", "12"},
+        {"the hive's count grew, one removed here", "123", "12", "1234", "124"},
+        {"added here, the hive's count shrank", "1234", "12345", "12", "125"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(letters(listMerge::mergeSlots(entries(c.base), entries(c.mine), entries(c.theirs))), c.merged);
+    }
+}
+
+// A save whose hive still holds what this instance read stores exactly what it holds, and
+// an instance that changed nothing stores what the hive holds: for every pair of short
+// lists over two letters, reorders, duplicates and rotations among them.
+TEST(ListMerge, AnUnchangedSideGivesTheOtherExactly)
+{
+    std::vector<std::string> lists{""};
+    for (size_t from = 0; from < lists.size() && lists.size() < 1 + 3 + 9 + 27 + 81; ++from) {
+        if (lists[from].size() < 4) {
+            for (const char letter : {'a', 'b', 'c'})
+                lists.push_back(lists[from] + letter);
+        }
+    }
+    for (const std::string &base : lists) {
+        for (const std::string &side : lists) {
+            SCOPED_TRACE(base + " -> " + side);
+            const QList<char> b = entries(base);
+            const QList<char> s = entries(side);
+            ASSERT_EQ(letters(listMerge::merge(b, s, b)), side);
+            ASSERT_EQ(letters(listMerge::merge(b, b, s)), side);
+            ASSERT_EQ(letters(listMerge::mergeSlots(b, s, b)), side);
+            ASSERT_EQ(letters(listMerge::mergeSlots(b, b, s)), side);
+        }
     }
 }
 

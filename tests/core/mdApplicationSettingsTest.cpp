@@ -285,11 +285,45 @@ const LegendStyle kAddedStyle{1, 0x111111, 1, 0x111111};
 const PrintLabel kLabelA{QStringLiteral("A"), true, 1, QStringLiteral("Arial, 9")};
 const PrintLabel kLabelB{QStringLiteral("B"), false, 2, QString()};
 
+// Series styles named by characters: "1" to "9" and "0" the ten default styles, a letter
+// a style of its own.
+QList<LegendStyle> styles(const QByteArray &names)
+{
+    const QList<LegendStyle> defaults = mdApplication::DefaultLegends();
+    QList<LegendStyle> list;
+    for (const char c : names) {
+        if (c >= '0' && c <= '9')
+            list.append(defaults[(c - '0' + 9) % 10]);
+        else
+            list.append({c % 5, 0x010101 * c, c % 3, c});
+    }
+    return list;
+}
+
+// Page labels named by letters: the letter is the text; a capital is its small letter's
+// label with its text and print switch changed.
+QList<PrintLabel> labels(const QByteArray &names)
+{
+    QList<PrintLabel> list;
+    for (const char c : names) {
+        const int k = QChar::toLower(c) - 'a';
+        list.append({QString(QLatin1Char(c)), c >= 'a', k % 18, QStringLiteral("Arial, %1").arg(8 + k)});
+    }
+    return list;
+}
+
 // Makes the change named, as a user of one instance would: the other instance of the tests
-// of two instances (DISABLED_OtherInstance) makes it from its name.
+// of two instances (DISABLED_OtherInstance) makes it from its name. "styles=..." and
+// "labels=..." set the whole list (see styles and labels).
 void makeChange(const QByteArray &change, AppSettings &s)
 {
-    if (change == "tool bar off") {
+    if (change.startsWith("styles=")) {
+        s.Graph.Legends = styles(change.mid(7));
+        s.Graph.LegendCount = int32_t(s.Graph.Legends.size());
+    } else if (change.startsWith("labels=")) {
+        s.Page.Labels = labels(change.mid(7));
+        s.Page.LabelCount = int32_t(s.Page.Labels.size());
+    } else if (change == "tool bar off") {
         s.Toolbar = false;
     } else if (change == "graph and labels") {
         s.Graph.DotSize = 33;
@@ -535,6 +569,95 @@ TEST_F(SettingsRegistry, LabelsOfTwoInstancesMerge)
             names.sort();
             EXPECT_EQ(names, (QStringList{"Font", "Position", "Print", "Text"})) << item.toStdString();
         }
+    }
+}
+
+// Series styles stored by one instance alone (no other change) and by two: one alone stores
+// exactly what it holds, whatever it swapped, copied, added or removed; two merge slot by
+// slot. On a hive that holds no styles yet (the defaults count) and on one that holds them.
+TEST_F(SettingsRegistry, SeriesStylesAreStoredExactlyAndMergeSlotBySlot)
+{
+    const struct
+    {
+        const char *mine;
+        const char *theirs; // closes first; none: this instance alone
+        const char *merged;
+    } cases[] = {
+        {"2134567890", nullptr, "2134567890"},
+        {"2334567890", nullptr, "2334567890"},
+        {"3124567890", nullptr, "3124567890"},
+        {"134567890", nullptr, "134567890"},
+        {"1234567890x", nullptr, "1234567890x"},
+        {"2134567890", "12345B7890", "21345B7890"},
+        {"A234567890", "B234567890", "A234567890"},
+        {"A234567890", "1243567890", "A243567890"},
+        {"1234567890x", "12345B7890y", "12345B7890yx"},
+    };
+    int hive = 0;
+    for (const bool stored : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << (stored ? "stored styles, " : "no styles, ") << c.mine << " here, "
+                                            << (c.theirs ? c.theirs : "nothing") << " there");
+            qputenv("VELORN_REGISTRY", m_dir.filePath(QStringLiteral("slots-%1.reg").arg(++hive)).toLocal8Bit());
+            if (stored)
+                storeStyles(mdApplication::DefaultLegends());
+            AppSettings mine = loaded();
+            makeChange(QByteArray("styles=") + c.mine, mine);
+            if (c.theirs)
+                runOtherInstance((QByteArray("styles=") + c.theirs).constData());
+            mdApplication::SaveSettings(mine);
+            // A second save of an instance that changed nothing more stores nothing new.
+            const QByteArray before = hiveBytes();
+            mdApplication::SaveSettings(mine);
+            EXPECT_EQ(hiveBytes(), before);
+
+            const GraphSettings back = loaded().Graph;
+            EXPECT_EQ(back.Legends, styles(c.merged));
+            EXPECT_EQ(valueOf(kGraph, QStringLiteral("Legends")).toInt(), int(qstrlen(c.merged)));
+        }
+    }
+}
+
+// Page labels stored by one instance alone and by two, which merge as text lines do.
+TEST_F(SettingsRegistry, LabelsAreStoredExactlyAndMergeAsLinesDo)
+{
+    const struct
+    {
+        const char *base;
+        const char *mine;
+        const char *theirs; // closes first; none: this instance alone
+        const char *merged;
+    } cases[] = {
+        {"abc", "bac", nullptr, "bac"},
+        {"abc", "cab", nullptr, "cab"},
+        {"abc", "aC", nullptr, "aC"},
+        {"abc", "Cba", nullptr, "Cba"},
+        {"abc", "", nullptr, ""},
+        {"abc", "abc", "ac", "ac"},
+        {"abc", "aC", "ac", "aC"},
+        {"abc", "abd", "ab", "abd"},
+        {"a", "d", "", "d"},
+        {"ab", "abx", "abx", "abx"},
+        {"abc", "bc", "abZ", "bZ"},
+        {"abc", "Abc", "abcd", "Abcd"},
+        {"abc", "bac", "abcd", "bacd"},
+    };
+    int hive = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.base << ": " << c.mine << " here, " << (c.theirs ? c.theirs : "nothing")
+                                        << " there");
+        qputenv("VELORN_REGISTRY", m_dir.filePath(QStringLiteral("lines-%1.reg").arg(++hive)).toLocal8Bit());
+        AppSettings first = loaded();
+        makeChange(QByteArray("labels=") + c.base, first);
+        mdApplication::SaveSettings(first);
+        AppSettings mine = loaded();
+        makeChange(QByteArray("labels=") + c.mine, mine);
+        if (c.theirs)
+            runOtherInstance((QByteArray("labels=") + c.theirs).constData());
+        mdApplication::SaveSettings(mine);
+
+        EXPECT_EQ(loaded().Page.Labels, labels(c.merged));
+        EXPECT_EQ(subKeys(kLabels).size(), qsizetype(qstrlen(c.merged)));
     }
 }
 
