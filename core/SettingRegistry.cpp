@@ -187,13 +187,14 @@ void removeValues(const QString &key, const std::function<bool(const QString &na
     });
 }
 
-void replaceValues(clsRegEdit &reg, const QString &key, const StoredKey &values)
+void replaceValues(clsRegEdit &reg, const QString &key, const StoredKey &values, const QSet<QString> &stale)
 {
     writeChangedValues(reg, key, values, nullptr);
-    QSet<QString> names;
+    QSet<QString> removed = stale;
     for (const StoredValue &value : values)
-        names.insert(registry::foldedName(value.name));
-    removeValues(key, [&names](const QString &name) { return !names.contains(registry::foldedName(name)); });
+        removed.remove(registry::foldedName(value.name));
+    if (!removed.isEmpty())
+        removeValues(key, [&removed](const QString &name) { return removed.contains(registry::foldedName(name)); });
 }
 
 bool openExisting(clsRegEdit &reg, const QString &key)

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -98,9 +99,10 @@ void writeChangedValues(clsRegEdit &reg, const QString &key, const StoredKey &va
 // Removes from the key at path key every value whose name remove accepts, in one change of
 // the hive and in time linear in the key's values; its subkeys stay.
 void removeValues(const QString &key, const std::function<bool(const QString &name)> &remove);
-// Writes values into the key at path key (made when missing) as its only values: every
-// value of another name is removed; its subkeys stay.
-void replaceValues(clsRegEdit &reg, const QString &key, const StoredKey &values);
+// Writes values into the key at path key (made when missing) and removes each value named
+// in stale (folded names, see registry::foldedName) that values do not hold; other values
+// and the subkeys stay.
+void replaceValues(clsRegEdit &reg, const QString &key, const StoredKey &values, const QSet<QString> &stale);
 
 // Opens a key for reading only when it exists, so reading never creates it.
 bool openExisting(clsRegEdit &reg, const QString &key);

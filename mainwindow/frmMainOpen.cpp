@@ -9,6 +9,7 @@
 #include "mainwindow/ScreenView.h"
 #include "model/ResultModel.h"
 #include "platform/registry/Hive.h"
+#include "platform/registry/ValueList.h"
 #include "platform/vb/GivenName.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Runtime.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -73,6 +75,23 @@ void appendStoredEntries(const clsRegEdit &reg, QStringList &list, qsizetype lim
             list.append(entry);
         }
     }
+}
+
+// The folded names of the open recent-file key's entries: its text values named by a whole
+// number, as the list is stored. Other values (a count kept by hand, a note) are no entries
+// and stay as they are.
+QSet<QString> storedEntryNames(const clsRegEdit &reg)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+    QSet<QString> names;
+    QString name;
+    int32_t type = 0;
+    QVariant value;
+    for (int32_t i = 0; reg.EnumRegValue(i, name, type, value); ++i) {
+        if (type == REG_SZ && number.match(name).hasMatch())
+            names.insert(registry::foldedName(name));
+    }
+    return names;
 }
 
 } // namespace
@@ -188,16 +207,18 @@ void frmMain::SaveRecentFiles()
         // instance may have changed since this one read it.
         clsRegEdit reg;
         QStringList recent = m_openedRecent;
+        QSet<QString> stored;
         if (settingRegistry::openExisting(reg, kRecentFilesKey)) {
             appendStoredEntries(reg, recent, kRecentFilesStored);
+            stored = storedEntryNames(reg);
             reg.CloseRegKey();
         }
-        // The key holds that list alone: an entry it dropped (a duplicate, a file that is
-        // gone) never comes back.
+        // The key's entries are that list alone: an entry it dropped (a duplicate, a file
+        // that is gone) never comes back.
         settingRegistry::StoredKey values;
         for (qsizetype i = 0; i < recent.size(); ++i)
             settingRegistry::addText(values, QString::number(i + 1), recent[i]);
-        settingRegistry::replaceValues(reg, kRecentFilesKey, values);
+        settingRegistry::replaceValues(reg, kRecentFilesKey, values, stored);
         registry::whenWritten([this] { m_openedRecent.clear(); });
     } catch (const vb::Error &) {
         // The list is left as far as it got.
