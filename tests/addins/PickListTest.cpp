@@ -1,5 +1,6 @@
-// The example pick-list module run from Velorn: its CSV file beside the result, and a CSV
-// file it cannot write named in its message, with no temporary file left behind.
+// The example pick-list module run from Velorn: its CSV file beside the result, written
+// through a new temporary file that follows no link and opens nothing already there, and a
+// CSV file it cannot write named in its message with the reason, no temporary file left.
 #include "tests/addins/AddinTestSupport.h"
 
 #include "addins/mdAddIn.h"
@@ -15,8 +16,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +60,15 @@ protected:
         AddinTest::TearDown();
     }
 
+    // The names in the result's folder other than the result and its CSV file.
+    QStringList strayNames() const
+    {
+        QStringList names = QDir(results).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        names.removeOne(QFileInfo(path).fileName());
+        names.removeOne(QFileInfo(csv).fileName());
+        return names;
+    }
+
     QString results;
     QString path;
     QString csv;
@@ -68,7 +84,91 @@ TEST_F(PickListTest, WritesThePickedObjectsBesideTheResult)
     mdAddIn::RunAddin(1, model, picks);
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(testsupport::FileBytes(csv), QByteArray("step,item,kind,object\n0,0,1,2\n"));
-    EXPECT_FALSE(QFileInfo::exists(csv + QStringLiteral(".tmp")));
+    EXPECT_EQ(strayNames(), QStringList());
+    // Made as any new file of the user's is: 0666 less the umask.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(csv).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+}
+
+// A CSV file's name as long as the folder allows leaves no room for a suffix: the
+// temporary file takes a short name of its own.
+TEST_F(PickListTest, WritesACsvFileWhoseNameIsAsLongAsANameCanBe)
+{
+    const long nameMax = ::pathconf(QFile::encodeName(results).constData(), _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 20);
+    mdVelornResultModel::CloseResultFile(model);
+    const QString longPath = results + QString(nameMax - qsizetype(std::strlen(".qvd.picks.csv")), u'p') + QStringLiteral(".qvd");
+    ASSERT_TRUE(QFile::rename(path, longPath));
+    path = longPath;
+    csv = path + QStringLiteral(".picks.csv");
+    ASSERT_TRUE(mdVelornResultModel::OpenResultFile(path, model));
+    ASSERT_TRUE(mdVelornResultModel::LoadStep(0, 0, model, false, -1));
+
+    picks.Add(1, pickNodes);
+    picks.Add(3, pickNodes);
+    mdAddIn::RunAddin(1, model, picks);
+    EXPECT_TRUE(boxes.isEmpty()) << (boxes.isEmpty() ? std::string() : boxes[0].prompt.toStdString());
+    EXPECT_EQ(testsupport::FileBytes(csv), QByteArray("step,item,kind,object\n0,0,1,1\n0,0,1,3\n"));
+    EXPECT_EQ(strayNames(), QStringList());
+}
+
+// What stands at the name the temporary file once had, always the same, is neither followed
+// nor opened: the CSV file is a new regular file with the rows, and that thing stays as it
+// was, its target untouched.
+TEST_F(PickListTest, NothingAtTheOldTemporaryNameIsFollowedOrOpened)
+{
+    picks.Add(2, pickNodes);
+    const QString fixed = csv + QStringLiteral(".tmp");
+    const QString outside = dir.path() + QStringLiteral("/outside.txt");
+    const QString missing = dir.path() + QStringLiteral("/missing.txt");
+    // A reader holds the FIFO open, so that a write into it lands there instead of waiting
+    // for ever for a reader.
+    int reader = -1;
+    const struct
+    {
+        const char *name;
+        std::function<bool()> make;
+    } cases[] = {
+        {"a link to a file outside the folder", [&] { return QFile::link(outside, fixed); }},
+        {"a link to a missing file outside the folder", [&] { return QFile::link(missing, fixed); }},
+        {"a FIFO",
+         [&] {
+             const QByteArray name = QFile::encodeName(fixed);
+             return ::mkfifo(name.constData(), 0600) == 0
+                    && (reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) >= 0;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &file : {csv, fixed, missing})
+            QFile::remove(file);
+        testsupport::WriteFileBytes(outside, "outside\n");
+        ASSERT_TRUE(c.make());
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(fixed).constData(), &before), 0);
+
+        mdAddIn::RunAddin(1, model, picks);
+        EXPECT_TRUE(boxes.isEmpty());
+        // Read only when it is a regular file: a FIFO would wait for a writer.
+        const bool regular = QFileInfo(csv).isFile() && !QFileInfo(csv).isSymLink();
+        EXPECT_TRUE(regular);
+        if (regular) {
+            EXPECT_EQ(testsupport::FileBytes(csv), QByteArray("step,item,kind,object\n0,0,1,2\n"));
+        }
+        struct stat after {};
+        EXPECT_EQ(::lstat(QFile::encodeName(fixed).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(testsupport::FileBytes(outside), QByteArray("outside\n"));
+        EXPECT_FALSE(QFileInfo::exists(missing));
+        EXPECT_EQ(strayNames(), QStringList{QFileInfo(fixed).fileName()});
+    }
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "something was written into the FIFO";
+    ::close(reader);
 }
 
 TEST_F(PickListTest, AFailedWriteNamesTheCsvFileAndLeavesNoTemporaryFile)
@@ -78,19 +178,23 @@ TEST_F(PickListTest, AFailedWriteNamesTheCsvFileAndLeavesNoTemporaryFile)
     {
         const char *name;
         std::function<std::shared_ptr<void>()> fail;
+        int error;
     } cases[] = {
         {"an unwritable folder",
          [&] {
              auto folder = std::make_shared<UnwritableFolder>(results);
              EXPECT_TRUE(folder->done());
              return folder;
-         }},
+         },
+         // Root is kept out by the folder's immutable flag.
+         ::geteuid() == 0 ? EPERM : EACCES},
         {"a folder in the CSV file's name",
          [&] {
              EXPECT_TRUE(QDir().mkdir(csv));
              return std::shared_ptr<void>();
-         }},
-        {"a full disk", [] { return std::make_shared<FileSizeLimit>(8); }},
+         },
+         EISDIR},
+        {"a full disk", [] { return std::make_shared<FileSizeLimit>(8); }, EFBIG},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,10 +204,11 @@ TEST_F(PickListTest, AFailedWriteNamesTheCsvFileAndLeavesNoTemporaryFile)
             mdAddIn::RunAddin(1, model, picks);
         }
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_TRUE(boxes[0].prompt.endsWith(QStringLiteral("ファイルに書き込むことができません。\n") + csv))
+        EXPECT_TRUE(boxes[0].prompt.endsWith(QStringLiteral("ファイルに書き込むことができません。\n") + csv + u'\n'
+                                             + QString::fromLocal8Bit(std::strerror(c.error))))
             << boxes[0].prompt.toStdString();
         EXPECT_FALSE(QFileInfo(csv).isFile());
-        EXPECT_FALSE(QFileInfo::exists(csv + QStringLiteral(".tmp")));
+        EXPECT_EQ(strayNames(), QStringList());
         QDir().rmdir(csv);
     }
 }

@@ -1,15 +1,99 @@
 /* An example add-in module: writes the current step, item and picked objects of the open
  * result as a CSV file beside it (<result>.picks.csv), one row per picked object. */
+
+/* POSIX's files (O_NOFOLLOW, fdopen, fsync, NAME_MAX) under a strict C dialect too. */
+#define _POSIX_C_SOURCE 200809L
+
 #include "velorn_addin.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/random.h>
+#include <unistd.h>
 
-/* Velorn shows the message under the module's name: what went wrong, then the file. */
-static void report(char *error_text, size_t error_size, const char *what, const char *path)
+/* Random characters in a temporary file's name, and the names tried before giving up. */
+enum { RANDOM_LENGTH = 10, ATTEMPTS = 100 };
+
+/* Velorn shows the message under the module's name: what went wrong, the file, and why. */
+static void report(char *error_text, size_t error_size, const char *what, const char *path, int error)
 {
-    snprintf(error_text, error_size, "%s\n%s", what, path);
+    snprintf(error_text, error_size, "%s\n%s\n%s", what, path, strerror(error));
+}
+
+/* Creates a new, empty file in folder (ending in "/", or "" for the working folder) to be
+ * renamed to target later: "<target>.<random>", or "<folder>.picks.<random>" when that
+ * would pass the folder's longest name. The create is exclusive, so no link is followed and
+ * no file that is there (a FIFO included) is opened. Its name goes to temporary, which has
+ * room for target and RANDOM_LENGTH + 1 more; answers its descriptor, or -1 with errno. */
+static int create_temporary(const char *folder, const char *target, char *temporary)
+{
+    const size_t folder_length = strlen(folder);
+    long name_max = pathconf(folder_length > 0 ? folder : ".", _PC_NAME_MAX);
+    if (name_max < 0)
+        name_max = NAME_MAX;
+    char *random;
+    if (strlen(target) - folder_length + 1 + RANDOM_LENGTH <= (size_t)name_max)
+        random = temporary + sprintf(temporary, "%s.", target);
+    else
+        random = temporary + sprintf(temporary, "%s.picks.", folder);
+    for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+        unsigned char bytes[RANDOM_LENGTH];
+        if (getrandom(bytes, sizeof bytes, 0) != (ssize_t)sizeof bytes)
+            return -1;
+        for (int i = 0; i < RANDOM_LENGTH; ++i)
+            random[i] = "0123456789abcdefghijklmnopqrstuvwxyz"[bytes[i] % 36];
+        random[RANDOM_LENGTH] = '\0';
+        /* 0666 less the umask, as any new file of the user's is made. */
+        const int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+/* Writes the CSV text to fd and closes it once every byte is on disk: 0, or the errno of
+ * the call that failed. */
+static int write_rows(int fd, const struct velorn_addin_args *args)
+{
+    FILE *out = fdopen(fd, "w");
+    if (!out) {
+        const int error = errno;
+        close(fd);
+        return error;
+    }
+    int error = fputs("step,item,kind,object\n", out) == EOF ? errno : 0;
+    const int step = (int)*args->step, item = (int)*args->item, kind = (int)args->pick_kind;
+    if (args->pick_count <= 0 && error == 0 && fprintf(out, "%d,%d,%d,\n", step, item, kind) < 0)
+        error = errno;
+    for (int32_t i = 0; i < args->pick_count && error == 0; ++i) {
+        if (fprintf(out, "%d,%d,%d,%d\n", step, item, kind, (int)args->picks[i]) < 0)
+            error = errno;
+    }
+    if (error == 0 && fflush(out) != 0)
+        error = errno;
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (fclose(out) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+/* Syncs folder, so that a rename in it outlasts a crash: 0, or the errno of the sync. A
+ * folder that cannot be opened for reading cannot be synced, and a file system that does not
+ * sync folders answers EINVAL; neither makes the write fail. */
+static int sync_folder(const char *folder)
+{
+    const int fd = open(folder[0] != '\0' ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const int error = fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    close(fd);
+    return error;
 }
 
 int velorn_addin_run(struct velorn_addin_args *args, char *error_text, size_t error_size)
@@ -20,37 +104,41 @@ int velorn_addin_run(struct velorn_addin_args *args, char *error_text, size_t er
     }
     const size_t length = strlen(args->path);
     char *target = malloc(length + sizeof ".picks.csv");
-    char *temporary = malloc(length + sizeof ".picks.csv.tmp");
-    if (!target || !temporary) {
+    char *temporary = malloc(length + sizeof ".picks.csv" + 1 + RANDOM_LENGTH);
+    char *folder = malloc(length + 1);
+    if (!target || !temporary || !folder) {
         free(target);
         free(temporary);
+        free(folder);
         snprintf(error_text, error_size, "メモリが足りません。");
         return 1;
     }
     sprintf(target, "%s.picks.csv", args->path);
-    sprintf(temporary, "%s.tmp", target);
+    const char *slash = strrchr(args->path, '/');
+    const size_t folder_length = slash ? (size_t)(slash - args->path) + 1 : 0;
+    memcpy(folder, args->path, folder_length);
+    folder[folder_length] = '\0';
 
-    /* Written whole or not at all: the old file stays until the new one is complete, and a
-     * failed write leaves no temporary file. The message names the file the user gets. */
-    int failed = 1;
-    FILE *out = fopen(temporary, "w");
-    if (out) {
-        fprintf(out, "step,item,kind,object\n");
-        const int32_t rows = args->pick_count > 0 ? args->pick_count : 1;
-        for (int32_t i = 0; i < rows; ++i) {
-            fprintf(out, "%d,%d,%d,", (int)*args->step, (int)*args->item, (int)args->pick_kind);
-            if (args->pick_count > 0)
-                fprintf(out, "%d", (int)args->picks[i]);
-            fputc('\n', out);
-        }
-        const int unwritten = ferror(out);
-        failed = fclose(out) != 0 || unwritten || rename(temporary, target) != 0;
-        if (failed)
-            remove(temporary);
+    /* Written whole or not at all: the old file stays until the new one is complete and on
+     * disk, and a failed write leaves no temporary file. The message names the file the
+     * user gets and why it was not written. */
+    int error = 0;
+    const int fd = create_temporary(folder, target, temporary);
+    if (fd < 0) {
+        error = errno;
+    } else {
+        error = write_rows(fd, args);
+        if (error == 0 && rename(temporary, target) != 0)
+            error = errno;
+        if (error != 0)
+            unlink(temporary);
+        else
+            error = sync_folder(folder);
     }
-    if (failed)
-        report(error_text, error_size, "ファイルに書き込むことができません。", target);
+    if (error != 0)
+        report(error_text, error_size, "ファイルに書き込むことができません。", target, error);
     free(target);
     free(temporary);
-    return failed;
+    free(folder);
+    return error != 0;
 }
