@@ -4,6 +4,7 @@
 #include "core/ApplicationSetup.h"
 #include "mainwindow/mdApplicationMain.h"
 #include "platform/vb/GivenName.h"
+#include "platform/vb/WholeFile.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -20,10 +21,13 @@ std::atomic_flag gSignalled; // lock-free, so safe in a signal handler
 
 void onTerminate(int signal)
 {
-    // A second signal while the first is still being handled ends the program at once.
+    // A second signal while the first is still being handled ends the program at once,
+    // leaving no temporary file of a write the first one's save is making.
     // Two signals may be handled on two threads at the same time: one atomic test and set.
-    if (gSignalled.test_and_set())
+    if (gSignalled.test_and_set()) {
+        vb::RemoveTemporaryFiles();
         ::_exit(128 + signal);
+    }
     const char byte = 1;
     // Only an async-signal-safe write here; the ending runs in the event loop.
     static_cast<void>(::write(gSignalPipe[0], &byte, 1));

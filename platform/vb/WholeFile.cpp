@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -22,17 +23,30 @@ namespace {
 // Links followed at most in one chain, as the kernel follows them in one path.
 constexpr int kMaxLinks = 40;
 
-bool writeAll(int fd, const QByteArray &bytes)
+// Writes every byte to fd: 0, or the error of the write that failed (EIO for a write that
+// answers 0, which sets no errno).
+int writeBytes(int fd, const QByteArray &bytes)
 {
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return false;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
         done += n;
     }
-    return true;
+    return 0;
+}
+
+// writeBytes with its error left in errno.
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const int error = writeBytes(fd, bytes);
+    if (error != 0)
+        errno = error;
+    return error == 0;
 }
 
 void setError(QString *errorString, int error)
@@ -41,71 +55,145 @@ void setError(QString *errorString, int error)
         *errorString = QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Follows the chain of symbolic links that file starts by their bytes, a relative target
-// taken from its link's folder, to the file a write through it reaches; that file need not
-// exist (a dangling link's target is made). 0, or ELOOP for a chain that does not end.
-int followLinks(QByteArray &file)
+// The target of the symbolic link at path, by its bytes; empty when path is no link (a
+// link's target is never empty).
+QByteArray linkTarget(const QByteArray &path)
 {
-    for (int links = 0; links <= kMaxLinks; ++links) {
-        QByteArray target(256, Qt::Uninitialized);
-        ssize_t got = 0;
-        while ((got = ::readlink(file.constData(), target.data(), size_t(target.size()))) == target.size())
-            target.resize(target.size() * 2);
+    QByteArray target(256, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::readlink(path.constData(), target.data(), size_t(target.size()));
         if (got < 0)
-            return 0; // no link: the write itself reports what else stands in its way
-        target.truncate(got);
-        file = target.startsWith('/') ? target : file.left(file.lastIndexOf('/') + 1) + target;
+            return {};
+        if (got < target.size()) {
+            target.truncate(qsizetype(got));
+            return target;
+        }
+        target.resize(target.size() * 2);
     }
-    return ELOOP;
 }
 
-// Why file cannot be replaced by a new file (0 when it can), and the permissions a new
-// file keeps: those of the regular file it replaces, as QSaveFile keeps them; none (made as
-// any new file is, from the umask) when there is no file or it is a link.
-int replaceable(const QByteArray &file, std::optional<mode_t> &keptMode)
+// The temporary files that writes hold, for RemoveTemporaryFiles. A slot holds the
+// descriptor of the file's folder once its name is written; kFree, or kBusy while a write
+// writes the name or once a removal has taken the slot.
+constexpr int kFree = -1;
+constexpr int kBusy = -2;
+static_assert(std::atomic<int>::is_always_lock_free);
+
+struct HeldFile
+{
+    std::atomic<int> folder{kFree};
+    char name[NAME_MAX + 1];
+};
+
+// More than the writes the program runs at once; a write that finds no free slot goes on
+// without one (its file would stay behind after a second signal).
+HeldFile gHeld[16];
+
+// Records name, a temporaryName (so at most NAME_MAX bytes), made in folder.
+HeldFile *hold(int folder, const QByteArray &name)
+{
+    for (HeldFile &slot : gHeld) {
+        int expected = kFree;
+        if (slot.folder.compare_exchange_strong(expected, kBusy)) {
+            std::memcpy(slot.name, name.constData(), size_t(name.size()) + 1);
+            slot.folder.store(folder);
+            return &slot;
+        }
+    }
+    return nullptr;
+}
+
+// Takes a file off the table before it is renamed or removed. False when a removal took it
+// first: that removal may still be using folder.
+bool release(HeldFile *slot, int folder)
+{
+    return !slot || slot->folder.compare_exchange_strong(folder, kFree);
+}
+
+// A new random name for a temporary file beside name in folder: name.<random>, or
+// .<random> when that would be longer than the folder's names may be.
+QByteArray temporaryName(int folder, const QByteArray &name)
+{
+    long longest = ::fpathconf(folder, _PC_NAME_MAX);
+    if (longest < 0 || longest > NAME_MAX)
+        longest = NAME_MAX;
+    const QByteArray random = '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    return name.size() + random.size() <= longest ? name + random : random;
+}
+
+// Why name in folder cannot be replaced by a new file (0 when it can), and the permissions
+// a new file keeps: those of the regular file it replaces, as QSaveFile keeps them; none
+// (made as any new file is, from the umask) when there is no file or it is a link.
+int replaceable(int folder, const QByteArray &name, std::optional<mode_t> &keptMode)
 {
     struct stat st {};
-    if (::lstat(file.constData(), &st) != 0 || S_ISLNK(st.st_mode))
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISLNK(st.st_mode))
         return 0;
     if (S_ISDIR(st.st_mode))
         return EISDIR;
     if (!S_ISREG(st.st_mode))
         return EINVAL;
-    if (::access(file.constData(), W_OK) != 0)
+    if (::faccessat(folder, name.constData(), W_OK, 0) != 0)
         return errno;
     keptMode = st.st_mode & 0777;
     return 0;
 }
 
-// Writes bytes to a new temporary file beside file and renames it over file, which rename
-// replaces without following it when it is a link, once every byte is on disk.
-bool replaceFile(const QByteArray &file, const QByteArray &bytes, QString *errorString)
+// Writes bytes to a new temporary file in folder and renames it over name, which rename
+// replaces without following it when it is a link, once every byte is on disk; then syncs
+// the folder. 0, or the error of the call that failed. closeFolder turns false when a
+// removal of the temporary file may still use folder.
+int replaceIn(int folder, const QByteArray &name, const QByteArray &bytes, bool &closeFolder)
 {
     std::optional<mode_t> keptMode;
-    int error = replaceable(file, keptMode);
+    if (const int error = replaceable(folder, name, keptMode); error != 0)
+        return error;
     QByteArray temp;
     int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0 && error == 0; ++attempt) {
-        temp = file + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, keptMode ? 0600 : 0666);
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = temporaryName(folder, name);
+        fd = ::openat(folder, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                      keptMode ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)
-            error = errno;
+            return errno;
     }
-    if (fd >= 0) {
-        const bool written = (!keptMode || ::fchmod(fd, *keptMode) == 0) && writeAll(fd, bytes) && ::fsync(fd) == 0;
-        if (!written)
-            error = errno;
-        if (::close(fd) != 0 && error == 0)
-            error = errno;
-        if (error == 0 && ::rename(temp.constData(), file.constData()) != 0)
-            error = errno;
-        if (error != 0)
-            ::unlink(temp.constData());
-    } else if (error == 0) {
-        error = EEXIST;
-    }
-    setError(errorString, error);
-    return error == 0;
+    if (fd < 0)
+        return EEXIST;
+    HeldFile *held = hold(folder, temp);
+    int error = keptMode && ::fchmod(fd, *keptMode) != 0 ? errno : 0;
+    if (error == 0)
+        error = writeBytes(fd, bytes);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    closeFolder = release(held, folder);
+    if (error == 0 && ::renameat(folder, temp.constData(), folder, name.constData()) != 0)
+        error = errno;
+    if (error != 0)
+        ::unlinkat(folder, temp.constData(), 0);
+    else if (::fsync(folder) != 0 && errno != EINVAL) // EINVAL: a file system that syncs no folder
+        error = errno;
+    return error;
+}
+
+// replaceIn for the file at path file.
+int replaceFile(const QByteArray &file, const QByteArray &bytes)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    const QByteArray name = file.mid(slash + 1);
+    if (name.isEmpty())
+        return EISDIR;
+    const int folder = ::open(slash < 0 ? "." : file.left(slash + 1).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return errno;
+    bool closeFolder = true;
+    int error = replaceIn(folder, name, bytes, closeFolder);
+    if (closeFolder && ::close(folder) != 0 && error == 0)
+        error = errno;
+    return error;
 }
 
 // Reads from fd until the end of the file or until more than maxBytes are in bytes; the
@@ -137,13 +225,7 @@ bool readBounded(int fd, qint64 sizeHint, qint64 maxBytes, QByteArray &bytes)
 // it cannot be told.
 QByteArray openedPath(int fd)
 {
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
-    QByteArray target(PATH_MAX, Qt::Uninitialized);
-    const ssize_t n = ::readlink(link.constData(), target.data(), size_t(target.size()));
-    if (n <= 0 || n >= target.size())
-        return {};
-    target.truncate(qsizetype(n));
-    return target;
+    return linkTarget("/proc/self/fd/" + QByteArray::number(fd));
 }
 
 // True when the file open on fd lies inside the tree of folder.
@@ -192,16 +274,36 @@ FileRead ReadWholeFile(const QString &path, qint64 maxBytes, Oversize oversize, 
     return result;
 }
 
+int FollowLinks(QByteArray &file)
+{
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        const QByteArray target = linkTarget(file);
+        if (target.isEmpty())
+            return 0; // no link: the write itself reports what else stands in its way
+        file = target.startsWith('/') ? target : file.left(file.lastIndexOf('/') + 1) + target;
+    }
+    return ELOOP;
+}
+
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorString, LinkHandling links)
 {
     QByteArray file = QFile::encodeName(path);
-    if (links == LinkHandling::WriteThrough) {
-        if (const int error = followLinks(file); error != 0) {
-            setError(errorString, error);
-            return false;
-        }
+    int error = links == LinkHandling::WriteThrough ? FollowLinks(file) : 0;
+    if (error == 0)
+        error = replaceFile(file, bytes);
+    setError(errorString, error);
+    return error == 0;
+}
+
+void RemoveTemporaryFiles()
+{
+    const int saved = errno;
+    for (HeldFile &slot : gHeld) {
+        int folder = slot.folder.load();
+        if (folder >= 0 && slot.folder.compare_exchange_strong(folder, kBusy))
+            ::unlinkat(folder, slot.name, 0);
     }
-    return replaceFile(file, bytes, errorString);
+    errno = saved;
 }
 
 bool AppendToFile(const QString &path, const QByteArray &bytes, const QByteArray &header, QString *errorString)

@@ -15,16 +15,30 @@ enum class LinkHandling
     ReplaceLink,  // the link itself is replaced by a new file; its target is never touched
 };
 
+// Follows the chain of symbolic links that file starts by their bytes, a relative target
+// taken from its link's folder, to the file a write through it reaches (which need not
+// exist: a dangling link's target is made). 0, or ELOOP for a chain that does not end.
+int FollowLinks(QByteArray &file);
+
 // Writes bytes to a temporary file beside path and renames it over path once every byte
-// is on disk; on failure path is left as it was and errorString (when given) says why. A
-// relative path names the file the system finds from the working folder, also when that
-// folder's name is no UTF-8.
+// is on disk, then syncs the folder so that the new name survives a crash (a sync that
+// fails is reported, the file already replaced); on any other failure path is left as it
+// was. errorString (when given) says why, from the call that failed. The temporary file is
+// named <name>.<random> after the file it replaces, or .<random> when that would be too
+// long for the folder, so that any legal name can be written. A relative path names the
+// file the system finds from the working folder, also when that folder's name is no UTF-8.
 // Links are followed by their bytes, a relative target from its link's folder, so that the
 // write reaches the very file a read of path does; a chain that does not end is refused.
 // The new file keeps the permissions of the file it replaces; a folder, or a file that is
 // no regular file, is not replaced.
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorString = nullptr,
                     LinkHandling links = LinkHandling::WriteThrough);
+
+// Removes the temporary files that writes of this process hold at this moment: for a signal
+// handler that ends the program at once. Async-signal-safe: it only reads a fixed table and
+// unlinks; a file is on that table only between its creation by the write and its rename or
+// removal, so nothing else is ever removed.
+void RemoveTemporaryFiles();
 
 // Appends bytes to the text file at path, made when missing: after header when the file
 // is new or empty, else on a line of their own (after a line feed when the file's last
