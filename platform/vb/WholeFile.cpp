@@ -174,8 +174,8 @@ int replaceIn(int folder, const QByteArray &name, const QByteArray &bytes, bool 
         error = errno;
     if (error != 0)
         ::unlinkat(folder, temp.constData(), 0);
-    else if (::fsync(folder) != 0 && errno != EINVAL) // EINVAL: a file system that syncs no folder
-        error = errno;
+    else if (::fsync(folder) != 0 && errno != EINVAL && errno != EBADF)
+        error = errno; // EINVAL: a file system that syncs no folder; EBADF: a folder not readable
     return error;
 }
 
@@ -186,7 +186,12 @@ int replaceFile(const QByteArray &file, const QByteArray &bytes)
     const QByteArray name = file.mid(slash + 1);
     if (name.isEmpty())
         return EISDIR;
-    const int folder = ::open(slash < 0 ? "." : file.left(slash + 1).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray path = slash < 0 ? QByteArray(".") : file.left(slash + 1);
+    int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder that may be written but not read: its files are made and renamed all the
+    // same, through a descriptor that only names it (and cannot sync it).
+    if (folder < 0 && errno == EACCES)
+        folder = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return errno;
     bool closeFolder = true;

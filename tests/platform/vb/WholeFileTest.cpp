@@ -202,6 +202,33 @@ TEST(WholeFile, TheLongestNameIsWritten)
               QStringList{QString(255, u'n')});
 }
 
+// A folder its user may write but not read: the file is made and replaced all the same.
+// Run by an unprivileged user (a child process when the test runs as root, which any
+// permission lets through).
+TEST(WholeFile, AFolderThatCannotBeReadIsWrittenInto)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("write-only"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0333), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // From inside the test's folder, whose parents the user may not pass.
+        if (::chdir(QFile::encodeName(dir.path()).constData()) != 0
+            || (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)))
+            ::_exit(2);
+        const QString path = QStringLiteral("write-only/result.property");
+        const bool written = vb::WriteWholeFile(path, "made") && vb::WriteWholeFile(path, "replaced");
+        ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(testsupport::FileBytes(folder + QStringLiteral("/result.property")), QByteArray("replaced"));
+}
+
 namespace {
 
 int gWriteStopped = -1; // the end of a pipe that tells the write has stopped
