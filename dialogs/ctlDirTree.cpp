@@ -1,11 +1,13 @@
 // The folder tree over a QTreeWidget and QDir listings.
 #include "dialogs/ctlDirTree.h"
 
+#include "platform/vb/GivenName.h"
 #include "platform/vb/Runtime.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -74,9 +76,11 @@ void ctlDirTree::setPath(const QString &p)
     static const QString refused = QStringLiteral("指定されたディレクトリは存在しません。");
     if (p.isEmpty() || !QDir::isAbsolutePath(p))
         throw vb::Error(65001, refused);
-    const QString clean = QDir::cleanPath(p);
-    const QFileInfo target(clean);
-    if (!target.exists())
+    // After a linked folder ".." is the link target's parent: dots go as the system takes
+    // them, never removed as text.
+    const vb::GivenName name = vb::AbsoluteName(QFile::encodeName(p));
+    const QString &clean = name.text;
+    if (!name.usable || !QFileInfo::exists(clean))
         throw vb::Error(65001, refused);
 
     if (m_nodes.isEmpty())

@@ -19,8 +19,8 @@ public:
 
     // The selected folder's key ("/" at the end); empty when nothing is selected.
     QString Path() const;
-    // Shows and selects the folder p names (".." parts cleaned first); a file selects
-    // the folder that holds it. A path that is not absolute or names nothing on disk
+    // Shows and selects the folder p names, "." and ".." taken as the system takes them
+    // (vb::AbsolutePath); a file selects the folder that holds it. A path that is not absolute or names nothing on disk
     // raises vb::Error 65001 and leaves the tree as it was.
     void setPath(const QString &p);
     // Builds the tree anew (every branch collapsed) and selects the same folder again,

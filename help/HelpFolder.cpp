@@ -114,4 +114,10 @@ void Walk(const QString &folder, const std::function<void(const QString &path)> 
     walkFolder(folder, visit, state);
 }
 
+QUrl DocumentUrl(const QString &path)
+{
+    const vb::GivenName name = vb::AbsoluteName(QFile::encodeName(path));
+    return name.usable ? QUrl::fromLocalFile(name.text) : QUrl();
+}
+
 } // namespace HelpFolder

@@ -10,6 +10,7 @@
 #include "core/mdTips.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -27,5 +28,10 @@ using mdTips::IsHelpDocumentName;
 // link may change after the walk checked it: documents are read with
 // HelpDocument::ReadBytes(path, folder), which checks the very file it opens.
 void Walk(const QString &folder, const std::function<void(const QString &path)> &visit);
+
+// The file URL a document at path is handed to the desktop by. Whatever opens a URL removes
+// its "." and ".." as text, so they are resolved first as the system resolves them
+// (vb::AbsoluteName); an empty URL, which opens nothing, when that name is no text.
+QUrl DocumentUrl(const QString &path);
 
 } // namespace HelpFolder

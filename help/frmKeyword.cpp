@@ -216,7 +216,7 @@ void frmKeyword::Command1_Click(int index)
 void frmKeyword::OpenSelectedTopic()
 {
     const QString path = lpList->ListPrivateData(lpList->ListIndex());
-    if (mdTips::FileExists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (mdTips::FileExists(path) && QDesktopServices::openUrl(HelpFolder::DocumentUrl(path)))
         return;
     showCritical(NoDocumentMessage());
 }

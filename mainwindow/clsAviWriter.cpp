@@ -47,8 +47,8 @@ settingRegistry::StoredKey compressorValues(const avi::CompVars &choice)
 }
 
 // Whether two names lead to the same file: the same device and inode where both exist
-// (links followed), else the same absolute name, a relative one made so from the working
-// folder's bytes.
+// (links followed), else the same absolute name (vb::AbsolutePath). A relative name has
+// none when the working folder is gone: it is then the same only as the very same name.
 bool sameFile(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())
@@ -59,7 +59,9 @@ bool sameFile(const QString &a, const QString &b)
     struct stat sb {};
     if (::stat(na.constData(), &sa) == 0 && ::stat(nb.constData(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return vb::AbsolutePath(na) == vb::AbsolutePath(nb);
+    const QByteArray pa = vb::AbsolutePath(na);
+    const QByteArray pb = vb::AbsolutePath(nb);
+    return pa.isEmpty() || pb.isEmpty() ? na == nb : pa == pb;
 }
 
 } // namespace

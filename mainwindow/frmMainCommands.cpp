@@ -145,7 +145,7 @@ void frmMain::Actbar_ToolClick(bar::Tool *tool)
         ShowOptions();
     } else if (name == u"miHelpIndex") {
         if (HelpFileExists())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFolder::FindIndexDocument(gSettings.Help)));
+            QDesktopServices::openUrl(HelpFolder::DocumentUrl(HelpFolder::FindIndexDocument(gSettings.Help)));
     } else if (name == u"miHelpKeyword") {
         ShowHelpSearch(0);
     } else if (name == u"miHelpSearch") {

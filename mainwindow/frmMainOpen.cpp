@@ -30,9 +30,10 @@ namespace {
 const QString kRecentFilesKey = QStringLiteral("Software\\Project Quarn\\velorn\\1.0\\Recent Files");
 constexpr int32_t kRecentFilesStored = 10;
 
-// The path a recent entry keeps: absolute, a relative path made so from the working
-// folder's bytes. Empty when that path cannot be kept as text (the working folder's name is
-// no UTF-8): its decoded text would name another file.
+// The path a recent entry keeps: absolute, naming the file the system opens by path
+// (vb::AbsoluteName: a relative path made so from the working folder's bytes, ".." after a
+// link the link target's parent). Empty when that path cannot be kept as text (the working
+// folder's name is no UTF-8): its decoded text would name another file.
 QString recentPath(const QString &path)
 {
     const vb::GivenName name = vb::AbsoluteName(QFile::encodeName(path));

@@ -18,8 +18,10 @@ struct GivenName
 GivenName DecodeName(const QByteArray &bytes);
 
 // The name made absolute, by bytes, from the working folder's bytes (as it is when already
-// absolute), its "." and ".." parts removed; empty when bytes is, or when the working
-// folder is gone.
+// absolute), so that it names the file the system opens by the name: "." and ".." are
+// never removed as text (after a linked folder ".." is the link target's parent); the part
+// up to the last of them is resolved by the system, and kept as it is when it cannot be.
+// Runs of "/" are folded to one. Empty when bytes is, or when the working folder is gone.
 QByteArray AbsolutePath(const QByteArray &bytes);
 
 // AbsolutePath taken as DecodeName takes it: not usable when the working folder's name is

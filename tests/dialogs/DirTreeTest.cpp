@@ -46,11 +46,14 @@ TEST_F(DirTreeTest, PathSelectsTheFolderAndReportsItOnce)
         {root + "Alpha/beta/", root + "Alpha/beta/"},
         {root + "alpha", root + "alpha/"}, // names differ by case: each its own folder
         {root + "help/../Alpha/./beta", root + "Alpha/beta/"},
+        // After a linked folder ".." is the link target's parent.
+        {root + "zeta/link/..", root + "Alpha/"},
         {root + "file.txt", root},
         {root + ".dot/inner", root + ".dot/inner/"},
         {"/", "/"},
         {"//", "/"},
     };
+    ASSERT_TRUE(QFile::link(QStringLiteral("../Alpha/beta"), root + "zeta/link"));
     for (const auto &c : cases) {
         ctlDirTree tree;
         QSignalSpy spy(&tree, &ctlDirTree::PathSelected);

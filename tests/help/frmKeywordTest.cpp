@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -293,6 +294,19 @@ TEST_F(KeywordTest, OpeningTopicsAndClosingAfterADoubleClickInIndexMode)
     // A double-click below the topics opens nothing.
     doubleClick(300);
     EXPECT_EQ(recorder.urls.size(), 1);
+}
+
+// In a help folder named with ".." after a linked folder, a topic goes to the desktop by its
+// name with the dots resolved: an opener removes them as text, which names another file.
+TEST_F(KeywordTest, ATopicInAFolderNamedWithDotsAfterALinkGoesByItsResolvedName)
+{
+    UrlRecorder recorder;
+    ASSERT_TRUE(QFile::link(QStringLiteral("help/sub"), tree.path(QStringLiteral("../jump"))));
+    open(0, tree.path(QStringLiteral("../jump/../")));
+    type(QStringLiteral("con"));
+    button(0)->click();
+    const QString index = QFileInfo(tree.path(QStringLiteral("INDEX.HTM"))).canonicalFilePath();
+    EXPECT_EQ(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(index)});
 }
 
 TEST_F(KeywordTest, ADesktopThatCannotOpenIsReported)

@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
 
@@ -100,4 +101,20 @@ TEST_F(MainWindowHelpTest, KeywordAndSearchOpenTheDialogInTheirModes)
     EXPECT_EQ(search.topics, 0);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// In a help folder named with ".." after a linked folder, the index goes to the desktop by
+// its name with the dots resolved: an opener removes them as text, which names another file.
+TEST_F(MainWindowHelpTest, TheIndexInAFolderNamedWithDotsAfterALinkGoesByItsResolvedName)
+{
+    writeHelp(QStringLiteral("INDEX.HTM"), "<title>Contents</title><p>Start</p>");
+    ASSERT_TRUE(QDir().mkpath(help + QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::link(help + QStringLiteral("sub"), dir.filePath(QStringLiteral("jump"))));
+    createForm();
+    UrlRecorder recorder;
+    gSettings.Help = dir.filePath(QStringLiteral("jump/../"));
+    click("miHelpIndex");
+    const QString index = QFileInfo(help + QStringLiteral("INDEX.HTM")).canonicalFilePath();
+    EXPECT_EQ(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(index)});
+    EXPECT_TRUE(messages.isEmpty());
 }

@@ -10,6 +10,7 @@
 #include "tests/platform/avi/MovieTools.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ShiftJisWorkingFolder.h"
+#include "tests/support/WorkingFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -317,6 +321,25 @@ TEST_F(MovieWriterTest, AResultNamedInAFolderThatIsNoUtf8IsToldFromItsDecodedTwi
     EXPECT_TRUE(exportWith(*writer, 0, twin)) << writer->ErrorMessage().toStdString();
     EXPECT_EQ(testsupport::FileBytes(result), "result bytes");
     EXPECT_TRUE(testsupport::FileBytes(twin).startsWith("RIFF"));
+}
+
+// With the working folder gone a relative name has no absolute one: it is the open result
+// only when it is the very name the result was opened by. Any other name is refused only
+// because its folder is gone.
+TEST_F(MovieWriterTest, InAWorkingFolderThatIsGoneOnlyTheResultsOwnNameIsTheResult)
+{
+    const QByteArray gone = QFile::encodeName(dir.filePath(QStringLiteral("gone")));
+    ASSERT_EQ(::mkdir(gone.constData(), 0700), 0);
+    const WorkingFolder inside(gone);
+    ASSERT_TRUE(inside.entered());
+    ASSERT_EQ(::rmdir(gone.constData()), 0);
+
+    auto writer = makeWriter(2);
+    writer->setProtectedFile(QStringLiteral("r.qvd"));
+    EXPECT_FALSE(exportWith(*writer, 0, QStringLiteral("r.qvd")));
+    EXPECT_EQ(writer->ErrorMessage(), QStringLiteral("AVIファイルを作成できません。\r\n開いている結果ファイルには書き込めません。"));
+    EXPECT_FALSE(exportWith(*writer, 0, QStringLiteral("movie.avi")));
+    EXPECT_EQ(writer->ErrorMessage(), QStringLiteral("AVIファイルを作成できません。"));
 }
 
 TEST_F(MovieWriterTest, FailedOrCancelledExportKeepsTheOldFile)

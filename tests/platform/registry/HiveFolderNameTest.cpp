@@ -1,9 +1,11 @@
-// Hive files in folders whose names are no UTF-8 (Shift_JIS, as older Japanese systems name
-// folders): found through each of the variables that place the hive, read and written in
-// place, and never through a name with replacement characters.
+// Hive files found through the variables that place them, by the variables' bytes: in
+// folders whose names are no UTF-8 (Shift_JIS, as older Japanese systems name folders),
+// read and written in place and never through a name with replacement characters; and
+// through names whose ".." follows a linked folder, where the system takes them.
 #include "platform/registry/Hive.h"
 #include "platform/registry/RegistryKey.h"
 #include "tests/support/HiveReader.h"
+#include "tests/support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +201,41 @@ TEST_F(HiveFolderNameTest, ALinkIsWrittenThroughByItsBytes)
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
                   | std::filesystem::perms::group_read);
     EXPECT_EQ(namesIn(target.left(target.lastIndexOf('/'))), std::set<std::string>{"user.reg"});
+}
+
+// After a linked folder ".." is the link target's parent: the hive is read, written and its
+// missing folder made there, as the system names it, never beside the link.
+TEST_F(HiveFolderNameTest, DotsAfterALinkedFolderLeadWhereTheSystemTakesThem)
+{
+    ASSERT_EQ(::mkdir((root() + "/real").constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((root() + "/real/sub").constData(), 0700), 0);
+    ASSERT_EQ(::symlink("real/sub", (root() + "/link").constData()), 0);
+    const WorkingFolder inside(root());
+    ASSERT_TRUE(inside.entered());
+    const struct
+    {
+        const char *variable;
+        QByteArray value;
+        const char *hive; // under the top folder
+        bool existing;
+    } cases[] = {
+        {"VELORN_REGISTRY", root() + "/link/../user.reg", "/real/user.reg", true},
+        {"XDG_CONFIG_HOME", "link/../config", "/real/config/velorn/user.reg", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.variable);
+        const QByteArray hive = root() + c.hive;
+        if (c.existing)
+            writeBytes(hive, "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velorn Test]\r\n"
+                             "\"Stored\"=dword:00000007\r\n");
+        place(c.variable, c.value);
+
+        EXPECT_EQ(storedDword(QStringLiteral("Stored")), c.existing ? std::optional<uint32_t>(7) : std::nullopt);
+        EXPECT_TRUE(setDword(QStringLiteral("Written"), 8));
+        EXPECT_EQ(storedDword(QStringLiteral("Written")), 8u);
+        EXPECT_TRUE(fileBytes(hive).contains("\"Written\"=dword:00000008"));
+        EXPECT_EQ(namesIn(root()), (std::set<std::string>{"link", "real"}));
+    }
 }
 
 // A file name that is no UTF-8 cannot be named at all: nothing is read, nothing written,

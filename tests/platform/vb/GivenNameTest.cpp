@@ -2,12 +2,18 @@
 // text the program's paths are.
 #include "platform/vb/GivenName.h"
 
+#include "tests/support/WorkingFolder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <vector>
 
 TEST(GivenName, TheCommandLineIsOnePathUsableOnlyWhenItsBytesAreUtf8)
 {
@@ -44,31 +50,59 @@ TEST(GivenName, TheCommandLineIsOnePathUsableOnlyWhenItsBytesAreUtf8)
 // is no UTF-8 it names no text, where the decoded working folder would name another folder.
 TEST(GivenName, ARelativeNameIsMadeAbsoluteFromTheWorkingFoldersBytes)
 {
-    char pattern[] = "/tmp/velorn-given-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const QByteArray top = pattern;
-    const QByteArray plain = top + "/run";
-    const QByteArray shiftJis = top + "/run\x90\xDD";
-    ASSERT_EQ(::mkdir(plain.constData(), 0700), 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray shiftJis = QFile::encodeName(dir.path()) + "/run\x90\xDD";
     ASSERT_EQ(::mkdir(shiftJis.constData(), 0700), 0);
-    char saved[4096];
-    ASSERT_NE(::getcwd(saved, sizeof saved), nullptr);
+    {
+        const WorkingFolder inside(shiftJis);
+        ASSERT_TRUE(inside.entered());
+        EXPECT_FALSE(vb::AbsoluteName("r.qvd").usable);
+        EXPECT_EQ(vb::AbsolutePath("r.qvd"), shiftJis + "/r.qvd");
+    }
+    ::rmdir(shiftJis.constData()); // Qt cannot name it
+}
 
-    ASSERT_EQ(::chdir(plain.constData()), 0);
-    const vb::GivenName inPlain = vb::AbsoluteName("./sub/../r.qvd");
-    ASSERT_EQ(::chdir(shiftJis.constData()), 0);
-    const vb::GivenName inShiftJis = vb::AbsoluteName("r.qvd");
-    const QByteArray shiftJisPath = vb::AbsolutePath("r.qvd");
-    const vb::GivenName absolute = vb::AbsoluteName("/data/./x/../r.qvd");
-    ASSERT_EQ(::chdir(saved), 0);
-    ::rmdir(plain.constData());
-    ::rmdir(shiftJis.constData());
-    ::rmdir(top.constData());
+// "." and ".." are never removed as text: after a linked folder ".." is the link target's
+// parent. The part up to the last of them is resolved as the system resolves it, and kept
+// as given when the system cannot resolve it.
+TEST(GivenName, DotsInANameAreResolvedAsTheSystemResolvesThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    char *canonical = ::realpath(QFile::encodeName(dir.path()).constData(), nullptr);
+    ASSERT_NE(canonical, nullptr);
+    const QByteArray top = canonical;
+    std::free(canonical);
+    ASSERT_EQ(::mkdir((top + "/real").constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((top + "/real/sub").constData(), 0700), 0);
+    ASSERT_EQ(::symlink("real/sub", (top + "/link").constData()), 0);
+    const WorkingFolder inside(top);
+    ASSERT_TRUE(inside.entered());
 
-    EXPECT_TRUE(inPlain.usable);
-    EXPECT_EQ(inPlain.text, QString::fromUtf8(plain + "/r.qvd"));
-    EXPECT_FALSE(inShiftJis.usable);
-    EXPECT_EQ(shiftJisPath, shiftJis + "/r.qvd");
-    EXPECT_TRUE(absolute.usable);
-    EXPECT_EQ(absolute.text, QStringLiteral("/data/r.qvd"));
+    const struct
+    {
+        QByteArray name;
+        QByteArray path; // from the top folder when it begins with no "/"
+    } cases[] = {
+        {"r.qvd", "r.qvd"},
+        {"link/../r.qvd", "real/r.qvd"},
+        {"./link/./../r.qvd", "real/r.qvd"},
+        {top + "/link/../user.reg", "real/user.reg"},
+        {"link/..", "real"},
+        {"link/sub/x", "link/sub/x"},
+        // Nothing the system can resolve: kept as given.
+        {"missing/../r.qvd", "missing/../r.qvd"},
+        {"link/missing/../r.qvd", "link/missing/../r.qvd"},
+        {"/", "/"},
+        {"/..", "/"},
+        {"a//b/", "a/b/"},
+        {"link/.../r.qvd", "link/.../r.qvd"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.constData());
+        const QByteArray expected = c.path.startsWith('/') ? c.path : top + '/' + c.path;
+        EXPECT_EQ(vb::AbsolutePath(c.name).toStdString(), expected.toStdString());
+        EXPECT_EQ(vb::AbsoluteName(c.name).text, QFile::decodeName(expected));
+    }
 }
