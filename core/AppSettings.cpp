@@ -33,6 +33,35 @@ constexpr std::array<DefaultLegend, 10> kDefaultLegends{{
     {4, 2, 0x808040},
 }};
 
+// The program defaults of the per-result display state; the contour range (Max, Min,
+// Divide) has none and is left as it is.
+void fillDrawDefaults(AppSettings &s)
+{
+    InitValueSettings(s.Value);
+
+    s.Contour.Automatic = true;
+    s.Contour.Legend = true;
+    s.Contour.Reverse = false;
+    s.Contour.ColorIndex = 4;
+    s.Contour.Colors = {0, 0x808080, 0xFFFFFF};
+
+    s.Displacement.Legend = true;
+    s.Displacement.Original = false;
+    s.Displacement.Fiducial = 2;
+    s.Displacement.Scale = 200;
+
+    s.Vector.Legend = true;
+    s.Vector.ItemCount = 0;
+    s.Vector.DefaultItem = -1;
+    s.Vector.Fiducial = 2;
+    s.Vector.Scale = 200;
+
+    s.Difference.StandardStep = -1;
+    s.Difference.ApplyDisplacement = false;
+    s.Difference.ApplyVector = false;
+    s.Difference.ApplyContour = false;
+}
+
 } // namespace
 
 QString HelpFolderFor(const QString &programFolder)
@@ -66,22 +95,7 @@ void InitAppSettings(AppSettings &s)
     s.ScaleMode = 0;
     s.Mesh = true;
 
-    s.Contour.Automatic = true;
-    s.Contour.Legend = true;
-    s.Contour.Reverse = false;
-    s.Contour.ColorIndex = 4;
-    s.Contour.Colors = {0, 0x808080, 0xFFFFFF};
-
-    s.Displacement.Legend = true;
-    s.Displacement.Original = false;
-    s.Displacement.Fiducial = 2;
-    s.Displacement.Scale = 200;
-
-    s.Vector.Legend = true;
-    s.Vector.ItemCount = 0;
-    s.Vector.DefaultItem = -1;
-    s.Vector.Fiducial = 2;
-    s.Vector.Scale = 200;
+    fillDrawDefaults(s);
 
     const QString printer = vb::DefaultPrinterName();
     if (!printer.isEmpty())
@@ -118,16 +132,21 @@ void InitAppSettings(AppSettings &s)
     g.Legends = DefaultLegends();
     g.LegendCount = int32_t(g.Legends.size());
 
-    s.Difference.StandardStep = -1;
-    s.Difference.ApplyDisplacement = false;
-    s.Difference.ApplyVector = false;
-    s.Difference.ApplyContour = false;
-
     s.Option.RealFormat = QStringLiteral("0.000");
     s.Option.Fonts.fill(QStringLiteral("Arial, 11"));
     s.Option.Lines = {{{1, 0, 0x8000}, {1, 1, 0x8080FF}, {1, 0, 0xC00000}, {5, 0, 0x8000}}};
 
     s.Help = HelpFolderFor(vb::AppPath());
+}
+
+void InitDrawSettings(AppSettings &s)
+{
+    s.Value = {};
+    s.Vector = {};
+    s.Displacement = {};
+    s.Contour = {};
+    s.Difference = {};
+    fillDrawDefaults(s);
 }
 
 void InitValueSettings(ValueSettings &value)

@@ -209,6 +209,11 @@ QList<LegendStyle> DefaultLegends();
 // (any case), else inside the program folder.
 QString HelpFolderFor(const QString &programFolder);
 
+// Puts the per-result display state (the value, vector, displacement, contour and difference
+// parts) as a start has it before any result is opened: as InitAppSettings fills an all-zero
+// record, not from the registry defaults a result without a property file takes.
+void InitDrawSettings(AppSettings &settings);
+
 void InitValueSettings(ValueSettings &value);
 
 // Resets the per-result display state of settings and the current step and item of

@@ -58,9 +58,10 @@ void selectListIndex(QComboBox *list, int32_t index)
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
 }
 
-QString scaleText(int32_t tenths)
+// A scale box's text: millimetres with one decimal.
+QString scaleText(double millimetres)
 {
-    return vb::Format(tenths * 0.1, "0.0");
+    return vb::Format(millimetres, "0.0");
 }
 
 } // namespace
@@ -153,7 +154,7 @@ std::optional<int32_t> frmDrawSettings::ScaleValue(const QString &text)
 QString frmDrawSettings::NormalScaleText(const QString &text)
 {
     const std::optional<int32_t> whole = vb::CLng(std::max(vb::Val(text), 0.0));
-    return whole ? QString::number(*whole) : text;
+    return whole ? scaleText(*whole) : text;
 }
 
 void frmDrawSettings::loadSettings()
@@ -173,13 +174,13 @@ void frmDrawSettings::loadSettings()
 
     const DisplacementSettings &displacement = gSettings.Displacement;
     selectListIndex(cmbDispScale, displacement.Fiducial);
-    txtDispScale->setText(scaleText(displacement.Scale));
+    txtDispScale->setText(scaleText(displacement.Scale * 0.1));
     chkDispPaintLegend->setChecked(displacement.Legend);
     chkDispOrgMesh->setChecked(displacement.Original);
     tbTab->setTabEnabled(0, !model.NoDisplacement);
 
     selectListIndex(cmbVectorScale, vector.Fiducial);
-    txtVectorScale->setText(scaleText(vector.Scale));
+    txtVectorScale->setText(scaleText(vector.Scale * 0.1));
     loadItemSetList();
     chkVectorPaintLegend->setChecked(vector.Legend);
 

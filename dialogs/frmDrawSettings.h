@@ -40,7 +40,8 @@ public:
     // whole millimetres, times ten, at least 0; nullopt when that does not fit 32 bits.
     static std::optional<int32_t> ScaleValue(const QString &text);
     // The text a scale box shows once left: the whole number nearest to the larger of
-    // its value and 0; a value beyond 32 bits keeps the text as typed.
+    // its value and 0, in the box's own form with one decimal (12.6 shows 13.0); a value
+    // beyond 32 bits keeps the text as typed.
     static QString NormalScaleText(const QString &text);
 
 private:

@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -87,9 +88,7 @@ frmMain::frmMain(QWidget *parent)
     createControls();
 
     LoadRecentFiles();
-    cMouse.Clear();
-    UpdateCaption();
-    UpdateToolStates(false);
+    ShowNoResult();
     BuildRecentMenu();
 }
 
@@ -114,8 +113,6 @@ void frmMain::createControls()
         auto *bar = new QScrollBar(index == 0 ? Qt::Horizontal : Qt::Vertical, picContainer);
         bar->setObjectName(QStringLiteral("scrScroll%1").arg(index));
         bar->setRange(0, 100);
-        bar->setPageStep(100);
-        bar->setEnabled(false);
         connect(bar, &QScrollBar::valueChanged, this, [this, index] { scrScroll_Change(index); });
         scrScroll[static_cast<size_t>(index)] = bar;
     }
@@ -168,6 +165,34 @@ void frmMain::createControls()
     connect(m_bar, &bar::ActiveBar::hintEnter, this,
             [this](bar::Tool *tool) { setPanelText(1, tool->description()); });
     connect(m_bar, &bar::ActiveBar::hintLeave, this, [this] { setPanelText(1, QString()); });
+}
+
+void frmMain::ShowNoResult()
+{
+    cMouse.Clear();
+    bDragging = false;
+    nDragRect = {};
+    bModelChanged = false;
+    m_toldStandardStep = -1;
+    // The painted mapping and node points go with the result: the cursor shows no
+    // coordinates until a result is painted again.
+    cTransformer.reset();
+    m_scenes = {};
+    nZoom = 0;
+    cMeshBounds = {};
+    cViewWindow = {};
+    cDocument->setWindow({});
+    for (QScrollBar *bar : scrScroll) {
+        const QSignalBlocker blocker(bar);
+        bar->setEnabled(false);
+        bar->setValue(0);
+        bar->setPageStep(100);
+    }
+    for (QLabel *panel : m_panels)
+        panel->clear();
+    UpdateToolStates(false);
+    UpdateCaption();
+    ClearView();
 }
 
 void frmMain::FirstStep(const QString &strCommandLine, bool bNameUsable)

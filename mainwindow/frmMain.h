@@ -112,7 +112,9 @@ public:
     // A new graph window of the picks: eType 0 time history, 1 distribution.
     void CreateGraph(int32_t eType);
 
-    // Tool states and run-time menus.
+    // Tool states and run-time menus. Without a result every tool of the layout stands as
+    // the layout made it (enabled, unchecked), the combo lists are empty, and the tools
+    // that need a result are disabled.
     void UpdateToolStates(bool bOpened);
     void CheckBandToolByIndex(bar::Band *band, int32_t n);
     void CheckBandToolByName(bar::Band *band, const QString &name);
@@ -213,6 +215,10 @@ private:
     void Form_Resize();
     bool Form_KeyDown(int key, Qt::KeyboardModifiers shift);
     void ClearView();
+    // Puts the window as a start leaves it without a result: no picks, no extent, zoom 0,
+    // the view empty and its scroll bars off, blank status panels, the tools without a
+    // result and the caption without a name. The start and a refused open both end here.
+    void ShowNoResult();
     void scrScroll_Change(int index);
     void picScreen_Resize();
     void setPanelText(int panel, const QString &text);

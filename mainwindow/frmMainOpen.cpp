@@ -109,14 +109,14 @@ void frmMain::OpenResult(const QString &path)
     mdApplication::UnloadGraphWindows();
 
     if (!mdVelornResultModel::OpenResultFile(path, gResultModel)) {
-        // The previous result goes too, so no later repaint brings back a stale picture.
+        // The previous result goes too, with its display settings, and the window is left as
+        // a start leaves it: nothing of that result is shown or used again.
         mdVelornResultModel::CloseResultFile(gResultModel);
         gResultModel = ResultModel{};
-        UpdateToolStates(false);
-        UpdateCaption();
+        mdApplication::InitDrawSettings(gSettings);
+        ShowNoResult();
         mdApplication::ShowMessage(QStringLiteral("ファイルの形式が不正です。\r\n") + path,
                                    vb::vbCritical | vb::vbOKOnly);
-        ClearView();
         return;
     }
 

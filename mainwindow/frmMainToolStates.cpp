@@ -30,6 +30,21 @@ void removeByPrefix(bar::Band &band, const QString &prefix)
     }
 }
 
+// Puts every tool of the layout as the layout made it (enabled, unchecked, an empty list),
+// so nothing of an earlier result or slide show stays. The run-time entries keep what their
+// menus were built with.
+void restoreLayoutStates(bar::ActiveBar &bar)
+{
+    for (bar::Tool *tool : bar.tools()) {
+        if (tool->id() >= kRecentIdBase)
+            continue;
+        tool->setEnabled(true);
+        tool->setChecked(false);
+        if (tool->kind() == bar::ToolKind::Combo)
+            tool->listClear();
+    }
+}
+
 } // namespace
 
 void frmMain::EnableTool(const QString &name, bool enabled)
@@ -41,6 +56,8 @@ void frmMain::EnableTool(const QString &name, bool enabled)
 void frmMain::UpdateToolStates(bool bOpened)
 {
     bBusy = true;
+    if (!bOpened)
+        restoreLayoutStates(*m_bar);
     for (const char *name : {"miFileSaveLayout", "miFilePreview", "miFilePrint", "miFileProperty",
                              "miViewScale", "miViewMesh", "miViewZoomIn", "miViewZoomOut",
                              "miViewZoomOff", "miDraw", "miToolsSlideShow"})
@@ -50,10 +67,6 @@ void frmMain::UpdateToolStates(bool bOpened)
     bar::Tool *vectorItem = m_bar->tool(QStringLiteral("miDrawVectorItem"));
     bar::Tool *contourItem = m_bar->tool(QStringLiteral("miDrawContourItem"));
     if (!bOpened) {
-        if (step)
-            step->listClear();
-        if (contourItem)
-            contourItem->listClear();
         bBusy = false;
         return;
     }

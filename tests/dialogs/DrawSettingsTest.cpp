@@ -72,40 +72,53 @@ TEST_F(DrawSettingsTest, ScaleTextsAreWholeMillimetresAndOverflowKeepsTheStoredS
 {
     EXPECT_EQ(frmDrawSettings::NormalScaleText(QStringLiteral("2147483647.6")), QStringLiteral("2147483647.6"));
 
+    enum class Leave { No, Enter, Tab };
     const struct
     {
         const char *typed;  // nullptr: the box is left untouched
-        bool leave;         // the box is left (Enter) before "設定"
+        Leave leave;        // how the box is left before "設定"
         const char *shown;  // the text after that
         int32_t stored;     // -1: the stored 205 stays
     } cases[] = {
-        {nullptr, false, "20.5", 200}, // rounded before the multiplication, halves to even
-        {"12.7", true, "13", 130},
-        {"12.3", false, "12.3", 120},
-        {"-3", true, "0", 0},
-        {"abc", true, "0", 0},
-        {"  7.5mm", true, "8", 80},
-        {"-1e300", false, "-1e300", 0},
-        {"214748364", true, "214748364", 2147483640},
-        {"214748364.8", true, "214748365", -1}, // ten times that does not fit 32 bits
-        {"1e12", true, "1e12", -1},
+        {nullptr, Leave::No, "20.5", 200}, // rounded before the multiplication, halves to even
+        {"12.6", Leave::Enter, "13.0", 130}, // shown rounded in the box's own form
+        {"12.6", Leave::Tab, "13.0", 130},
+        {"12.3", Leave::No, "12.3", 120},
+        {"-3", Leave::Enter, "0.0", 0},
+        {"abc", Leave::Enter, "0.0", 0},
+        {"  7.5mm", Leave::Enter, "8.0", 80},
+        {"-1e300", Leave::No, "-1e300", 0},
+        {"214748364", Leave::Enter, "214748364.0", 2147483640},
+        {"214748364.8", Leave::Enter, "214748365.0", -1}, // ten times that does not fit 32 bits
+        {"1e12", Leave::Enter, "1e12", -1},
     };
     for (const char *boxName : {"txtDispScale", "txtVectorScale"}) {
+        const bool displacement = QString::fromUtf8(boxName) == u"txtDispScale";
         for (const auto &c : cases) {
-            SCOPED_TRACE(testing::Message() << boxName << " " << (c.typed ? c.typed : "(untouched)"));
+            SCOPED_TRACE(testing::Message() << boxName << " " << (c.typed ? c.typed : "(untouched)") << " "
+                                            << int(c.leave));
             gSettings.Displacement.Scale = gSettings.Vector.Scale = 205;
             frmDrawSettings dialog;
             dialog.show();
             auto *box = child<QLineEdit>(dialog, QString::fromUtf8(boxName));
-            if (c.typed && c.leave)
+            if (c.leave == Leave::Enter) {
                 enter(box, QString::fromUtf8(c.typed));
-            else if (c.typed)
+            } else if (c.leave == Leave::Tab) {
+                // The focus moves on to the next control, as the user's Tab moves it.
+                child<QTabWidget>(dialog, QStringLiteral("tbTab"))->setCurrentIndex(displacement ? 0 : 1);
+                dialog.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+                box->setFocus();
                 box->setText(QString::fromUtf8(c.typed));
+                QTest::keyClick(box, Qt::Key_Tab);
+                EXPECT_FALSE(box->hasFocus());
+            } else if (c.typed) {
+                box->setText(QString::fromUtf8(c.typed));
+            }
             EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
             EXPECT_TRUE(dialog.isVisible()); // Enter never closes the dialog
             press(dialog, "Command1_0");
             EXPECT_TRUE(dialog.OkSelect());
-            const bool displacement = QString::fromUtf8(boxName) == u"txtDispScale";
             const int32_t stored = displacement ? gSettings.Displacement.Scale : gSettings.Vector.Scale;
             const int32_t other = displacement ? gSettings.Vector.Scale : gSettings.Displacement.Scale;
             EXPECT_EQ(stored, c.stored < 0 ? 205 : c.stored);

@@ -47,10 +47,10 @@ TEST_F(MainWindowTest, RadioBandsAndMarksFollowTheSettingsOfAnOpenResult)
     EXPECT_EQ(tool("miDrawVectorItem")->listIndex(), 1);
     EXPECT_EQ(gSettings.Vector.DefaultItem, 7);
 
-    // A refused file empties the step and item lists but keeps the vector sets.
+    // A refused file empties every list, the vector sets' too.
     form->OpenResult(writeBytes(QStringLiteral("bad.qvd"), "no result"));
     EXPECT_EQ(tool("miDrawContourItem")->listCount(), 0);
-    EXPECT_EQ(tool("miDrawVectorItem")->listCount(), 2);
+    EXPECT_EQ(tool("miDrawVectorItem")->listCount(), 0);
 }
 
 TEST_F(MainWindowTest, BandEventsHintsAndImageCopy)
