@@ -41,24 +41,6 @@ void setError(QString *errorString, int error)
         *errorString = QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Follows the chain of symbolic links that file starts by their bytes, a relative target
-// taken from its link's folder, to the file a write through it reaches; that file need not
-// exist (a dangling link's target is made). 0, or ELOOP for a chain that does not end.
-int followLinks(QByteArray &file)
-{
-    for (int links = 0; links <= kMaxLinks; ++links) {
-        QByteArray target(256, Qt::Uninitialized);
-        ssize_t got = 0;
-        while ((got = ::readlink(file.constData(), target.data(), size_t(target.size()))) == target.size())
-            target.resize(target.size() * 2);
-        if (got < 0)
-            return 0; // no link: the write itself reports what else stands in its way
-        target.truncate(got);
-        file = target.startsWith('/') ? target : file.left(file.lastIndexOf('/') + 1) + target;
-    }
-    return ELOOP;
-}
-
 // Why file cannot be replaced by a new file (0 when it can), and the permissions a new
 // file keeps: those of the regular file it replaces, as QSaveFile keeps them; none (made as
 // any new file is, from the umask) when there is no file or it is a link.
@@ -133,6 +115,43 @@ bool readBounded(int fd, qint64 sizeHint, qint64 maxBytes, QByteArray &bytes)
     return true;
 }
 
+// Reads the regular file open on fd, when it holds at most maxBytes; 0 or why not.
+int readAppendable(int fd, qint64 maxBytes, QByteArray &held)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;
+    if (st.st_size > maxBytes)
+        return EFBIG;
+    if (!readBounded(fd, st.st_size, maxBytes, held))
+        return errno;
+    return held.size() > maxBytes ? EFBIG : 0;
+}
+
+// Appends bytes to the file open on fd and syncs them; 0 or why not.
+int appendSynced(int fd, const QByteArray &bytes)
+{
+    errno = 0; // a write that answers 0 sets none
+    if (!writeAll(fd, bytes))
+        return errno != 0 ? errno : EIO;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// Syncs the folder that holds file, so that a name made there survives a crash; 0 or why
+// not.
+int syncFolderOf(const QByteArray &file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    const int fd = ::open(slash < 0 ? "." : file.left(slash + 1).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
 // The path of the file open on fd as the kernel holds it, every link resolved; empty when
 // it cannot be told.
 QByteArray openedPath(int fd)
@@ -192,11 +211,26 @@ FileRead ReadWholeFile(const QString &path, qint64 maxBytes, Oversize oversize, 
     return result;
 }
 
+int FollowLinks(QByteArray &file)
+{
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        QByteArray target(256, Qt::Uninitialized);
+        ssize_t got = 0;
+        while ((got = ::readlink(file.constData(), target.data(), size_t(target.size()))) == target.size())
+            target.resize(target.size() * 2);
+        if (got < 0)
+            return 0; // no link: the write itself reports what else stands in its way
+        target.truncate(got);
+        file = target.startsWith('/') ? target : file.left(file.lastIndexOf('/') + 1) + target;
+    }
+    return ELOOP;
+}
+
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorString, LinkHandling links)
 {
     QByteArray file = QFile::encodeName(path);
     if (links == LinkHandling::WriteThrough) {
-        if (const int error = followLinks(file); error != 0) {
+        if (const int error = FollowLinks(file); error != 0) {
             setError(errorString, error);
             return false;
         }
@@ -204,35 +238,37 @@ bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error
     return replaceFile(file, bytes, errorString);
 }
 
-bool AppendToFile(const QString &path, const QByteArray &bytes, const QByteArray &header, QString *errorString)
+bool AppendToFile(const QString &path, qint64 maxBytes,
+                  const std::function<QByteArray(const QByteArray &held)> &addition, QString *errorString)
 {
     const QByteArray file = QFile::encodeName(path);
     constexpr int kFlags = O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    bool made = true;
     int fd = ::open(file.constData(), kFlags | O_CREAT | O_EXCL, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        made = false;
+    const bool made = fd >= 0; // only a file this call made is removed again
+    if (!made && errno == EEXIST)
         fd = ::open(file.constData(), kFlags);
+    if (fd < 0) {
+        setError(errorString, errno);
+        return false;
     }
-    int error = fd < 0 ? errno : 0;
-    struct stat st {};
-    if (error == 0 && ::fstat(fd, &st) != 0)
-        error = errno;
-    else if (error == 0 && !S_ISREG(st.st_mode))
-        error = EINVAL;
-    char last = '\n';
-    if (error == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1)
-        error = errno;
-    const QByteArray text = st.st_size == 0 ? header + bytes : last == '\n' ? bytes : '\n' + bytes;
-    if (error == 0 && !(writeAll(fd, text) && ::fsync(fd) == 0)) {
-        error = errno;
-        static_cast<void>(::ftruncate(fd, st.st_size));
+    QByteArray held;
+    int error = readAppendable(fd, maxBytes, held);
+    int cutError = 0;
+    const QByteArray bytes = error == 0 ? addition(held) : QByteArray();
+    if (!bytes.isEmpty()) {
+        error = appendSynced(fd, bytes);
+        if (error != 0 && !made && ::ftruncate(fd, off_t(held.size())) != 0)
+            cutError = errno;
     }
-    if (fd >= 0)
-        ::close(fd);
+    if (error == 0 && made)
+        error = syncFolderOf(file);
+    ::close(fd); // fsync has answered for the bytes
     if (error != 0 && made)
         ::unlink(file.constData());
     setError(errorString, error);
+    if (cutError != 0 && errorString)
+        *errorString += QStringLiteral("; what was appended could not be cut off again: ")
+                        + QString::fromLocal8Bit(std::strerror(cutError));
     return error == 0;
 }
 
