@@ -5,11 +5,14 @@
 #include "platform/vb/GivenName.h"
 #include "platform/vb/WholeFile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLockFile>
 #include <QtGlobal>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,59 +67,43 @@ struct ReadHive
 thread_local ReadHive lastRead;
 thread_local quint64 parses = 0;
 
-// Reads all of fd, at most limit bytes; nullopt on an error or when there is more.
-std::optional<QByteArray> readAll(int fd, qint64 limit)
+FileStamp stampOf(const struct stat &st)
 {
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 || bytes.size() + got > limit)
-            return std::nullopt;
-        if (got == 0)
-            return bytes;
-        bytes.append(buffer, got);
-    }
+    return {st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
 
-// The hive in the file at path: an empty root when there is no file; nullptr when it is
-// no regular file (a pipe or a device would block or never end), is larger than
-// kMaxHiveBytes or cannot be read.
-std::shared_ptr<const HiveKey> loadHive(const QString &path)
+// The hive in the file at path: an empty root when there is no file; nullptr, with error
+// (when given) saying why, when it is no regular file (a pipe or a device would block or
+// never end), is larger than kMaxHiveBytes or cannot be read.
+std::shared_ptr<const HiveKey> loadHive(const QString &path, int *error = nullptr)
 {
     if (path.isEmpty())
         return nullptr;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return errno == ENOENT ? std::make_shared<const HiveKey>(parseHive({})) : nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxHiveBytes) {
-        ::close(fd);
-        return nullptr;
-    }
-    const FileStamp stamp{st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
     const bool known = lastRead.root && lastRead.path == path;
-    if (known && lastRead.settled && lastRead.stamp == stamp) {
-        ::close(fd);
+    struct stat st {};
+    if (known && lastRead.settled && ::stat(QFile::encodeName(path).constData(), &st) == 0
+        && stampOf(st) == lastRead.stamp)
         return lastRead.root;
-    }
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    std::optional<QByteArray> bytes = readAll(fd, kMaxHiveBytes);
-    ::close(fd);
-    if (!bytes)
+    vb::FileRead read = vb::ReadWholeFile(path, kMaxHiveBytes);
+    if (read.error == ENOENT)
+        return std::make_shared<const HiveKey>(parseHive({}));
+    if (!read.ok()) {
+        if (error)
+            *error = read.error;
         return nullptr;
+    }
     std::shared_ptr<const HiveKey> root;
-    if (known && *bytes == lastRead.bytes) {
+    if (known && read.bytes == lastRead.bytes) {
         root = lastRead.root;
     } else {
-        root = std::make_shared<const HiveKey>(parseHive(*bytes));
+        root = std::make_shared<const HiveKey>(parseHive(read.bytes));
         ++parses;
     }
+    const FileStamp stamp = stampOf(read.info);
     const bool settled = stamp.modified + kStampMarginNs <= nanoseconds(now);
-    lastRead = ReadHive{path, stamp, settled, std::move(*bytes), root};
+    lastRead = ReadHive{path, stamp, settled, std::move(read.bytes), root};
     return root;
 }
 
@@ -142,13 +129,6 @@ QByteArray givenHiveFile()
 QByteArray hiveFileBytes()
 {
     return vb::AbsolutePath(givenHiveFile());
-}
-
-// The hive's path in messages: bytes that are no UTF-8 show as replacement characters.
-QString shownPath()
-{
-    const QByteArray path = hiveFileBytes();
-    return vb::DecodeName(path.isEmpty() ? givenHiveFile() : path).text;
 }
 
 // The folder of the file at path, by bytes.
@@ -196,10 +176,10 @@ int folderDescriptor(const QByteArray &folder)
     return fd;
 }
 
-// A path that Qt can use for the hive file whose folder's name is no UTF-8: the file in
-// the folder's descriptor under /proc/self/fd, which also holds its lock, its temporary
-// files and its kept copy. Empty when the folder cannot be had or the file's own name is no
-// UTF-8 either.
+// A path that Qt can use for a file of the hive (the hive, its lock, its kept copy) whose
+// folder's name is no UTF-8: the file in the folder's descriptor under /proc/self/fd, which
+// also holds the hive's temporary files. Empty when the folder cannot be had or the file's
+// own name is no UTF-8 either.
 QString pathThroughFolder(const QByteArray &file)
 {
     const vb::GivenName name = vb::DecodeName(file.mid(file.lastIndexOf('/') + 1));
@@ -209,48 +189,97 @@ QString pathThroughFolder(const QByteArray &file)
     return fd < 0 ? QString() : QStringLiteral("/proc/self/fd/%1/").arg(fd) + name.text;
 }
 
-// Appends the sections root dropped (lines of other programs in keys deleted now, values
-// no part of the program writes) to "<hive>.kept", a hive file of its own, through the
-// hive's own path; false, with a warning, when they are not on disk.
-bool keepDropped(const QString &path, const HiveKey &root)
+// A file of the hive: the hive itself, its lock or its kept copy.
+struct HiveFile
 {
-    QString error;
-    if (vb::AppendToFile(path + QStringLiteral(".kept"), formatDropped(root), hiveHeader(), &error)) {
-        qWarning("registry: lines and values of other programs in keys deleted now are kept in %s.kept",
-                 qPrintable(shownPath()));
-        return true;
-    }
-    qWarning("registry: cannot copy the lines and values of other programs in keys deleted now to "
-             "%s.kept (%s): nothing is deleted, %s is left as it was",
-             qPrintable(shownPath()), qPrintable(error), qPrintable(shownPath()));
-    return false;
+    QByteArray bytes; // its absolute path
+    QString path;     // the name Qt uses for it (see hivePath); empty when it has none
+    QString shown;    // its name in messages: bytes that are no UTF-8 show as replacement characters
+    int error = 0;    // ELOOP when path is empty because a chain of links does not end
+};
+
+HiveFile hiveFile(const QByteArray &bytes)
+{
+    const vb::GivenName name = vb::DecodeName(bytes);
+    return {bytes, name.usable ? name.text : pathThroughFolder(bytes), name.text};
 }
 
-// Writes root as the file at path. Once written, root stands as the file's last read: this
-// thread knows what the file holds, so the next read compares bytes and parses nothing.
-bool writeHiveFile(const QString &path, HiveKey &&root)
+// The hive file that the hive's name reaches, its links followed by their bytes as a write
+// follows them: every name of one hive reads, locks, keeps aside and writes the same file.
+HiveFile reachedHive()
+{
+    QByteArray file = hiveFileBytes();
+    if (file.isEmpty())
+        return {{}, {}, vb::DecodeName(givenHiveFile()).text};
+    const QString shown = vb::DecodeName(file).text;
+    if (const int error = vb::FollowLinks(file); error != 0)
+        return {{}, {}, shown, error};
+    return hiveFile(file);
+}
+
+// The file beside hive whose name is the hive's followed by suffix (".lock", ".kept"). A
+// name too long for that (NAME_MAX bytes) is cut at the start of a character and marked
+// with '~' and the first 8 hexadecimal digits of the SHA-256 of the whole name, so that
+// every instance finds one name for it and two hives that begin alike do not share it.
+HiveFile besideHive(const HiveFile &hive, const QByteArray &suffix)
+{
+    const qsizetype start = hive.bytes.lastIndexOf('/') + 1;
+    const QByteArray name = hive.bytes.mid(start);
+    if (name.size() + suffix.size() <= NAME_MAX)
+        return hiveFile(hive.bytes + suffix);
+    const QByteArray mark = '~' + QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(8);
+    qsizetype keep = NAME_MAX - mark.size() - suffix.size();
+    while (keep > 0 && (uchar(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return hiveFile(hive.bytes.left(start) + name.left(keep) + mark + suffix);
+}
+
+// Warns of a failure and hands it on: one line that names the file and says why.
+QString failed(const QString &failure)
+{
+    qWarning("registry: %s", qPrintable(failure));
+    return failure;
+}
+
+// Appends the sections root dropped (lines of other programs in keys deleted now, values
+// no part of the program writes) that the hive's kept copy does not hold yet to it, a hive
+// file of its own; empty when they are on disk, else why not.
+QString keepDropped(const HiveFile &kept, const HiveFile &hive, const HiveKey &root)
+{
+    QString error;
+    if (vb::AppendToFile(kept.path, kMaxHiveBytes, [&](const QByteArray &held) { return keptAddition(root, held); },
+                         &error))
+        return {};
+    return failed(QStringLiteral("cannot copy the lines and values of other programs in keys deleted now to %1 "
+                                 "(%2): nothing is deleted, %3 is left as it was")
+                      .arg(kept.shown, error, hive.shown));
+}
+
+// Writes root as the hive file; empty when it is written, else why not. Once written, root
+// stands as the file's last read: this thread knows what the file holds, so the next read
+// compares bytes and parses nothing.
+QString writeHiveFile(const HiveFile &hive, HiveKey &&root)
 {
     const bool dropped = !root.droppedSections().empty();
-    if (dropped && !keepDropped(path, root))
-        return false;
+    const HiveFile kept = dropped ? besideHive(hive, ".kept") : HiveFile{};
+    if (dropped) {
+        if (QString failure = keepDropped(kept, hive, root); !failure.isEmpty())
+            return failure;
+    }
     QString error;
     QByteArray bytes = formatHive(root);
-    if (!vb::WriteWholeFile(path, bytes, &error)) {
-        qWarning("registry: cannot write %s: %s", qPrintable(shownPath()), qPrintable(error));
-        return false;
-    }
+    if (!vb::WriteWholeFile(hive.path, bytes, &error))
+        return failed(QStringLiteral("cannot write %1: %2").arg(hive.shown, error));
+    if (dropped)
+        qWarning("registry: lines and values of other programs in keys deleted now are kept in %s",
+                 qPrintable(kept.shown));
     // A tree that dropped kept lines differs from the file read back in what the next
     // write would keep aside; it is read again instead.
     if (dropped)
         lastRead = ReadHive{};
     else
-        lastRead = ReadHive{path, {}, false, std::move(bytes), std::make_shared<const HiveKey>(std::move(root))};
-    return true;
-}
-
-QString lockPath(const QString &path)
-{
-    return path + QStringLiteral(".lock");
+        lastRead = ReadHive{hive.path, {}, false, std::move(bytes), std::make_shared<const HiveKey>(std::move(root))};
+    return {};
 }
 
 // Why the name of the lock file at lock cannot hold a lock; nullptr when it can. QLockFile
@@ -270,42 +299,79 @@ const char *lockNameUnusable(const QByteArray &lock)
     return ::access(lock.constData(), R_OK) == 0 ? nullptr : "is a file that cannot be read";
 }
 
-// Takes the lock of the hive at path; false (with a warning) when it cannot be had.
-bool lockHive(const QString &path, QLockFile &lock)
+// Why QLockFile could not take the lock, named lock in messages.
+QString lockFailure(QLockFile::LockError error, const QString &lock)
 {
-    if (path.isEmpty()) {
-        qWarning("registry: cannot use %s: its folder cannot be made or opened, or its own name "
-                 "is not UTF-8", qPrintable(shownPath()));
-        return false;
+    switch (error) {
+    case QLockFile::LockFailedError:
+        return QStringLiteral("another instance holds its lock, %1").arg(lock);
+    case QLockFile::PermissionError:
+        return QStringLiteral("its lock, %1, cannot be made there").arg(lock);
+    default:
+        return QStringLiteral("its lock, %1, cannot be made (error %2)").arg(lock).arg(int(error));
     }
-    if (!makeFolders(folderOf(QFile::encodeName(path)))) {
-        qWarning("registry: cannot create the folder of %s", qPrintable(shownPath()));
-        return false;
-    }
-    if (const char *why = lockNameUnusable(QFile::encodeName(lockPath(path)))) {
-        qWarning("registry: cannot lock %s: the name of its lock, %s.lock, %s", qPrintable(shownPath()),
-                 qPrintable(shownPath()), why);
-        return false;
-    }
-    if (!lock.tryLock(kLockTimeoutMs)) {
-        qWarning("registry: cannot lock %s (error %d)", qPrintable(shownPath()), int(lock.error()));
-        return false;
-    }
-    return true;
+}
+
+// The reason a hive file that cannot be read is refused.
+QString unreadable(int error)
+{
+    if (error == EINVAL)
+        return QStringLiteral("it is no regular file");
+    if (error == EFBIG)
+        return QStringLiteral("it is larger than 64 MiB");
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
 
 struct WriteBatch::State
 {
-    explicit State(const QString &hive) : path(hive), lock(lockPath(hive)) {}
+    explicit State(const HiveFile &file) : hive(file), lockFile(besideHive(file, ".lock")), lock(lockFile.path) {}
 
-    QString path;
+    // Takes the hive's lock and reads the hive; false, with failure saying why, when either
+    // cannot be had.
+    bool start();
+
+    HiveFile hive;
+    HiveFile lockFile;
     QLockFile lock;
     std::optional<HiveKey> root; // nullopt when the batch could not start
+    QString failure;             // why it could not start
     bool changed = false;
     std::vector<std::function<void()>> written; // run once the changes are in the file
 };
+
+bool WriteBatch::State::start()
+{
+    if (hive.path.isEmpty()) {
+        failure = failed(hive.error != 0 ? QStringLiteral("cannot use %1: %2").arg(hive.shown, unreadable(hive.error))
+                                         : QStringLiteral("cannot use %1: its folder cannot be made or opened, or its "
+                                                          "own name is not UTF-8").arg(hive.shown));
+        return false;
+    }
+    if (!makeFolders(folderOf(QFile::encodeName(hive.path)))) {
+        failure = failed(QStringLiteral("cannot create the folder of %1").arg(hive.shown));
+        return false;
+    }
+    if (const char *why = lockNameUnusable(QFile::encodeName(lockFile.path))) {
+        failure = failed(QStringLiteral("cannot lock %1: the name of its lock, %2, %3")
+                             .arg(hive.shown, lockFile.shown, QLatin1String(why)));
+        return false;
+    }
+    if (!lock.tryLock(kLockTimeoutMs)) {
+        failure = failed(
+            QStringLiteral("cannot lock %1: %2").arg(hive.shown, lockFailure(lock.error(), lockFile.shown)));
+        return false;
+    }
+    int error = 0;
+    const std::shared_ptr<const HiveKey> read = loadHive(hive.path, &error);
+    if (!read) {
+        failure = failed(QStringLiteral("cannot read %1: %2").arg(hive.shown, unreadable(error)));
+        return false;
+    }
+    root = *read;
+    return true;
+}
 
 namespace {
 
@@ -316,9 +382,7 @@ thread_local WriteBatch::State *currentBatch = nullptr;
 
 QString hivePath()
 {
-    const QByteArray file = hiveFileBytes();
-    const vb::GivenName name = vb::DecodeName(file);
-    return name.usable ? name.text : pathThroughFolder(file);
+    return hiveFile(hiveFileBytes()).path;
 }
 
 bool visitHive(const std::function<void(const HiveKey &root)> &visit)
@@ -329,7 +393,7 @@ bool visitHive(const std::function<void(const HiveKey &root)> &visit)
         visit(*currentBatch->root);
         return true;
     }
-    const std::shared_ptr<const HiveKey> root = loadHive(hivePath());
+    const std::shared_ptr<const HiveKey> root = loadHive(reachedHive().path);
     if (root)
         visit(*root);
     return root != nullptr;
@@ -344,37 +408,23 @@ std::optional<HiveKey> readHive()
 
 bool updateHive(const std::function<bool(HiveKey &root)> &change)
 {
-    if (currentBatch) {
-        if (!currentBatch->root)
-            return false;
-        if (change(*currentBatch->root))
-            currentBatch->changed = true;
-        return true;
+    if (!currentBatch) {
+        WriteBatch batch;
+        return updateHive(change) && batch.commit();
     }
-    const QString path = hivePath();
-    QLockFile lock(lockPath(path));
-    if (!lockHive(path, lock))
+    if (!currentBatch->root)
         return false;
-    const std::shared_ptr<const HiveKey> read = loadHive(path);
-    if (!read) {
-        qWarning("registry: cannot read %s", qPrintable(shownPath()));
-        return false;
-    }
-    HiveKey root = *read;
-    return !change(root) || writeHiveFile(path, std::move(root));
+    if (change(*currentBatch->root))
+        currentBatch->changed = true;
+    return true;
 }
 
 WriteBatch::WriteBatch()
 {
     if (currentBatch)
         return;
-    m_state = std::make_unique<State>(hivePath());
-    if (lockHive(m_state->path, m_state->lock)) {
-        if (const std::shared_ptr<const HiveKey> root = loadHive(m_state->path))
-            m_state->root = *root;
-        else
-            qWarning("registry: cannot read %s", qPrintable(shownPath()));
-    }
+    m_state = std::make_unique<State>(reachedHive());
+    m_state->start();
     currentBatch = m_state.get();
 }
 
@@ -384,14 +434,20 @@ WriteBatch::~WriteBatch()
         currentBatch = nullptr;
 }
 
-bool WriteBatch::commit()
+bool WriteBatch::commit(QString *failure)
 {
     if (!m_state)
         return true;
     currentBatch = nullptr;
     const std::unique_ptr<State> state = std::move(m_state);
-    if (!state->root || (state->changed && !writeHiveFile(state->path, std::move(*state->root))))
+    QString why = state->failure;
+    if (why.isEmpty() && state->changed)
+        why = writeHiveFile(state->hive, std::move(*state->root));
+    if (!why.isEmpty()) {
+        if (failure)
+            *failure = why;
         return false;
+    }
     for (const std::function<void()> &done : state->written)
         done();
     return true;

@@ -32,9 +32,14 @@ std::optional<HiveKey> readHive();
 // tree and, when change answers true (something changed), writes the whole file through
 // a temporary file and a rename. Lines of other programs that the change drops with the
 // keys it deletes (HiveKey::droppedSections) are first appended to "<hive>.kept", a hive
-// file of its own. False when the lock, the read, that copy or the write failed; the file
-// is then as it was. Inside a WriteBatch change edits the batch's hive, and the answer is
-// false only when the batch could not start. Runs no pending events.
+// file of its own, each section once. False when the lock, the read, that copy or the
+// write failed; the file is then as it was. Inside a WriteBatch change edits the batch's
+// hive, and the answer is false only when the batch could not start. Runs no pending
+// events.
+// The lock, "<hive>.lock", and "<hive>.kept" sit beside the file that the hive's name
+// reaches, its links followed, so that every name of one hive shares them. When the hive
+// file's name leaves no room for the suffix (NAME_MAX bytes), they take its name cut at
+// the start of a character, '~' and 8 hexadecimal digits of the SHA-256 of the whole name.
 bool updateHive(const std::function<bool(HiveKey &root)> &change);
 
 // Gathers the changes of several keys into one write of the hive, so that work cut short
@@ -52,8 +57,10 @@ public:
 
     // Writes the gathered changes at once (nothing when there are none) and ends the
     // batch. False when the batch could not start or the write failed; the file is then as
-    // it was. A joined batch answers true and leaves the writing to the outer one.
-    bool commit();
+    // it was, and failure (when given) receives why, as one line that names the file (the
+    // hive, its lock or its kept copy) and the reason. A joined batch answers true and
+    // leaves the writing to the outer one.
+    bool commit(QString *failure = nullptr);
 
     struct State; // the batch's lock and copy of the hive
 

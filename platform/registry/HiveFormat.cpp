@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <cctype>
 #include <optional>
@@ -107,6 +108,19 @@ void appendKey(QByteArray &out, const HiveKey &key, const QByteArray &path, bool
         appendLines(out, key.keptSections());
         out += '\n';
     }
+}
+
+// text with a carriage return before each line feed that has none.
+QByteArray withCrlf(const QByteArray &text)
+{
+    QByteArray out;
+    out.reserve(text.size() + text.count('\n'));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    return out;
 }
 
 // ---- Reading --------------------------------------------------------------------------
@@ -347,16 +361,34 @@ QByteArray hiveHeader()
     return QByteArray(kHeader) + "\n\n";
 }
 
-QByteArray formatDropped(const HiveKey &root)
+QByteArray keptAddition(const HiveKey &root, const QByteArray &held)
 {
-    QByteArray out;
+    const bool utf16 = held.startsWith("\xFF\xFE");
+    // The file's text, which a section's text is looked for in, after a line break.
+    const QByteArray text = '\n' + utf8Text(held);
+    const qsizetype firstBreak = text.indexOf('\n', 1);
+    const bool crlf = firstBreak > 1 && text[firstBreak - 1] == '\r';
+    QByteArray added;
     for (const DroppedSection &section : root.droppedSections()) {
         QByteArray path = kRootName.toUtf8();
         for (const QString &name : section.path)
             path += '\\' + name.toUtf8();
-        appendSection(out, path, section.values, section.lines);
+        QByteArray sectionText;
+        appendSection(sectionText, path, section.values, section.lines);
+        if (crlf)
+            sectionText = withCrlf(sectionText);
+        if (utf16) // as it reads back: bytes that are no UTF-8 have no UTF-16 form
+            sectionText = QString::fromUtf8(sectionText).toUtf8();
+        if (!text.contains('\n' + sectionText))
+            added += sectionText;
     }
-    return out;
+    if (added.isEmpty())
+        return added;
+    if (text.size() == 1)
+        added.prepend(hiveHeader());
+    else if (!text.endsWith('\n'))
+        added.prepend(crlf ? "\r\n" : "\n");
+    return utf16 ? QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(QString::fromUtf8(added))) : added;
 }
 
 } // namespace registry

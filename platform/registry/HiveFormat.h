@@ -23,9 +23,12 @@ QByteArray formatHive(const HiveKey &root);
 // The header line every hive file begins with, and the blank line after it.
 QByteArray hiveHeader();
 
-// The sections that removals dropped from root (HiveKey::droppedSections), their values
-// and lines as formatHive writes them: after hiveHeader() or more sections, they read as
-// a hive file.
-QByteArray formatDropped(const HiveKey &root);
+// What to append to a hive file kept aside, whose bytes are held, for the sections that
+// removals dropped from root (HiveKey::droppedSections): those whose text it does not hold
+// yet, written as formatHive writes them but in the file's own encoding (UTF-16LE after its
+// byte-order mark, with no second mark) and line breaks (CRLF when its first line ends so),
+// after hiveHeader() when the file holds no text, after a line break when its last line
+// has none. Empty when it holds every one. The file so stays a hive file.
+QByteArray keptAddition(const HiveKey &root, const QByteArray &held);
 
 } // namespace registry

@@ -40,13 +40,23 @@ int writeBytes(int fd, const QByteArray &bytes)
     return 0;
 }
 
-// writeBytes with its error left in errno.
-bool writeAll(int fd, const QByteArray &bytes)
+// A descriptor of the folder at path, for the names made in it; -1 with errno when there
+// is none. A folder that may be written but not read is opened only as a name: files are
+// made and renamed through it all the same, but it cannot be synced.
+int openFolder(const QByteArray &path)
 {
-    const int error = writeBytes(fd, bytes);
-    if (error != 0)
-        errno = error;
-    return error == 0;
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 || errno != EACCES)
+        return fd;
+    return ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Syncs the folder open on fd, so that a name made or renamed there survives a crash; 0 or
+// why not. A file system that syncs no folder (EINVAL), or a folder opened only as a name
+// (EBADF), is no failure.
+int syncFolder(int fd)
+{
+    return ::fsync(fd) == 0 || errno == EINVAL || errno == EBADF ? 0 : errno;
 }
 
 void setError(QString *errorString, int error)
@@ -174,8 +184,8 @@ int replaceIn(int folder, const QByteArray &name, const QByteArray &bytes, bool 
         error = errno;
     if (error != 0)
         ::unlinkat(folder, temp.constData(), 0);
-    else if (::fsync(folder) != 0 && errno != EINVAL && errno != EBADF)
-        error = errno; // EINVAL: a file system that syncs no folder; EBADF: a folder not readable
+    else
+        error = syncFolder(folder);
     return error;
 }
 
@@ -186,12 +196,7 @@ int replaceFile(const QByteArray &file, const QByteArray &bytes)
     const QByteArray name = file.mid(slash + 1);
     if (name.isEmpty())
         return EISDIR;
-    const QByteArray path = slash < 0 ? QByteArray(".") : file.left(slash + 1);
-    int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // A folder that may be written but not read: its files are made and renamed all the
-    // same, through a descriptor that only names it (and cannot sync it).
-    if (folder < 0 && errno == EACCES)
-        folder = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int folder = openFolder(slash < 0 ? QByteArray(".") : file.left(slash + 1));
     if (folder < 0)
         return errno;
     bool closeFolder = true;
@@ -224,6 +229,41 @@ bool readBounded(int fd, qint64 sizeHint, qint64 maxBytes, QByteArray &bytes)
     }
     bytes.truncate(got);
     return true;
+}
+
+// Reads the regular file open on fd, when it holds at most maxBytes; 0 or why not.
+int readAppendable(int fd, qint64 maxBytes, QByteArray &held)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;
+    if (st.st_size > maxBytes)
+        return EFBIG;
+    if (!readBounded(fd, st.st_size, maxBytes, held))
+        return errno;
+    return held.size() > maxBytes ? EFBIG : 0;
+}
+
+// Appends bytes to the file open on fd and syncs them; 0 or why not.
+int appendSynced(int fd, const QByteArray &bytes)
+{
+    if (const int error = writeBytes(fd, bytes); error != 0)
+        return error;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// Syncs the folder that holds file (syncFolder); 0 or why not.
+int syncFolderOf(const QByteArray &file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    const int fd = openFolder(slash < 0 ? QByteArray(".") : file.left(slash + 1));
+    if (fd < 0)
+        return errno;
+    const int error = syncFolder(fd);
+    ::close(fd);
+    return error;
 }
 
 // The path of the file open on fd as the kernel holds it, every link resolved; empty when
@@ -311,35 +351,37 @@ void RemoveTemporaryFiles()
     errno = saved;
 }
 
-bool AppendToFile(const QString &path, const QByteArray &bytes, const QByteArray &header, QString *errorString)
+bool AppendToFile(const QString &path, qint64 maxBytes,
+                  const std::function<QByteArray(const QByteArray &held)> &addition, QString *errorString)
 {
     const QByteArray file = QFile::encodeName(path);
     constexpr int kFlags = O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    bool made = true;
     int fd = ::open(file.constData(), kFlags | O_CREAT | O_EXCL, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        made = false;
+    const bool made = fd >= 0; // only a file this call made is removed again
+    if (!made && errno == EEXIST)
         fd = ::open(file.constData(), kFlags);
+    if (fd < 0) {
+        setError(errorString, errno);
+        return false;
     }
-    int error = fd < 0 ? errno : 0;
-    struct stat st {};
-    if (error == 0 && ::fstat(fd, &st) != 0)
-        error = errno;
-    else if (error == 0 && !S_ISREG(st.st_mode))
-        error = EINVAL;
-    char last = '\n';
-    if (error == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1)
-        error = errno;
-    const QByteArray text = st.st_size == 0 ? header + bytes : last == '\n' ? bytes : '\n' + bytes;
-    if (error == 0 && !(writeAll(fd, text) && ::fsync(fd) == 0)) {
-        error = errno;
-        static_cast<void>(::ftruncate(fd, st.st_size));
+    QByteArray held;
+    int error = readAppendable(fd, maxBytes, held);
+    int cutError = 0;
+    const QByteArray bytes = error == 0 ? addition(held) : QByteArray();
+    if (!bytes.isEmpty()) {
+        error = appendSynced(fd, bytes);
+        if (error != 0 && !made && ::ftruncate(fd, off_t(held.size())) != 0)
+            cutError = errno;
     }
-    if (fd >= 0)
-        ::close(fd);
+    if (error == 0 && made)
+        error = syncFolderOf(file);
+    ::close(fd); // fsync has answered for the bytes
     if (error != 0 && made)
         ::unlink(file.constData());
     setError(errorString, error);
+    if (cutError != 0 && errorString)
+        *errorString += QStringLiteral("; what was appended could not be cut off again: ")
+                        + QString::fromLocal8Bit(std::strerror(cutError));
     return error == 0;
 }
 

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace vb {
@@ -40,12 +42,13 @@ bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error
 // removal, so nothing else is ever removed.
 void RemoveTemporaryFiles();
 
-// Appends bytes to the text file at path, made when missing: after header when the file
-// is new or empty, else on a line of their own (after a line feed when the file's last
-// byte is none). Answers once they are on disk; on failure the file is as it was (cut
-// back to its former size, or removed when this call made it) and errorString (when given)
-// says why. Only a regular file is appended to.
-bool AppendToFile(const QString &path, const QByteArray &bytes, const QByteArray &header = {},
+// Appends to the file at path, made when missing, the bytes that addition answers for the
+// bytes the file holds (none when it is new); an empty answer appends nothing. Answers once
+// they are on disk, and the name of a file it made as well; on failure the file is as it
+// was (cut back to its former size, or removed when this call made it) and errorString
+// (when given) says why. Only a regular file of at most maxBytes is appended to.
+bool AppendToFile(const QString &path, qint64 maxBytes,
+                  const std::function<QByteArray(const QByteArray &held)> &addition,
                   QString *errorString = nullptr);
 
 // What a read does with a file larger than its bound.

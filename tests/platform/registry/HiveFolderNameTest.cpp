@@ -174,13 +174,15 @@ TEST_F(HiveFolderNameTest, ARelativePathIsTakenFromTheWorkingFolderBytes)
 }
 
 // A hive file that is a chain of links into a folder named in Shift_JIS is written where
-// it is read, never into the folder whose name has replacement characters in its place.
+// it is read, never into the folder whose name has replacement characters in its place; its
+// lock and kept copy sit beside it there, not beside the link.
 TEST_F(HiveFolderNameTest, ALinkIsWrittenThroughByItsBytes)
 {
     const QByteArray target = root() + '/' + kShiftJis + "/user.reg";
     const QByteArray twin = QFile::encodeName(QFile::decodeName(target));
     const QByteArray text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velorn Test]\r\n"
-                            "\"Stored\"=dword:00000007\r\n";
+                            "\"Stored\"=dword:00000007\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velorn Test\\Doomed]\r\n"
+                            "; a line of another program\r\n";
     writeBytes(target, text);
     writeBytes(twin, text);
     ASSERT_EQ(::chmod(target.constData(), 0640), 0);
@@ -189,18 +191,27 @@ TEST_F(HiveFolderNameTest, ALinkIsWrittenThroughByItsBytes)
     ASSERT_EQ(::symlink(target.constData(), (root() + "/chain/second.reg").constData()), 0);
     ASSERT_EQ(::symlink("chain/second.reg", (root() + "/link.reg").constData()), 0);
     place("VELORN_REGISTRY", root() + "/link.reg");
+    const std::set<std::string> before = namesIn(root());
 
     EXPECT_EQ(storedDword(QStringLiteral("Stored")), 7u);
     EXPECT_TRUE(setDword(QStringLiteral("Written"), 8));
     EXPECT_EQ(storedDword(QStringLiteral("Written")), 8u);
+    {
+        WriteBatch batch;
+        EXPECT_EQ(namesIn(target.left(target.lastIndexOf('/'))), (std::set<std::string>{"user.reg", "user.reg.lock"}));
+        ASSERT_TRUE(deleteKey(kKey + QStringLiteral("\\Doomed")));
+        EXPECT_TRUE(batch.commit());
+    }
     EXPECT_TRUE(fileBytes(target).contains("\"Written\"=dword:00000008"));
+    EXPECT_TRUE(fileBytes(target + ".kept").contains("; a line of another program"));
     EXPECT_EQ(fileBytes(twin), text);
     EXPECT_TRUE(std::filesystem::is_symlink((root() + "/link.reg").toStdString()));
     EXPECT_TRUE(std::filesystem::is_symlink((root() + "/chain/second.reg").toStdString()));
     EXPECT_EQ(std::filesystem::status(target.toStdString()).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
                   | std::filesystem::perms::group_read);
-    EXPECT_EQ(namesIn(target.left(target.lastIndexOf('/'))), std::set<std::string>{"user.reg"});
+    EXPECT_EQ(namesIn(target.left(target.lastIndexOf('/'))), (std::set<std::string>{"user.reg", "user.reg.kept"}));
+    EXPECT_EQ(namesIn(root()), before);
 }
 
 // After a linked folder ".." is the link target's parent: the hive is read, written and its

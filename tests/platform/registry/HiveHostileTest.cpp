@@ -9,6 +9,7 @@
 #include "platform/registry/RegistryKey.h"
 
 #include <QDir>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <atomic>
@@ -289,6 +290,70 @@ TEST_F(HiveHostileTest, SaveThatCannotKeepDroppedLinesDropsNothing)
         EXPECT_EQ(QFileInfo::exists(keptPath), keptBefore);
         EXPECT_EQ(FileBytes(keptPath), keptText);
         ASSERT_TRUE(RegistryKey::open(QStringLiteral("Software\\Mine\\Doomed"), RegistryKey::Mode::OpenExisting));
+    }
+}
+
+// A save whose hive write fails after its dropped lines were kept aside is tried again as a
+// whole: the kept copy holds them once however often, and the lines are said to be kept
+// only once the hive no longer holds them.
+TEST_F(HiveHostileTest, DroppedLinesAreKeptOnceThroughFailedWrites)
+{
+    // Far more in the hive than is kept aside, so that only the hive's write runs out of room.
+    QByteArray text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Mine]\n";
+    for (int i = 0; i < 100; ++i)
+        text += "; line " + QByteArray::number(i) + " of another program\n";
+    text += "\n[HKEY_CURRENT_USER\\Software\\Mine\\Doomed]\n; doomed\n";
+    writeFileText(text);
+    const QString keptPath = m_path + QStringLiteral(".kept");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const Warnings warnings;
+        WriteBatch batch;
+        ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Mine\\Doomed")));
+        const FileSizeLimit limit(1000);
+        QString failure;
+        EXPECT_FALSE(batch.commit(&failure));
+        EXPECT_EQ(failure, QStringLiteral("cannot write %1: File too large").arg(m_path));
+        EXPECT_FALSE(warnings.text().contains(QStringLiteral("are kept in"))) << warnings.text().toStdString();
+    }
+    EXPECT_EQ(fileText(), text);
+    {
+        const Warnings warnings;
+        ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Mine\\Doomed")));
+        EXPECT_TRUE(warnings.text().contains(QStringLiteral("are kept in ") + keptPath))
+            << warnings.text().toStdString();
+    }
+    EXPECT_EQ(FileBytes(keptPath),
+              QByteArray("Windows Registry Editor Version 5.00\n\n"
+                         "[HKEY_CURRENT_USER\\Software\\Mine\\Doomed]\n; doomed\n\n"));
+}
+
+// A kept copy that the registry editor saved (UTF-16LE after its byte-order mark, CRLF line
+// ends) is added to in that form, so that its reader sees the old sections and the new ones;
+// a section it holds already is not added again.
+TEST_F(HiveHostileTest, KeptCopyInUtf16IsAddedToInUtf16)
+{
+    const QString earlier = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                           "[HKEY_CURRENT_USER\\Software\\Earlier]\r\n; earlier 日本\r\n");
+    const QString keptPath = m_path + QStringLiteral(".kept");
+    const QByteArray earlierUtf16 = QStringEncoder(QStringConverter::Utf16LE).encode(earlier);
+    testsupport::WriteFileBytes(keptPath, "\xFF\xFE" + earlierUtf16);
+    const QByteArray text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Mine]\n"
+                            "\"Own\"=dword:00000001\n\n[HKEY_CURRENT_USER\\Software\\Mine\\Doomed]\n; doomed 設定\n";
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        writeFileText(text);
+        ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Mine\\Doomed")));
+        const QByteArray bytes = FileBytes(keptPath);
+        ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+        QStringDecoder fromUtf16(QStringConverter::Utf16LE);
+        const QString kept = fromUtf16.decode(bytes.sliced(2));
+        EXPECT_FALSE(fromUtf16.hasError());
+        EXPECT_EQ(kept,
+                  earlier + QStringLiteral("[HKEY_CURRENT_USER\\Software\\Mine\\Doomed]\r\n; doomed 設定\r\n\r\n"));
+        const HiveKey aside = keptAside();
+        EXPECT_EQ(keptLinesOf(aside, {"Software", "Earlier"}), QByteArrayList{"; earlier 日本\r"});
+        EXPECT_EQ(keptLinesOf(aside, {"Software", "Mine", "Doomed"}), QByteArrayList{"; doomed 設定\r"});
     }
 }
 

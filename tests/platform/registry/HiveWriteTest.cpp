@@ -1,13 +1,16 @@
 // Writing the hive: other processes writing at the same time, writes that fail, and the
 // file read back by Python's standard library.
+#include "tests/support/FileBytes.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/UnwritableFolder.h"
 #include "HiveTestSupport.h"
 
 #include "platform/registry/RegistryKey.h"
+#include "platform/vb/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,12 +64,16 @@ TEST(HiveChild, DISABLED_WriteMany)
 
 TEST_F(HiveTest, ConcurrentProcessesLoseNothing)
 {
-    const QStringList prefixes = {QStringLiteral("A"), QStringLiteral("B")};
+    // One child names the hive through a link: it shares the same lock all the same.
+    const QString link = m_dir.filePath(QStringLiteral("link.reg"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+    ASSERT_EQ(::symlink("velorn/user.reg", QFile::encodeName(link).constData()), 0);
+    const std::pair<QString, QString> names[] = {{QStringLiteral("A"), m_path}, {QStringLiteral("B"), link}};
     std::vector<std::unique_ptr<QProcess>> children;
-    for (const QString &prefix : prefixes) {
+    for (const auto &[prefix, hive] : names) {
         auto child = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VELORN_TEST_SHARED_HIVE"), m_path);
+        env.insert(QStringLiteral("VELORN_TEST_SHARED_HIVE"), hive);
         env.insert(QStringLiteral("VELORN_TEST_PREFIX"), prefix);
         child->setProcessEnvironment(env);
         child->setProcessChannelMode(QProcess::MergedChannels);
@@ -89,6 +96,7 @@ TEST_F(HiveTest, ConcurrentProcessesLoseNothing)
     ASSERT_TRUE(parent);
     EXPECT_EQ(parent->subKeyNames().size(), 3 * kWritesPerProcess + 1);
     EXPECT_FALSE(QFileInfo::exists(m_path + QStringLiteral(".lock")));
+    EXPECT_FALSE(QFileInfo::exists(link + QStringLiteral(".lock")));
 }
 
 TEST_F(HiveTest, FailedWriteIsReportedAndLeavesTheFileWhole)
@@ -157,12 +165,55 @@ TEST_F(HiveTest, LockNameTakenByAnotherKindOfFileIsReportedAtOnce)
         ASSERT_TRUE(key); // reading takes no lock
         EXPECT_FALSE(key->close());
         WriteBatch batch;
-        EXPECT_FALSE(batch.commit());
+        QString failure;
+        EXPECT_FALSE(batch.commit(&failure));
+        EXPECT_EQ(failure, QStringLiteral("cannot lock %1: the name of its lock, %1.lock, %2").arg(m_path, c.why));
         const QString said = warnings.text();
         EXPECT_EQ(said.count(QStringLiteral("user.reg.lock, ") + QLatin1String(c.why)), 2) << said.toStdString();
         EXPECT_FALSE(said.contains(QStringLiteral("(error"))) << said.toStdString();
         EXPECT_FALSE(QFileInfo::exists(m_path));
         ASSERT_TRUE(std::filesystem::remove(QFile::encodeName(lock).toStdString()));
+    }
+}
+
+// Hives named with 255 bytes leave no room for ".lock" or ".kept": both take the name cut
+// at the start of a character and marked apart, so that two hives whose names differ only in
+// their last byte each lock and keep lines aside on their own.
+TEST_F(HiveTest, NamesWithoutRoomForASuffixHaveTheirOwnLockAndKeptCopy)
+{
+    const QDir folder = QFileInfo(m_path).absoluteDir();
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    const QString start = QString(84, u'設'); // 252 bytes in UTF-8
+    const QString cut = start.first(80) + u'~';
+    for (const char *end : {"abc", "abd"}) {
+        SCOPED_TRACE(end);
+        const QString hive = folder.filePath(start + QLatin1String(end));
+        ASSERT_EQ(QFile::encodeName(QFileInfo(hive).fileName()).size(), 255);
+        qputenv("VELORN_REGISTRY", QFile::encodeName(hive));
+        const QByteArray text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Doomed]\n"
+                                "; kept from " + QByteArray(end) + '\n';
+        // The save itself succeeds wherever a whole-file write of the name does.
+        const bool writable = vb::WriteWholeFile(hive, text);
+        if (!writable)
+            testsupport::WriteFileBytes(hive, text);
+        const QStringList keptBefore = folder.entryList({QStringLiteral("*.kept")}, QDir::Files);
+        {
+            WriteBatch batch;
+            const QStringList locks = folder.entryList({QStringLiteral("*.lock")}, QDir::Files);
+            ASSERT_EQ(locks.size(), 1);
+            EXPECT_TRUE(locks[0].startsWith(cut)) << locks[0].toStdString();
+            EXPECT_LE(QFile::encodeName(locks[0]).size(), 255);
+            ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Doomed")));
+            QString failure;
+            EXPECT_EQ(batch.commit(&failure), writable) << failure.toStdString();
+        }
+        QStringList kept = folder.entryList({QStringLiteral("*.kept")}, QDir::Files);
+        for (const QString &name : keptBefore)
+            kept.removeOne(name);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(kept[0].startsWith(cut)) << kept[0].toStdString();
+        EXPECT_LE(QFile::encodeName(kept[0]).size(), 255);
+        EXPECT_TRUE(testsupport::FileBytes(folder.filePath(kept[0])).contains("; kept from " + QByteArray(end)));
     }
 }
 
@@ -270,7 +321,9 @@ TEST_F(HiveTest, FailedBatchLeavesTheFileAsItWas)
         bool written = false;
         whenWritten([&] { written = true; });
         const FileSizeLimit limit(static_cast<rlim_t>(before.size() + 100));
-        EXPECT_FALSE(batch.commit());
+        QString failure;
+        EXPECT_FALSE(batch.commit(&failure));
+        EXPECT_EQ(failure, QStringLiteral("cannot write %1: File too large").arg(m_path));
         EXPECT_FALSE(written);
     }
     EXPECT_EQ(fileText(), before);
@@ -281,7 +334,44 @@ TEST_F(HiveTest, FailedBatchLeavesTheFileAsItWas)
     WriteBatch batch;
     EXPECT_FALSE(RegistryKey::open(QStringLiteral("Software\\Keep"), RegistryKey::Mode::Create));
     EXPECT_FALSE(deleteKey(QStringLiteral("Software\\Keep")));
-    EXPECT_FALSE(batch.commit());
+    QString failure;
+    EXPECT_FALSE(batch.commit(&failure));
+    EXPECT_EQ(failure, QStringLiteral("cannot read %1: it is no regular file").arg(m_path));
+}
+
+// Every name of one hive (the file, a relative link to it, a link to that link) reaches one
+// lock and one kept copy, beside the file itself: instances given different names wait for
+// one another and keep lines aside in one place.
+TEST_F(HiveTest, EveryNameOfAHiveSharesItsLockAndKeptCopy)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+    const QString link = m_dir.filePath(QStringLiteral("link.reg"));
+    const QString second = m_dir.filePath(QStringLiteral("second.reg"));
+    ASSERT_EQ(::symlink("velorn/user.reg", QFile::encodeName(link).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(link).constData(), QFile::encodeName(second).constData()), 0);
+    // Every name under the temporary folder, links included.
+    const auto names = [&] {
+        QStringList found;
+        QDirIterator it(m_dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next().mid(m_dir.path().size() + 1);
+        found.sort();
+        return found;
+    };
+    for (const QString &name : {m_path, link, second}) {
+        SCOPED_TRACE(name.toStdString());
+        qputenv("VELORN_REGISTRY", QFile::encodeName(name));
+        writeFileText("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Doomed]\n; kept through "
+                      + QFile::encodeName(name) + '\n');
+        WriteBatch batch;
+        EXPECT_EQ(names().filter(QStringLiteral(".lock")), QStringList{"velorn/user.reg.lock"});
+        ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Doomed")));
+        ASSERT_TRUE(batch.commit());
+        EXPECT_TRUE(testsupport::FileBytes(m_path + QStringLiteral(".kept"))
+                        .contains("; kept through " + QFile::encodeName(name)));
+    }
+    EXPECT_EQ(names(), (QStringList{"link.reg", "second.reg", "velorn", "velorn/user.reg", "velorn/user.reg.kept"}));
 }
 
 } // namespace

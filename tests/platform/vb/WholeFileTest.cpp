@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -304,29 +306,99 @@ TEST(WholeFile, ASignalDuringAWriteLeavesNoTemporaryFile)
     }
 }
 
-// Appends come whole or not at all: a new file gets its header, an old one that does not
-// end a line gets a line feed first, and a failed append leaves the file as it was.
+namespace {
+
+// Appends what addition answers, as the hive's kept copy does: the header when the file holds
+// nothing, else a line of its own.
+bool appendLine(const QString &path, const QByteArray &line, QString *error = nullptr)
+{
+    return vb::AppendToFile(path, 64, [&](const QByteArray &held) {
+        return held.isEmpty() ? "header\n" + line : held.endsWith('\n') ? line : '\n' + line;
+    }, error);
+}
+
+// Makes every open of this process fail with EMFILE while it lives: the descriptors it may
+// have end below the lowest free one.
+class NoFreeDescriptor
+{
+public:
+    NoFreeDescriptor()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowest = ::dup(0);
+        ::close(lowest);
+        rlimit limit = m_saved;
+        limit.rlim_cur = rlim_t(lowest);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~NoFreeDescriptor() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+    NoFreeDescriptor(const NoFreeDescriptor &) = delete;
+    NoFreeDescriptor &operator=(const NoFreeDescriptor &) = delete;
+
+private:
+    rlimit m_saved{};
+};
+
+} // namespace
+
+// Appends come whole or not at all: addition sees what the file holds, and a failed append
+// leaves the file as it was, a file it made removed, a file that was there kept whatever
+// failed, and says why with the error of the call that failed.
 TEST(WholeFile, AppendsAreWholeOrNothing)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kept.txt"));
-    ASSERT_TRUE(vb::AppendToFile(path, "one\n", "header\n"));
+    ASSERT_TRUE(appendLine(path, "one\n"));
     EXPECT_EQ(testsupport::FileBytes(path), QByteArray("header\none\n"));
     testsupport::WriteFileBytes(path, "open line");
-    ASSERT_TRUE(vb::AppendToFile(path, "two\n", "header\n"));
+    ASSERT_TRUE(appendLine(path, "two\n"));
+    EXPECT_EQ(testsupport::FileBytes(path), QByteArray("open line\ntwo\n"));
+    ASSERT_TRUE(vb::AppendToFile(path, 64, [](const QByteArray &) { return QByteArray(); }));
     EXPECT_EQ(testsupport::FileBytes(path), QByteArray("open line\ntwo\n"));
 
     const QString fresh = dir.filePath(QStringLiteral("fresh.txt"));
-    QString error;
+    const QString big = dir.filePath(QStringLiteral("big.txt"));
+    testsupport::WriteFileBytes(big, QByteArray(100, 'x'));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct
     {
-        const FileSizeLimit limit(100);
-        EXPECT_FALSE(vb::AppendToFile(path, QByteArray(1000, 'x'), {}, &error));
-        EXPECT_FALSE(vb::AppendToFile(fresh, QByteArray(1000, 'x'), "header\n"));
+        const char *what;
+        QString path;
+        QByteArray line;
+        rlim_t sizeLimit; // none when 0
+        bool noDescriptor;
+        int error;
+    } cases[] = {
+        {"no room for what is appended", path, QByteArray(40, 'x'), 30, false, EFBIG},
+        {"no room for a new file", fresh, "one\n", 5, false, EFBIG},
+        {"no descriptor to open it", path, "three\n", 0, true, EMFILE},
+        {"larger than its bound", big, "three\n", 0, false, EFBIG},
+        {"a folder", dir.path(), "x\n", 0, false, EISDIR},
+        {"a FIFO", fifo, "x\n", 0, false, EINVAL},
+    };
+    // A FIFO is not opened for reading: that would wait for a writer.
+    const auto bytesOf = [](const QString &file) {
+        return QFileInfo(file).isFile() ? testsupport::FileBytes(file) : QByteArray();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool existed = QFileInfo::exists(c.path);
+        const QByteArray before = bytesOf(c.path);
+        QString error;
+        {
+            std::optional<FileSizeLimit> sizeLimit;
+            if (c.sizeLimit != 0)
+                sizeLimit.emplace(c.sizeLimit);
+            std::optional<NoFreeDescriptor> noDescriptor;
+            if (c.noDescriptor)
+                noDescriptor.emplace();
+            EXPECT_FALSE(appendLine(c.path, c.line, &error));
+        }
+        EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(c.error)));
+        EXPECT_EQ(QFileInfo::exists(c.path), existed);
+        EXPECT_EQ(bytesOf(c.path), before);
     }
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(testsupport::FileBytes(path), QByteArray("open line\ntwo\n"));
-    EXPECT_FALSE(QFileInfo::exists(fresh));
-    EXPECT_FALSE(vb::AppendToFile(dir.path(), "x"));
 }
 
 // Reads take regular files alone, never block on a FIFO and never exceed their bound.
