@@ -37,6 +37,11 @@ int32_t FindStepCaption(const QString &text, int32_t from, int32_t count);
 // What the user is told of a step of the open result that cannot be read (the file was
 // cut short or replaced under the program): the step's name and the file's fault.
 QString UnreadableStepMessage(int32_t step);
+// What the user is told when the property file of the result at resultPath, or the
+// settings, could not be written: what was lost, the file, and why (reason, as the failed
+// write gives it, when there is one).
+QString PropertyFileNotSavedMessage(const QString &resultPath, const QString &reason);
+QString SettingsNotSavedMessage(const QString &reason);
 
 // Message boxes and the graph windows: top-level widgets named exactly "frmGraph".
 
@@ -44,6 +49,9 @@ QString UnreadableStepMessage(int32_t step);
 // (1 OK, 6 Yes, 7 No), or Cancel (2) when the box closed without a click, as
 // vb::MsgBox does; the graph windows leave the always-on-top state meanwhile.
 int32_t ShowMessage(const QString &prompt, int32_t buttons);
+// Writes a message on standard error, one line, where no box can be shown (the program
+// ends by a signal or without its display).
+void TellOnStandardError(const QString &message);
 // Closes and destroys every graph window that accepts closing.
 void UnloadGraphWindows();
 // True takes every graph window out of the always-on-top state, False puts them back;

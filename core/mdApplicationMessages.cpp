@@ -1,7 +1,9 @@
 // Message boxes and the graph windows, which the program finds by their name among the
-// application's top-level windows instead of keeping a list of them; the texts told of steps.
+// application's top-level windows instead of keeping a list of them; the texts told of steps
+// and of saves that failed.
 #include "core/mdApplication.h"
 
+#include "core/mdApplicationPropertyFile.h"
 #include "core/mdTipsDraw.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Runtime.h"
@@ -14,6 +16,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace mdApplication {
 
@@ -80,6 +83,24 @@ int32_t FindStepCaption(const QString &text, int32_t from, int32_t count)
 QString UnreadableStepMessage(int32_t step)
 {
     return StepCaption(step) + QStringLiteral(" を読み込むことができません。\r\nファイルの形式が不正です。");
+}
+
+QString PropertyFileNotSavedMessage(const QString &resultPath, const QString &reason)
+{
+    const QString message = QStringLiteral("描画設定を保存することができません。\r\n") + PropertyFilePath(resultPath);
+    return reason.isEmpty() ? message : message + QStringLiteral("\r\n") + reason;
+}
+
+QString SettingsNotSavedMessage(const QString &reason)
+{
+    return QStringLiteral("設定を保存することができません。\r\n") + reason;
+}
+
+void TellOnStandardError(const QString &message)
+{
+    QString line = message;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    std::fprintf(stderr, "%s: %s\n", qPrintable(vb::AppTitle()), line.toLocal8Bit().constData());
 }
 
 int32_t ShowMessage(const QString &prompt, int32_t buttons)

@@ -277,7 +277,7 @@ QString PropertyFilePath(const QString &resultPath)
     return resultPath + QStringLiteral(".property");
 }
 
-bool SavePropertyFile(const AppSettings &settings, const ResultModel &model)
+bool SavePropertyFile(const AppSettings &settings, const ResultModel &model, QString *errorString)
 {
     if (!isFile(model.Path))
         return false;
@@ -287,7 +287,7 @@ bool SavePropertyFile(const AppSettings &settings, const ResultModel &model)
     // The property file may come with the result from anywhere (an unpacked archive): when
     // it is a link, the link is replaced, never the file it points to.
     return vb::WriteWholeFile(PropertyFilePath(model.Path), text::toAnsi(propertyText(settings, model, step)),
-                              nullptr, vb::LinkHandling::ReplaceLink);
+                              errorString, vb::LinkHandling::ReplaceLink);
 }
 
 bool LoadPropertyFile(AppSettings &settings, ResultModel &model)

@@ -19,8 +19,10 @@ namespace mdApplication {
 QString PropertyFilePath(const QString &resultPath);
 
 // Writes the property file of model from settings and model, atomically. False when the
-// result file does not exist or the file could not be written (nothing is then changed).
-bool SavePropertyFile(const AppSettings &settings, const ResultModel &model);
+// result file does not exist or the file could not be written (nothing is then changed);
+// errorString (when given) then says why the write failed, and stays empty when there was
+// no result file to write beside.
+bool SavePropertyFile(const AppSettings &settings, const ResultModel &model, QString *errorString = nullptr);
 
 // Resets the per-result state (ResetDrawSettings), then applies the property file. False
 // when the result file or its property file is missing or holds no element.

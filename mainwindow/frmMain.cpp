@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "addins/mdAddIn.h"
+#include "core/WorkProgress.h"
 #include "core/mdApplication.h"
 #include "core/mdApplicationPropertyFile.h"
 #include "core/mdApplicationSettings.h"
@@ -341,7 +342,13 @@ void frmMain::closeEvent(QCloseEvent *event)
     }
     rememberPlacement();
     mdApplication::UnloadGraphWindows();
-    saveSession();
+    // A close a signal asked for must not wait for an answer: its failures go to stderr.
+    for (const QString &failure : saveSession()) {
+        if (WorkProgress::ProgramEnding)
+            mdApplication::TellOnStandardError(failure);
+        else
+            mdApplication::ShowMessage(failure, vb::vbCritical | vb::vbOKOnly);
+    }
     if (m_started) {
         mdAddIn::TermAddinManager();
         // The save above stored the compressor choice; the release writes only what it
@@ -352,29 +359,46 @@ void frmMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void frmMain::saveSession()
+QStringList frmMain::saveSession()
 {
     // After a failed start the settings were never loaded: storing them, or the recent
     // list, would overwrite what the registry holds with an empty record.
     if (!m_started || std::exchange(m_sessionSaved, true))
-        return;
+        return {};
     // Nothing temporary of a show is stored: a movie export or a show still running (the
     // program ends without a close) ends first, in memory, as a close would end it.
     endMovieExportState();
     if (bSlideShow)
         endSlideShowState();
-    if (IsOpen() && gSettings.AutoSave)
-        mdApplication::SavePropertyFile(gSettings, gResultModel);
+    QStringList failures;
+    if (IsOpen() && gSettings.AutoSave) {
+        if (const QString failure = propertyFileFailure(); !failure.isEmpty())
+            failures.append(failure);
+    }
     gSettings.WindowState = m_windowState;
     gSettings.WindowPos = m_windowPos;
+    QString failure;
     try {
         registry::WriteBatch batch;
         mdApplication::SaveSettings(gSettings);
         SaveRecentFiles();
         if (cAviWriter)
             cAviWriter->SaveCompressorSettings();
-        batch.commit();
-    } catch (const std::exception &) {
+        if (batch.commit(&failure))
+            failure.clear();
+    } catch (const std::exception &error) {
         // A write that fails leaves the hive as it was.
+        failure = QString::fromLocal8Bit(error.what());
     }
+    if (!failure.isEmpty())
+        failures.append(mdApplication::SettingsNotSavedMessage(failure));
+    return failures;
+}
+
+QString frmMain::propertyFileFailure() const
+{
+    QString error;
+    if (mdApplication::SavePropertyFile(gSettings, gResultModel, &error) || error.isEmpty())
+        return {};
+    return mdApplication::PropertyFileNotSavedMessage(gResultModel.Path, error);
 }

@@ -60,8 +60,9 @@ public:
     // choice in one write of the hive. Once per run, and only after the start has loaded
     // the settings. A movie export or slide show still running is ended first in memory,
     // so the state stored is the one a close leaves. Makes no window-system call, so it
-    // also serves an end without the display.
-    void saveSession();
+    // also serves an end without the display. Answers what could not be saved, one message
+    // for the property file and one for the settings; empty when all was written.
+    QStringList saveSession();
     drawlib::Document &DocPlotter() { return *cDocument; }
     bar::ActiveBar &Actbar() { return *m_bar; }
 
@@ -250,6 +251,9 @@ private:
     QTimer *timSlideShow = nullptr;
     bool m_started = false;
     bool m_sessionSaved = false;
+    // Writes the open result's property file; what the user is told when that fails
+    // (empty when it was written, or when the result file is gone).
+    QString propertyFileFailure() const;
     // The window's state and placement in twips as a close stores them, taken whenever
     // they change, so that a save without the display still has them.
     void rememberPlacement();

@@ -61,11 +61,11 @@ void frmMain::Actbar_ToolClick(bar::Tool *tool)
         const QString prompt = QStringLiteral("現在の描画設定を、\r\n")
                                + mdApplication::PropertyFilePath(gResultModel.Path)
                                + QStringLiteral("\r\nに保存します。");
-        if (mdApplication::ShowMessage(prompt, vb::vbYesNo | vb::vbQuestion) == vb::vbYes
-            && !mdApplication::SavePropertyFile(gSettings, gResultModel)) {
-            mdApplication::ShowMessage(QStringLiteral("描画設定を保存することができません。\r\n")
-                                           + mdApplication::PropertyFilePath(gResultModel.Path),
-                                       vb::vbCritical);
+        if (mdApplication::ShowMessage(prompt, vb::vbYesNo | vb::vbQuestion) == vb::vbYes) {
+            QString error;
+            if (!mdApplication::SavePropertyFile(gSettings, gResultModel, &error))
+                mdApplication::ShowMessage(mdApplication::PropertyFileNotSavedMessage(gResultModel.Path, error),
+                                           vb::vbCritical);
         }
     } else if (name == u"miFilePrint") {
         PrintOut();

@@ -103,8 +103,10 @@ void frmMain::OpenResult(const QString &path)
     // its own contour settings before they are saved, and the new one starts from them.
     if (bSlideShow)
         ToggleSlideShow();
-    if (IsOpen() && gSettings.AutoSave)
-        mdApplication::SavePropertyFile(gSettings, gResultModel);
+    if (IsOpen() && gSettings.AutoSave) {
+        if (const QString failure = propertyFileFailure(); !failure.isEmpty())
+            mdApplication::ShowMessage(failure, vb::vbCritical | vb::vbOKOnly);
+    }
     cMouse.Clear();
     mdApplication::UnloadGraphWindows();
 

@@ -5,6 +5,7 @@
 #include "core/AppSettings.h"
 #include "core/ParallelTasks.h"
 #include "core/WorkProgress.h"
+#include "core/mdApplication.h"
 #include "core/mdApplicationSettings.h"
 #include "mainwindow/frmMain.h"
 #include "platform/pelsk/pelsklib.h"
@@ -44,7 +45,11 @@ void saveSessionAtExit()
         return;
     std::thread([form] {
         try {
-            parallel::RunAlone([form] { form->saveSession(); });
+            // No box can be shown without the display.
+            parallel::RunAlone([form] {
+                for (const QString &failure : form->saveSession())
+                    TellOnStandardError(failure);
+            });
         } catch (...) {
             // The program ends either way.
         }

@@ -3,6 +3,7 @@
 // beside another instance on the same hive.
 #include "tests/mainwindow/MainWindowFixture.h"
 
+#include "core/WorkProgress.h"
 #include "core/clsRegEdit.h"
 #include "core/mdApplicationPropertyFile.h"
 #include "core/mdApplicationSettings.h"
@@ -14,13 +15,16 @@
 #include "tests/support/FileWrites.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <sys/stat.h>
@@ -422,4 +426,118 @@ TEST_F(MainWindowTest, ACloseWritesTheHiveOnceAndSavesTheSessionOnce)
     QFile::remove(property);
     form->saveSession();
     EXPECT_FALSE(QFile::exists(property));
+}
+
+namespace {
+
+// What this process writes on standard error while it lives.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture()
+        : m_file(std::tmpfile()), m_saved(::dup(STDERR_FILENO))
+    {
+        std::fflush(stderr);
+        ::dup2(::fileno(m_file), STDERR_FILENO);
+    }
+    ~StandardErrorCapture()
+    {
+        restore();
+        std::fclose(m_file);
+    }
+    StandardErrorCapture(const StandardErrorCapture &) = delete;
+    StandardErrorCapture &operator=(const StandardErrorCapture &) = delete;
+
+    // Ends the capture and answers what was written.
+    QByteArray text()
+    {
+        restore();
+        std::rewind(m_file);
+        QByteArray bytes;
+        char buffer[4096];
+        for (size_t n = 0; (n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0;)
+            bytes.append(buffer, qsizetype(n));
+        return bytes;
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    FILE *m_file;
+    int m_saved;
+};
+
+} // namespace
+
+// A close that cannot write the property file (a folder holds its name) or the settings
+// (a folder holds the lock's name) says so, naming the file and the reason: in a message
+// box, or on standard error when a signal ended the program, whose close must not wait.
+TEST_F(MainWindowTest, ACloseThatCannotSaveSaysSo)
+{
+    const struct
+    {
+        bool property;
+        bool settings;
+        bool bySignal;
+    } cases[] = {
+        {true, false, false}, {false, true, false}, {true, true, false}, {true, true, true},
+    };
+    int run = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.property ? "property file, " : "") << (c.settings ? "settings, " : "")
+                                        << (c.bySignal ? "by a signal" : "by the user"));
+        const QString path = writeResult(QStringLiteral("r%1.qvd").arg(++run), squareResult(1));
+        const QString property = mdApplication::PropertyFilePath(path);
+        const QString lock = registry::hivePath() + QStringLiteral(".lock");
+        gSettings = AppSettings{};
+        createForm();
+        form->OpenResult(path);
+        gSettings.AutoSave = true;
+        gSettings.Mesh = !gSettings.Mesh;
+        ASSERT_TRUE(!c.property || QDir().mkdir(property));
+        ASSERT_TRUE(!c.settings || QDir().mkdir(lock));
+        messages.clear();
+        WorkProgress::ProgramEnding = c.bySignal;
+        StandardErrorCapture standardError;
+        form->close();
+        WorkProgress::ProgramEnding = false;
+        const QString told = c.bySignal ? QString::fromLocal8Bit(standardError.text()) : messages.join(u'\n');
+        EXPECT_TRUE(!c.bySignal || messages.isEmpty()) << messages.join(u'\n').toStdString();
+        const QString separator = c.bySignal ? QStringLiteral(" ") : QStringLiteral("\r\n");
+        const QString propertyTold = QStringLiteral("描画設定を保存することができません。") + separator + property
+                                     + separator + QString::fromLocal8Bit(std::strerror(EISDIR));
+        EXPECT_EQ(told.contains(propertyTold), c.property) << told.toStdString();
+        const QString settingsTold = QStringLiteral("設定を保存することができません。") + separator
+                                     + QStringLiteral("cannot lock ") + registry::hivePath();
+        EXPECT_EQ(told.contains(settingsTold), c.settings) << told.toStdString();
+        form.reset();
+        QDir().rmdir(property);
+        QDir().rmdir(lock);
+    }
+}
+
+// Opening another result while the property file of the one shown cannot be written says
+// so, and opens the other result.
+TEST_F(MainWindowTest, OpeningAnotherResultSaysWhenThePropertyFileCannotBeWritten)
+{
+    const QString first = writeResult(QStringLiteral("first.qvd"), squareResult(1));
+    const QString second = writeResult(QStringLiteral("second.qvd"), squareResult(1));
+    createForm();
+    form->OpenResult(first);
+    gSettings.AutoSave = true;
+    ASSERT_TRUE(QDir().mkdir(mdApplication::PropertyFilePath(first)));
+    messages.clear();
+    form->OpenResult(second);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("描画設定を保存することができません。\r\n")
+                                    + mdApplication::PropertyFilePath(first) + QStringLiteral("\r\n")
+                                    + QString::fromLocal8Bit(std::strerror(EISDIR))});
+    EXPECT_EQ(gResultModel.Path, second);
 }
