@@ -13,6 +13,7 @@
 #include "platform/vb/GivenName.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileWrites.h"
+#include "tests/support/GeometryPrinters.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include <cerrno>
 #include <cstdio>
@@ -105,6 +107,15 @@ ino_t inodeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
+// Runs events until done() holds. A window manager answers in its own time: a wait that
+// never ends is caught by the test's time limit.
+template <typename Done>
+void waitUntil(Done done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 QByteArray hiveBytes()
 {
     QFile file(registry::hivePath());
@@ -176,22 +187,29 @@ TEST_F(MainWindowTest, AStartShowsTheWindowClosedInAnyState)
     // for is taken at once.
     const QByteArray manager = qgetenv("VELORN_TEST_WINDOW_MANAGER");
     const bool managed = !manager.isEmpty() && manager != "none";
+    const auto exposed = [this] { return form->windowHandle() && form->windowHandle()->isExposed(); };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "closed in state " << c.stored);
+        // The first start restores a placement stored before it. A window manager places a
+        // window as it maps it, before the window is exposed, so the placement read at the
+        // exposure is settled. (A window moved once shown can be exposed before the window
+        // manager has taken the move, and its placement at the map be read in its stead.)
         QFile::remove(registry::hivePath());
+        AppSettings earlier;
+        mdApplication::InitAppSettings(earlier);
+        earlier.WindowState = 0;
+        earlier.WindowPos = {1800, 1350, 9600, 7200}; // 120, 90, 640 x 480 at 96 dpi
+        mdApplication::SaveSettings(earlier);
         gSettings = AppSettings{};
         createForm();
-        form->setGeometry(120, 90, 640, 480);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        waitUntil(exposed);
         // Where a window manager placed the window, and its frame.
         const QRect placed = form->geometry();
         const QPoint framed = form->pos();
         form->setWindowState(c.closed);
         // The window manager takes the window off the screen or over all of it.
-        if (managed && c.closed != Qt::WindowNoState) {
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return form->geometry() != placed || !form->windowHandle()->isExposed(); }));
-        }
+        if (managed && c.closed != Qt::WindowNoState)
+            waitUntil([&] { return form->geometry() != placed || !exposed(); });
         form->close();
         form.reset();
         AppSettings stored;
@@ -200,12 +218,10 @@ TEST_F(MainWindowTest, AStartShowsTheWindowClosedInAnyState)
 
         gSettings = AppSettings{};
         createForm();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        waitUntil(exposed);
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(form->windowState(), c.started);
         if (c.started == Qt::WindowNoState) {
-            // A window manager may place the window after its exposure.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return form->geometry() == placed; }));
             EXPECT_EQ(form->geometry(), placed);
             EXPECT_EQ(form->pos(), framed);
         }
