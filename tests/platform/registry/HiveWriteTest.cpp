@@ -192,10 +192,7 @@ TEST_F(HiveTest, NamesWithoutRoomForASuffixHaveTheirOwnLockAndKeptCopy)
         qputenv("VELORN_REGISTRY", QFile::encodeName(hive));
         const QByteArray text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Doomed]\n"
                                 "; kept from " + QByteArray(end) + '\n';
-        // The save itself succeeds wherever a whole-file write of the name does.
-        const bool writable = vb::WriteWholeFile(hive, text);
-        if (!writable)
-            testsupport::WriteFileBytes(hive, text);
+        ASSERT_TRUE(vb::WriteWholeFile(hive, text));
         const QStringList keptBefore = folder.entryList({QStringLiteral("*.kept")}, QDir::Files);
         {
             WriteBatch batch;
@@ -205,7 +202,7 @@ TEST_F(HiveTest, NamesWithoutRoomForASuffixHaveTheirOwnLockAndKeptCopy)
             EXPECT_LE(QFile::encodeName(locks[0]).size(), 255);
             ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Doomed")));
             QString failure;
-            EXPECT_EQ(batch.commit(&failure), writable) << failure.toStdString();
+            EXPECT_TRUE(batch.commit(&failure)) << failure.toStdString();
         }
         QStringList kept = folder.entryList({QStringLiteral("*.kept")}, QDir::Files);
         for (const QString &name : keptBefore)
