@@ -190,7 +190,9 @@ void removeValues(const QString &key, const std::function<bool(const QString &na
 void replaceValues(clsRegEdit &reg, const QString &key, const StoredKey &values, const QSet<QString> &stale)
 {
     writeChangedValues(reg, key, values, nullptr);
-    QSet<QString> removed = stale;
+    QSet<QString> removed;
+    for (const QString &name : stale)
+        removed.insert(registry::foldedName(name));
     for (const StoredValue &value : values)
         removed.remove(registry::foldedName(value.name));
     if (!removed.isEmpty())

@@ -100,7 +100,7 @@ void writeChangedValues(clsRegEdit &reg, const QString &key, const StoredKey &va
 // the hive and in time linear in the key's values; its subkeys stay.
 void removeValues(const QString &key, const std::function<bool(const QString &name)> &remove);
 // Writes values into the key at path key (made when missing) and removes each value named
-// in stale (folded names, see registry::foldedName) that values do not hold; other values
+// in stale (names matched without regard to case) that values do not hold; other values
 // and the subkeys stay.
 void replaceValues(clsRegEdit &reg, const QString &key, const StoredKey &values, const QSet<QString> &stale);
 

@@ -9,7 +9,6 @@
 #include "mainwindow/ScreenView.h"
 #include "model/ResultModel.h"
 #include "platform/registry/Hive.h"
-#include "platform/registry/ValueList.h"
 #include "platform/vb/GivenName.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Runtime.h"
@@ -18,7 +17,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -83,14 +81,15 @@ void appendStoredEntries(const clsRegEdit &reg, QStringList &list, qsizetype lim
 // and stay as they are.
 QSet<QString> storedEntryNames(const clsRegEdit &reg)
 {
-    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
     QSet<QString> names;
     QString name;
     int32_t type = 0;
     QVariant value;
     for (int32_t i = 0; reg.EnumRegValue(i, name, type, value); ++i) {
-        if (type == REG_SZ && number.match(name).hasMatch())
-            names.insert(registry::foldedName(name));
+        const bool numbered = !name.isEmpty()
+                              && std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (type == REG_SZ && numbered)
+            names.insert(name);
     }
     return names;
 }

@@ -40,6 +40,13 @@ int writeBytes(int fd, const QByteArray &bytes)
     return 0;
 }
 
+// The folder that holds file, by bytes, ending in "/" (or "." for a bare name).
+QByteArray folderOf(const QByteArray &file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : file.left(slash + 1);
+}
+
 // A descriptor of the folder at path, for the names made in it; -1 with errno when there
 // is none. A folder that may be written but not read is opened only as a name: files are
 // made and renamed through it all the same, but it cannot be synced.
@@ -192,11 +199,10 @@ int replaceIn(int folder, const QByteArray &name, const QByteArray &bytes, bool 
 // replaceIn for the file at path file.
 int replaceFile(const QByteArray &file, const QByteArray &bytes)
 {
-    const qsizetype slash = file.lastIndexOf('/');
-    const QByteArray name = file.mid(slash + 1);
+    const QByteArray name = file.mid(file.lastIndexOf('/') + 1);
     if (name.isEmpty())
         return EISDIR;
-    const int folder = openFolder(slash < 0 ? QByteArray(".") : file.left(slash + 1));
+    const int folder = openFolder(folderOf(file));
     if (folder < 0)
         return errno;
     bool closeFolder = true;
@@ -231,21 +237,6 @@ bool readBounded(int fd, qint64 sizeHint, qint64 maxBytes, QByteArray &bytes)
     return true;
 }
 
-// Reads the regular file open on fd, when it holds at most maxBytes; 0 or why not.
-int readAppendable(int fd, qint64 maxBytes, QByteArray &held)
-{
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return errno;
-    if (!S_ISREG(st.st_mode))
-        return EINVAL;
-    if (st.st_size > maxBytes)
-        return EFBIG;
-    if (!readBounded(fd, st.st_size, maxBytes, held))
-        return errno;
-    return held.size() > maxBytes ? EFBIG : 0;
-}
-
 // Appends bytes to the file open on fd and syncs them; 0 or why not.
 int appendSynced(int fd, const QByteArray &bytes)
 {
@@ -257,8 +248,7 @@ int appendSynced(int fd, const QByteArray &bytes)
 // Syncs the folder that holds file (syncFolder); 0 or why not.
 int syncFolderOf(const QByteArray &file)
 {
-    const qsizetype slash = file.lastIndexOf('/');
-    const int fd = openFolder(slash < 0 ? QByteArray(".") : file.left(slash + 1));
+    const int fd = openFolder(folderOf(file));
     if (fd < 0)
         return errno;
     const int error = syncFolder(fd);
@@ -287,16 +277,10 @@ bool openedInside(int fd, const QString &folder)
     return !opened.isEmpty() && (opened + '/').startsWith(root);
 }
 
-} // namespace
-
-FileRead ReadWholeFile(const QString &path, qint64 maxBytes, Oversize oversize, const QString &within)
+// ReadWholeFile for the file open on fd, read from its start.
+FileRead readOpened(int fd, qint64 maxBytes, Oversize oversize, const QString &within)
 {
     FileRead result;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        result.error = errno;
-        return result;
-    }
     if (::fstat(fd, &result.info) != 0)
         result.error = errno;
     else if (!S_ISREG(result.info.st_mode))
@@ -313,9 +297,23 @@ FileRead ReadWholeFile(const QString &path, qint64 maxBytes, Oversize oversize, 
         else
             result.bytes.truncate(qsizetype(maxBytes));
     }
-    ::close(fd);
     if (result.error != 0)
         result.bytes = QByteArray();
+    return result;
+}
+
+} // namespace
+
+FileRead ReadWholeFile(const QString &path, qint64 maxBytes, Oversize oversize, const QString &within)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        FileRead result;
+        result.error = errno;
+        return result;
+    }
+    FileRead result = readOpened(fd, maxBytes, oversize, within);
+    ::close(fd);
     return result;
 }
 
@@ -364,8 +362,9 @@ bool AppendToFile(const QString &path, qint64 maxBytes,
         setError(errorString, errno);
         return false;
     }
-    QByteArray held;
-    int error = readAppendable(fd, maxBytes, held);
+    const FileRead read = readOpened(fd, maxBytes, Oversize::Refuse, QString());
+    const QByteArray &held = read.bytes;
+    int error = read.error;
     int cutError = 0;
     const QByteArray bytes = error == 0 ? addition(held) : QByteArray();
     if (!bytes.isEmpty()) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -17,14 +18,27 @@ std::string letters(const QList<char> &list)
     return std::string(list.begin(), list.end());
 }
 
+// One merge of letters: base as this instance read it, mine as it holds it, theirs as the
+// hive holds it, and the list the merge must give.
+struct Case
+{
+    const char *what;
+    std::string base, mine, theirs, merged;
+};
+
+template<class Merge>
+void expectMerges(std::initializer_list<Case> cases, Merge merge)
+{
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(letters(merge(entries(c.base), entries(c.mine), entries(c.theirs))), c.merged);
+    }
+}
+
 // Labels a, b, c, ...: what this save stores when the hive holds theirs.
 TEST(ListMerge, MergesAsTextLinesMerge)
 {
-    const struct
-    {
-        const char *what;
-        std::string base, mine, theirs, merged;
-    } cases[] = {
+    expectMerges({
         {"changes of different entries", "abcde", "aBcde", "abcdE", "aBcdE"},
         {"both removed b, changed c here", "abc", "aC", "ac", "aC"},
         {"both removed c, added d here", "abc", "abd", "ab", "abd"},
@@ -48,21 +62,13 @@ TEST(ListMerge, MergesAsTextLinesMerge)
         {"all removed here", "ab", "", "ab", ""},
         {"all removed there, one changed here", "ab", "aB", "", "B"},
         {"all empty", "", "", "", ""},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(letters(listMerge::merge(entries(c.base), entries(c.mine), entries(c.theirs))), c.merged);
-    }
+    }, listMerge::merge<char>);
 }
 
 // Series styles 1, 2, 3, ... (digits; 0 is the tenth): a slot holds one series' style.
 TEST(ListMerge, MergesSlotBySlot)
 {
-    const struct
-    {
-        const char *what;
-        std::string base, mine, theirs, merged;
-    } cases[] = {
+    expectMerges({
         {"swapped here, one changed there", "1234567890", "2134567890", "12345B7890", "21345B7890"},
         {"both changed one: this save's", "1234567890", "A234567890", "B234567890", "A234567890"},
         {"swapped there, one changed here", "1234567890", "A234567890", "1243567890", "A243567890"},
@@ -72,11 +78,7 @@ TEST(ListMerge, MergesSlotBySlot)
         {"removed there, kept here: stays removed", "1234", "1234", "12", "12"},
         {"the hive's count grew, one removed here", "123", "12", "1234", "124"},
         {"added here, the hive's count shrank", "1234", "12345", "12", "125"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(letters(listMerge::mergeSlots(entries(c.base), entries(c.mine), entries(c.theirs))), c.merged);
-    }
+    }, listMerge::mergeSlots<char>);
 }
 
 // A save whose hive still holds what this instance read stores exactly what it holds, and
