@@ -29,7 +29,7 @@ std::vector<qsizetype> origins(qsizetype baseSize, qsizetype sideSize,
 // changed takes mine's entry, every other slot keeps theirs'. Slots mine removed from the
 // end go, theirs' added slots follow, then mine's.
 template<class T>
-QList<T> mergeSlots(const QList<T> &base, const QList<T> &mine, const QList<T> &theirs)
+QList<T> mergeBySlot(const QList<T> &base, const QList<T> &mine, const QList<T> &theirs)
 {
     const qsizetype kept = std::min(base.size(), mine.size());
     const auto changedHere = [&](qsizetype i) { return i < kept && mine[i] != base[i]; };
@@ -54,7 +54,7 @@ QList<T> mergeSlots(const QList<T> &base, const QList<T> &mine, const QList<T> &
 // one entry mine's change stands; entries a side inserted stay where it inserted them,
 // theirs' before mine's at one place, and what both inserted at one place counts once.
 template<class T>
-QList<T> merge(const QList<T> &base, const QList<T> &mine, const QList<T> &theirs)
+QList<T> mergeAsLines(const QList<T> &base, const QList<T> &mine, const QList<T> &theirs)
 {
     // One side against base: the side's entry of each base entry (-1 where it removed it)
     // and, at each place before a base entry (or the end), the entries it inserted there.

@@ -311,7 +311,7 @@ StoredGraph SaveGraphSettings(clsRegEdit &reg, const GraphSettings &graph, const
         // The key's styles as a start would read them now: the defaults when it holds none.
         const StyleValues stored = readStyleValues(reg);
         const QList<LegendStyle> theirs = stored.styles.isEmpty() ? DefaultLegends() : stored.styles;
-        writeStyles(reg, listMerge::mergeSlots(read->styles, now.styles, theirs), stored);
+        writeStyles(reg, listMerge::mergeBySlot(read->styles, now.styles, theirs), stored);
     }
     return now;
 }
@@ -332,7 +332,7 @@ StoredLabels SaveLabelSettings(clsRegEdit &reg, const AppSettings &settings, con
     if (read && *read == mine)
         return mine;
     const LabelKeys stored = read ? readLabels(reg) : LabelKeys{};
-    const QList<PrintLabel> labels = read ? listMerge::merge(*read, mine, stored.labels) : mine;
+    const QList<PrintLabel> labels = read ? listMerge::mergeAsLines(*read, mine, stored.labels) : mine;
     const bool inPlace = read && stored.inPlace;
     if (!inPlace && openExisting(reg, key)) {
         const QStringList names = subKeyNames(reg);

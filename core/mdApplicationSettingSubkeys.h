@@ -29,21 +29,21 @@ void LoadGraphSettings(clsRegEdit &reg, GraphSettings &graph, StoredGraph *store
 settingRegistry::StoredKey graphValues(const GraphSettings &graph);
 // Writes into the key "Graph" the values of graph that differ from read, value by value.
 // The series styles, when they differ from read's, are merged slot by slot
-// (listMerge::mergeSlots) with the styles the key holds now and written, each whole, where
+// (listMerge::mergeBySlot) with the styles the key holds now and written, each whole, where
 // the merged list differs from those, with their count; no style value beyond the list
-// stays. Without read the key is
-// replaced whole. Answers the settings graph holds, the base of the next save.
+// stays. Without read the key is replaced whole. Answers the settings graph holds, the
+// base of the next save.
 StoredGraph SaveGraphSettings(clsRegEdit &reg, const GraphSettings &graph, const StoredGraph *read);
 
 // Reads the labels from the "Item-<n>" subkeys of "Labels" in the order of n; creates
 // no key. stored, when given, receives the labels read.
 void LoadLabelSettings(clsRegEdit &reg, AppSettings &settings, StoredLabels *stored = nullptr);
-// Writes the labels when they differ from read: merged (listMerge::merge) with the labels
-// the key holds now, each label where the merged list differs from those is written whole
-// into its "Item-<n>" subkey (values of other names there stay), and the subkeys beyond the
-// merged list are removed. Without read, or when the key's label subkeys are not numbered
-// 1 to n, every "Item-*" subkey is replaced by one subkey per label. Answers the labels
-// settings holds, the base of the next save.
+// Writes the labels when they differ from read: merged (listMerge::mergeAsLines) with the
+// labels the key holds now, each label where the merged list differs from those is written
+// whole into its "Item-<n>" subkey (values of other names there stay), and the subkeys
+// beyond the merged list are removed. Without read, or when the key's label subkeys are not
+// numbered 1 to n, every "Item-*" subkey is replaced by one subkey per label. Answers the
+// labels settings holds, the base of the next save.
 StoredLabels SaveLabelSettings(clsRegEdit &reg, const AppSettings &settings, const StoredLabels *read);
 
 // Each puts its defaults into the record, then reads its key over them.

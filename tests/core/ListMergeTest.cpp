@@ -62,7 +62,7 @@ TEST(ListMerge, MergesAsTextLinesMerge)
         {"all removed here", "ab", "", "ab", ""},
         {"all removed there, one changed here", "ab", "aB", "", "B"},
         {"all empty", "", "", "", ""},
-    }, listMerge::merge<char>);
+    }, listMerge::mergeAsLines<char>);
 }
 
 // Series styles 1, 2, 3, ... (digits; 0 is the tenth): a slot holds one series' style.
@@ -78,7 +78,7 @@ TEST(ListMerge, MergesSlotBySlot)
         {"removed there, kept here: stays removed", "1234", "1234", "12", "12"},
         {"the hive's count grew, one removed here", "123", "12", "1234", "124"},
         {"added here, the hive's count shrank", "1234", "12345", "12", "125"},
-    }, listMerge::mergeSlots<char>);
+    }, listMerge::mergeBySlot<char>);
 }
 
 // A save whose hive still holds what this instance read stores exactly what it holds, and
@@ -98,10 +98,10 @@ TEST(ListMerge, AnUnchangedSideGivesTheOtherExactly)
             SCOPED_TRACE(base + " -> " + side);
             const QList<char> b = entries(base);
             const QList<char> s = entries(side);
-            ASSERT_EQ(letters(listMerge::merge(b, s, b)), side);
-            ASSERT_EQ(letters(listMerge::merge(b, b, s)), side);
-            ASSERT_EQ(letters(listMerge::mergeSlots(b, s, b)), side);
-            ASSERT_EQ(letters(listMerge::mergeSlots(b, b, s)), side);
+            ASSERT_EQ(letters(listMerge::mergeAsLines(b, s, b)), side);
+            ASSERT_EQ(letters(listMerge::mergeAsLines(b, b, s)), side);
+            ASSERT_EQ(letters(listMerge::mergeBySlot(b, s, b)), side);
+            ASSERT_EQ(letters(listMerge::mergeBySlot(b, b, s)), side);
         }
     }
 }
@@ -123,7 +123,7 @@ TEST(ListMerge, ALargeListIsAlignedByPosition)
     QList<int> expected = mine;
     expected[kSize / 2] = -3;
     expected.append(-4);
-    EXPECT_EQ(listMerge::merge(base, mine, theirs), expected);
+    EXPECT_EQ(listMerge::mergeAsLines(base, mine, theirs), expected);
 
     qsizetype compared = 0;
     const std::vector<qsizetype> from = listMerge::origins(kSize, kSize, [&](qsizetype b, qsizetype s) {
