@@ -25,26 +25,34 @@ constexpr qsizetype kMaxTableCells = qsizetype(1) << 20;
 std::vector<qsizetype> origins(qsizetype baseSize, qsizetype sideSize,
                                const std::function<bool(qsizetype base, qsizetype side)> &equal);
 
-// Lists whose entries are slots: entry N belongs to item N (series styles). A slot mine
-// changed takes mine's entry, every other slot keeps theirs'. Slots mine removed from the
-// end go, theirs' added slots follow, then mine's.
+// Lists whose entries are slots: entry N belongs to item N (series styles), and no entry
+// ever moves to another slot. Slot by slot, a slot past a list's end being absent (a value
+// of its own): unchanged here (mine = base) → theirs; changed here only → mine; changed by
+// both → mine, except that a removal never beats a change (mine absent → theirs). A slot
+// left absent while a later slot stays keeps base's value, which the side that did not
+// change it holds, so item numbers never shift; absent slots at the end go. The same
+// addition made by both is thus one slot.
 template<class T>
 QList<T> mergeBySlot(const QList<T> &base, const QList<T> &mine, const QList<T> &theirs)
 {
-    const qsizetype kept = std::min(base.size(), mine.size());
-    const auto changedHere = [&](qsizetype i) { return i < kept && mine[i] != base[i]; };
-    // Slots theirs removed stay removed, unless mine changed one of them.
-    qsizetype head = std::min(kept, theirs.size());
-    for (qsizetype i = head; i < kept; ++i) {
-        if (changedHere(i))
-            head = i + 1;
-    }
+    const auto has = [](const QList<T> &list, qsizetype i) { return i < list.size(); };
+    const auto same = [&has](const QList<T> &a, const QList<T> &b, qsizetype i) {
+        return has(a, i) ? has(b, i) && a[i] == b[i] : !has(b, i);
+    };
+    const qsizetype count = std::max({base.size(), mine.size(), theirs.size()});
     QList<T> merged;
-    merged.reserve(std::max(theirs.size(), mine.size()));
-    for (qsizetype i = 0; i < head; ++i)
-        merged.append(changedHere(i) || i >= theirs.size() ? mine[i] : theirs[i]);
-    merged.append(theirs.mid(std::min(base.size(), theirs.size())));
-    merged.append(mine.mid(base.size()));
+    merged.reserve(count);
+    qsizetype kept = 0; // the merged slots up to the last one present
+    for (qsizetype i = 0; i < count; ++i) {
+        const bool takeTheirs = same(mine, base, i) || (!same(theirs, base, i) && !has(mine, i));
+        const QList<T> &side = takeTheirs ? theirs : mine;
+        // A slot the rule leaves absent is one base holds: where base has none, a side
+        // holding one changed it and stands.
+        merged.append(has(side, i) ? side[i] : base[i]);
+        if (has(side, i))
+            kept = merged.size();
+    }
+    merged.resize(kept);
     return merged;
 }
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,47 @@ struct Case
     const char *what;
     std::string base, mine, theirs, merged;
 };
+
+// Every list of up to maxLength entries over the letters a, b and c.
+std::vector<std::string> shortLists(size_t maxLength)
+{
+    std::vector<std::string> lists{""};
+    for (size_t from = 0; from < lists.size(); ++from) {
+        if (lists[from].size() < maxLength) {
+            for (const char letter : {'a', 'b', 'c'})
+                lists.push_back(lists[from] + letter);
+        }
+    }
+    return lists;
+}
+
+// The slot rule read from its statement, one optional slot at a time: a slot past a
+// list's end is nullopt.
+std::string mergedBySlotRule(const std::string &base, const std::string &mine, const std::string &theirs)
+{
+    using Slot = std::optional<char>;
+    const auto at = [](const std::string &list, size_t i) { return i < list.size() ? Slot(list[i]) : std::nullopt; };
+    std::vector<Slot> merged;
+    for (size_t i = 0; i < std::max({base.size(), mine.size(), theirs.size()}); ++i) {
+        const Slot b = at(base, i);
+        const Slot m = at(mine, i);
+        const Slot t = at(theirs, i);
+        if (m == b)
+            merged.push_back(t);
+        else if (t == b)
+            merged.push_back(m);
+        else if (!m)
+            merged.push_back(t); // removed here, changed there
+        else
+            merged.push_back(m);
+    }
+    while (!merged.empty() && !merged.back())
+        merged.pop_back();
+    std::string list;
+    for (size_t i = 0; i < merged.size(); ++i)
+        list += merged[i] ? *merged[i] : base.at(i); // a removed slot before a kept one
+    return list;
+}
 
 template<class Merge>
 void expectMerges(std::initializer_list<Case> cases, Merge merge)
@@ -72,27 +115,40 @@ TEST(ListMerge, MergesSlotBySlot)
         {"swapped here, one changed there", "1234567890", "2134567890", "12345B7890", "21345B7890"},
         {"both changed one: this save's", "1234567890", "A234567890", "B234567890", "A234567890"},
         {"swapped there, one changed here", "1234567890", "A234567890", "1243567890", "A243567890"},
-        {"added here and there: theirs first", "123", "123x", "123y", "123yx"},
+        {"added here and there: this save's", "123", "1234", "1235", "1234"},
+        {"the same added here and there: one slot", "123", "1234", "1234", "1234"},
         {"removed here from the end, changed there", "1234", "12", "1B34", "1B"},
-        {"removed there, changed here: written", "1234", "123D", "12", "123D"},
+        {"removed here, changed there: changed", "123", "12", "12C", "12C"},
+        {"removed there, changed here: changed", "123", "12C", "12", "12C"},
+        {"removed there, changed here: the slot before stays", "1234", "123D", "12", "123D"},
         {"removed there, kept here: stays removed", "1234", "1234", "12", "12"},
-        {"the hive's count grew, one removed here", "123", "12", "1234", "124"},
-        {"added here, the hive's count shrank", "1234", "12345", "12", "125"},
+        {"removed here, one added there: the slot stays", "123", "12", "1234", "1234"},
+        {"removed there, one added here: the slots stay", "1234", "12345", "12", "12345"},
     }, listMerge::mergeBySlot<char>);
+}
+
+// The slot merge against its rule, for every base, mine and theirs of up to three slots:
+// both orders of two saves are among them (A then B is mine B, theirs A).
+TEST(ListMerge, SlotMergeFollowsItsRuleForEveryShortList)
+{
+    const std::vector<std::string> lists = shortLists(3);
+    for (const std::string &base : lists) {
+        for (const std::string &mine : lists) {
+            for (const std::string &theirs : lists) {
+                SCOPED_TRACE(base + ": " + mine + " here, " + theirs + " there");
+                ASSERT_EQ(letters(listMerge::mergeBySlot(entries(base), entries(mine), entries(theirs))),
+                          mergedBySlotRule(base, mine, theirs));
+            }
+        }
+    }
 }
 
 // A save whose hive still holds what this instance read stores exactly what it holds, and
 // an instance that changed nothing stores what the hive holds: for every pair of short
-// lists over two letters, reorders, duplicates and rotations among them.
+// lists over three letters, reorders, duplicates and rotations among them.
 TEST(ListMerge, AnUnchangedSideGivesTheOtherExactly)
 {
-    std::vector<std::string> lists{""};
-    for (size_t from = 0; from < lists.size() && lists.size() < 1 + 3 + 9 + 27 + 81; ++from) {
-        if (lists[from].size() < 4) {
-            for (const char letter : {'a', 'b', 'c'})
-                lists.push_back(lists[from] + letter);
-        }
-    }
+    const std::vector<std::string> lists = shortLists(4);
     for (const std::string &base : lists) {
         for (const std::string &side : lists) {
             SCOPED_TRACE(base + " -> " + side);

@@ -591,7 +591,7 @@ TEST_F(SettingsRegistry, SeriesStylesAreStoredExactlyAndMergeSlotBySlot)
         {"2134567890", "12345B7890", "21345B7890"},
         {"A234567890", "B234567890", "A234567890"},
         {"A234567890", "1243567890", "A243567890"},
-        {"1234567890x", "12345B7890y", "12345B7890yx"},
+        {"1234567890x", "12345B7890y", "12345B7890x"},
     };
     int hive = 0;
     for (const bool stored : {false, true}) {
@@ -614,6 +614,45 @@ TEST_F(SettingsRegistry, SeriesStylesAreStoredExactlyAndMergeSlotBySlot)
             const GraphSettings back = loaded().Graph;
             EXPECT_EQ(back.Legends, styles(c.merged));
             EXPECT_EQ(valueOf(kGraph, QStringLiteral("Legends")).toInt(), int(qstrlen(c.merged)));
+        }
+    }
+}
+
+// Two instances A and B change the three series styles of a hive, in both orders of their
+// closes: each style stays with its series, the same style added by both is stored once,
+// and a style one removed and the other changed stays changed.
+TEST_F(SettingsRegistry, SeriesStylesOfTwoInstancesStayWithTheirSeries)
+{
+    const struct
+    {
+        const char *a;
+        const char *b;
+        const char *aThenB;
+        const char *bThenA;
+    } cases[] = {
+        {"12", "123x", "123x", "123x"},
+        {"123x", "123x", "123x", "123x"},
+        {"123x", "123y", "123y", "123x"},
+        {"12", "12z", "12z", "12z"},
+    };
+    int hive = 0;
+    for (const auto &c : cases) {
+        for (const bool aFirst : {true, false}) {
+            const char *earlier = aFirst ? c.a : c.b;
+            const char *later = aFirst ? c.b : c.a;
+            SCOPED_TRACE(testing::Message() << "123: " << earlier << " closes, then " << later);
+            qputenv("VELORN_REGISTRY", m_dir.filePath(QStringLiteral("series-%1.reg").arg(++hive)).toLocal8Bit());
+            AppSettings first = loaded();
+            makeChange("styles=123", first);
+            mdApplication::SaveSettings(first);
+            AppSettings mine = loaded();
+            makeChange(QByteArray("styles=") + later, mine);
+            runOtherInstance((QByteArray("styles=") + earlier).constData());
+            mdApplication::SaveSettings(mine);
+
+            const char *merged = aFirst ? c.aThenB : c.bThenA;
+            EXPECT_EQ(loaded().Graph.Legends, styles(merged));
+            EXPECT_EQ(valueOf(kGraph, QStringLiteral("Legends")).toInt(), int(qstrlen(merged)));
         }
     }
 }
