@@ -60,7 +60,9 @@ QList<T> mergeBySlot(const QList<T> &base, const QList<T> &mine, const QList<T> 
 // are: each base entry takes what the two sides made of it (kept, changed or removed) —
 // a change stands over a keep or a removal, a removal over a keep, and where both changed
 // one entry mine's change stands; entries a side inserted stay where it inserted them,
-// theirs' before mine's at one place, and what both inserted at one place counts once.
+// theirs' before mine's at one place, and an entry both inserted at one place is stored
+// once (each of theirs' cancels one equal entry of mine's run there; runs whose pairs pass
+// kMaxTableCells are kept whole, so the work stays bounded).
 template<class T>
 QList<T> mergeAsLines(const QList<T> &base, const QList<T> &mine, const QList<T> &theirs)
 {
@@ -96,20 +98,23 @@ QList<T> mergeAsLines(const QList<T> &base, const QList<T> &mine, const QList<T>
     for (qsizetype b = 0; b <= base.size(); ++b) {
         const std::vector<qsizetype> &theirsInserted = there.inserted[size_t(b)];
         const std::vector<qsizetype> &mineInserted = here.inserted[size_t(b)];
-        // Mine's insertions that theirs made too, at the head or the tail of both, count once.
-        const auto same = [&](size_t t, size_t m) { return theirs[theirsInserted[t]] == mine[mineInserted[m]]; };
-        const size_t shorter = std::min(theirsInserted.size(), mineInserted.size());
-        size_t head = 0;
-        while (head < shorter && same(head, head))
-            ++head;
-        size_t tail = 0;
-        while (tail < shorter - head
-               && same(theirsInserted.size() - 1 - tail, mineInserted.size() - 1 - tail))
-            ++tail;
-        for (const qsizetype t : theirsInserted)
+        // Mine's entries inserted here that theirs inserted too: each of theirs' cancels one.
+        std::vector<bool> alsoTheirs(mineInserted.size(), false);
+        const bool matched = !mineInserted.empty()
+                             && theirsInserted.size() <= size_t(kMaxTableCells) / mineInserted.size();
+        for (const qsizetype t : theirsInserted) {
             merged.append(theirs[t]);
-        for (size_t i = head; i + tail < mineInserted.size(); ++i)
-            merged.append(mine[mineInserted[i]]);
+            for (size_t i = 0; matched && i < mineInserted.size(); ++i) {
+                if (!alsoTheirs[i] && mine[mineInserted[i]] == theirs[t]) {
+                    alsoTheirs[i] = true;
+                    break;
+                }
+            }
+        }
+        for (size_t i = 0; i < mineInserted.size(); ++i) {
+            if (!alsoTheirs[i])
+                merged.append(mine[mineInserted[i]]);
+        }
         if (b == base.size())
             break;
         const qsizetype m = here.of[size_t(b)];

@@ -95,6 +95,10 @@ TEST(ListMerge, MergesAsTextLinesMerge)
         {"changed on both sides: this save's change", "abc", "aXc", "aYc", "aXc"},
         {"different additions at one place: theirs first", "ab", "abx", "aby", "abyx"},
         {"additions sharing their first entry", "ab", "abxz", "abxy", "abxyz"},
+        {"an addition there inside the run added here", "a", "axyz", "ay", "ayxz"},
+        {"the run added there holds the one added here", "a", "ay", "axyz", "axyz"},
+        {"the same additions in other orders", "ab", "axyb", "ayxb", "ayxb"},
+        {"one addition there cancels one of two here", "a", "axx", "ax", "axx"},
         {"added at the front here", "ab", "xab", "abc", "xabc"},
         {"inserted there, changed here", "abc", "abC", "axbc", "axbC"},
         {"changed here twice in a row", "abcd", "aBCd", "abcd", "aBCd"},
@@ -158,6 +162,42 @@ TEST(ListMerge, AnUnchangedSideGivesTheOtherExactly)
             ASSERT_EQ(letters(listMerge::mergeAsLines(b, b, s)), side);
             ASSERT_EQ(letters(listMerge::mergeBySlot(b, s, b)), side);
             ASSERT_EQ(letters(listMerge::mergeBySlot(b, b, s)), side);
+        }
+    }
+}
+
+// An entry that counts the comparisons made of it.
+struct Counted
+{
+    int value;
+    static inline qsizetype compared = 0;
+
+    friend bool operator==(const Counted &a, const Counted &b)
+    {
+        ++compared;
+        return a.value == b.value;
+    }
+};
+
+// Runs both sides inserted at one place are matched entry by entry up to the table's
+// bound; larger ones are kept whole, and the work stays linear.
+TEST(ListMerge, RunsInsertedAtOnePlaceAreMatchedUpToTheBound)
+{
+    for (const qsizetype size : {1000, 3000}) {
+        SCOPED_TRACE(size);
+        QList<Counted> mine;
+        QList<Counted> theirs;
+        for (qsizetype i = 0; i < size; ++i) {
+            mine.append(Counted{int(i)});
+            theirs.prepend(Counted{int(i)});
+        }
+        Counted::compared = 0;
+        const QList<Counted> merged = listMerge::mergeAsLines({}, mine, theirs);
+        if (size * size <= listMerge::kMaxTableCells) {
+            EXPECT_EQ(merged.size(), size);
+        } else {
+            EXPECT_EQ(merged.size(), 2 * size);
+            EXPECT_LE(Counted::compared, 2 * size);
         }
     }
 }

@@ -680,6 +680,9 @@ TEST_F(SettingsRegistry, LabelsAreStoredExactlyAndMergeAsLinesDo)
         {"abc", "bc", "abZ", "bZ"},
         {"abc", "Abc", "abcd", "Abcd"},
         {"abc", "bac", "abcd", "bacd"},
+        {"a", "axyz", "ay", "ayxz"},
+        {"a", "ay", "axyz", "axyz"},
+        {"ab", "axyb", "ayxb", "ayxb"},
     };
     int hive = 0;
     for (const auto &c : cases) {
