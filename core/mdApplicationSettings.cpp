@@ -148,6 +148,31 @@ StoredKey settingsValues(const AppSettings &s)
     return key;
 }
 
+// Font strings naming the same face, size, styles and colour.
+bool sameFont(const QString &a, const QString &b)
+{
+    int32_t colourA = 0;
+    int32_t colourB = 0;
+    const StdFont fontA = mdTips::ParseFontString(a, colourA);
+    return fontA == mdTips::ParseFontString(b, colourB) && colourA == colourB;
+}
+
+// The options dialog writes every font it shows back in its own form. A font value that
+// names the font as read (or last written) is that value, so showing a font changes
+// nothing in the hive.
+void keepFontsAsRead(StoredKey &values, const StoredKey &read)
+{
+    for (StoredValue &value : values) {
+        if (!value.name.startsWith(u"Font-") || value.type != REG_SZ)
+            continue;
+        for (const StoredValue &was : read) {
+            if (was.type == REG_SZ && was.name.compare(value.name, Qt::CaseInsensitive) == 0
+                && sameFont(was.value.toString(), value.value.toString()))
+                value = was;
+        }
+    }
+}
+
 // The settings as this program last read them from the hive at hive, or wrote them there,
 // as the savers write them (a value the hive lacked as its default): a save writes only
 // what this program changed since.
@@ -200,6 +225,8 @@ void SaveSettings(const AppSettings &settings)
     clsRegEdit reg;
     inOneWrite([&] {
         StoredSettings now{hive, settingsValues(settings), {}, {}};
+        if (read)
+            keepFontsAsRead(now.settings, read->settings);
         writeChangedValues(reg, settingsKey(), now.settings, read ? &read->settings : nullptr);
         now.graph = SaveGraphSettings(reg, settings.Graph, read ? &read->graph : nullptr);
         now.labels = SaveLabelSettings(reg, settings, read ? &read->labels : nullptr);

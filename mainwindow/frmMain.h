@@ -113,9 +113,9 @@ public:
     // A new graph window of the picks: eType 0 time history, 1 distribution.
     void CreateGraph(int32_t eType);
 
-    // Tool states and run-time menus. Without a result every tool of the layout stands as
-    // the layout made it (enabled, unchecked), the combo lists are empty, and the tools
-    // that need a result are disabled.
+    // Tool states and run-time menus. Without a result every tool of the layout is enabled
+    // as the layout made it, the combo lists are empty, and the tools that need a result are
+    // disabled; check marks and radio bands stay as they were (none at a start).
     void UpdateToolStates(bool bOpened);
     void CheckBandToolByIndex(bar::Band *band, int32_t n);
     void CheckBandToolByName(bar::Band *band, const QString &name);

@@ -30,16 +30,17 @@ void removeByPrefix(bar::Band &band, const QString &prefix)
     }
 }
 
-// Puts every tool of the layout as the layout made it (enabled, unchecked, an empty list),
-// so nothing of an earlier result or slide show stays. The run-time entries keep what their
-// menus were built with.
+// Puts every tool of the layout back to enabled with an empty list, as the layout made it,
+// so no list or disabled tool of an earlier result or slide show stays. Check marks and
+// radio bands keep what they show: they mirror settings (the tool bar and the status bar
+// among them, still shown), and at a start the layout has set none. The run-time entries
+// keep what their menus were built with.
 void restoreLayoutStates(bar::ActiveBar &bar)
 {
     for (bar::Tool *tool : bar.tools()) {
         if (tool->id() >= kRecentIdBase)
             continue;
         tool->setEnabled(true);
-        tool->setChecked(false);
         if (tool->kind() == bar::ToolKind::Combo)
             tool->listClear();
     }

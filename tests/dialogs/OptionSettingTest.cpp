@@ -2,6 +2,7 @@
 #include "tests/dialogs/OptionDialogFixture.h"
 
 #include "core/mdApplicationSettings.h"
+#include "core/mdTips.h"
 #include "dialogs/frmSelDir.h"
 #include "dialogs/ctlDirTree.h"
 
@@ -239,6 +240,53 @@ TEST_F(OptionDialogTest, ConfirmStoresTheGeneralPage)
     child<QComboBox>("cmbRealFormat")->setEditText(QStringLiteral("#,##0.0 kN"));
     click("Command1_0");
     EXPECT_EQ(gSettings.Option.RealFormat, QStringLiteral("#,##0.0 kN"));
+}
+
+// Settings read from a fresh hive and confirmed as they stand, every font and line shown:
+// the hive gets nothing, the fonts the dialog writes back in its own form included. The
+// help folder found by itself is no folder of the hive's until another one was stored
+// there; a changed font is written, alone.
+TEST_F(OptionDialogTest, ConfirmingWithoutAChangeWritesNothing)
+{
+    dialog.reset();
+    mdApplication::LoadSettings(gSettings);
+    const QString automatic = gSettings.Help;
+    const auto hive = [] {
+        QFile file(qEnvironmentVariable("VELORN_REGISTRY"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(file.readAll());
+    };
+    const QString fresh = hive();
+    ASSERT_FALSE(fresh.contains(u"\"Font-"));
+    const auto confirm = [this](const QString &helpTyped, const std::function<void()> &edit) {
+        dialog = std::make_unique<frmOptionSetting>();
+        for (int n = 0; n < 4; ++n) {
+            child<QComboBox>("cmbFont")->setCurrentIndex(n);
+            child<QComboBox>("cmbLine")->setCurrentIndex(n);
+        }
+        child<QLineEdit>("txtHelpDir")->setText(helpTyped);
+        edit();
+        click("Command1_0");
+        mdApplication::SaveSettings(gSettings);
+    };
+    confirm(mdTips::RemoveSeparator(automatic), [] {});
+    EXPECT_EQ(hive(), fresh);
+    confirm(automatic, [] {});
+    EXPECT_EQ(hive(), fresh);
+
+    const QString helpValue = QStringLiteral("\"Help\"=\"%1\"");
+    confirm(QStringLiteral("/elsewhere"), [] {});
+    EXPECT_TRUE(hive().contains(helpValue.arg(QStringLiteral("/elsewhere/"))));
+    confirm(automatic, [] {});
+    EXPECT_TRUE(hive().contains(helpValue.arg(automatic)));
+    EXPECT_FALSE(hive().contains(u"\"Font-"));
+
+    confirm(automatic, [this] {
+        child<QComboBox>("cmbFont")->setCurrentIndex(1);
+        child<QComboBox>("cmbFontSize")->setEditText(QStringLiteral("12"));
+    });
+    EXPECT_TRUE(hive().contains(QStringLiteral("\"Font-2\"=\"\\\"Arial\\\", 12,0x00000000\""))) << hive().toStdString();
+    EXPECT_FALSE(hive().contains(u"\"Font-1\""));
 }
 
 TEST_F(OptionDialogTest, HelpFolderComesFromTheChooser)

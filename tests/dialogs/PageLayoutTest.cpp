@@ -359,4 +359,8 @@ TEST_F(PageLayoutTest, PropertiesButtonKeepsTheQueuesOptionsForItsJobs)
     });
     EXPECT_EQ(drawlib::PrinterOptions::Stored(PdfQueue).value(QStringLiteral("PDFVer")), QStringLiteral("1.4"));
     EXPECT_TRUE(drawlib::PrinterOptions::Stored(RejectingQueue).isEmpty());
+
+    // Kept in the settings file as "設定" was pressed: the page setup cancelled keeps it.
+    click(*dialog, QStringLiteral("Command1_1"));
+    EXPECT_EQ(drawlib::PrinterOptions::Stored(PdfQueue).value(QStringLiteral("PDFVer")), QStringLiteral("1.4"));
 }

@@ -281,6 +281,29 @@ TEST_F(MainWindowTest, TheToolBarToggleFollowsItsMarkBeforeAResultIsOpen)
     EXPECT_TRUE(tool("miViewToolBar")->isChecked());
 }
 
+// A refused file leaves the marks of the shown tool bar and status bar: one click on each
+// hides its bar.
+TEST_F(MainWindowTest, TheViewMenuMarksOutlastARefusedFile)
+{
+    createForm(writeResult(QStringLiteral("shown.qvd"), squareResult()));
+    form->OpenResult(writeBytes(QStringLiteral("bad.qvd"), "no result"));
+    ASSERT_FALSE(form->IsOpen());
+    bar::Band *toolBar = form->Actbar().band(QStringLiteral("tbGeneral"));
+    EXPECT_TRUE(tool("miViewToolBar")->isChecked());
+    EXPECT_TRUE(tool("miViewStatusBar")->isChecked());
+    ASSERT_TRUE(toolBar->toolBar()->isVisible());
+    ASSERT_TRUE(form->statusBar()->isVisible());
+
+    click("miViewToolBar");
+    EXPECT_FALSE(gSettings.Toolbar);
+    EXPECT_FALSE(tool("miViewToolBar")->isChecked());
+    EXPECT_FALSE(toolBar->toolBar()->isVisible());
+    click("miViewStatusBar");
+    EXPECT_FALSE(gSettings.Statusbar);
+    EXPECT_FALSE(tool("miViewStatusBar")->isChecked());
+    EXPECT_FALSE(form->statusBar()->isVisible());
+}
+
 TEST_F(MainWindowTest, RepaintAndRegistryWritesLetNoPendingEventsIn)
 {
     createForm(writeResult(QStringLiteral("events.qvd"), squareResult()));

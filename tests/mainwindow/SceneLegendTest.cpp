@@ -160,7 +160,10 @@ TEST_F(SceneTest, LegendsStackDownward)
     const int belowBoth = firstRow(paint(kWidth, 300), column, legendColour(1));
     EXPECT_EQ(belowBoth - belowDisplacement, textHeight(1));
 
-    // Real-scale displacements have no legend: the vector legend takes the first place.
-    gSettings.Displacement.Fiducial = 3;
-    EXPECT_EQ(firstRow(paint(kWidth, 300), column, legendColour(1)) - alone, textHeight(1));
+    // Real-scale displacements have no legend, nor has "none": the vector legend takes the
+    // first place.
+    for (const int32_t fiducial : {3, 0}) {
+        gSettings.Displacement.Fiducial = fiducial;
+        EXPECT_EQ(firstRow(paint(kWidth, 300), column, legendColour(1)) - alone, textHeight(1)) << fiducial;
+    }
 }

@@ -68,6 +68,33 @@ TEST_F(SceneTest, ArrowIsCentredOnItsNodeWithATwentyDegreeHead)
     EXPECT_LE(box.width(), 8);
 }
 
+// A set without its X or its Y item (as "追加" makes one) draws no arrow and no legend.
+TEST_F(SceneTest, ASetWithoutBothItemsDrawsNothing)
+{
+    const auto arrowPixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += pixel(image, x, y) == kArrow;
+        return count;
+    };
+    const struct
+    {
+        int32_t horz;
+        int32_t vert;
+    } sets[] = {{3, 4}, {-1, 4}, {3, -1}, {-1, -1}};
+    for (const auto& set : sets) {
+        Result r = TwoSquares();
+        VectorOnly(r, 1.0, 0.0);
+        gSettings.Vector.Items[0].Horz = set.horz;
+        gSettings.Vector.Items[0].Vert = set.vert;
+        gSettings.Vector.Legend = true;
+        load(r);
+        const bool both = set.horz >= 0 && set.vert >= 0;
+        EXPECT_EQ(arrowPixels(paint()) > 0, both) << set.horz << " " << set.vert;
+    }
+}
+
 TEST_F(SceneTest, LargestVectorOfAlmostNothingIsDrawnAtTheReferenceLength)
 {
     // The scale 76 / 1e-39 lies beyond the Single range; the arrow is still 76 long.

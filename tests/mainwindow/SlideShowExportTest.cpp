@@ -4,7 +4,9 @@
 // intervals, the modal progress window that can cancel, and a result cut short.
 #include "tests/mainwindow/MainWindowFixture.h"
 
+#include "core/clsRegEdit.h"
 #include "core/mdApplication.h"
+#include "platform/avi/AviTypes.h"
 #include "platform/bar/ActiveBar.h"
 #include "platform/drawlib/Document.h"
 #include "tests/mainwindow/MovieDialogs.h"
@@ -24,6 +26,8 @@
 #include <cmath>
 
 namespace {
+
+const QString kCompressorKey = QStringLiteral("Software\\Project Quarn\\AVI Compressor");
 
 class SlideShowExportTest : public MainWindowTest
 {
@@ -207,6 +211,37 @@ TEST_F(SlideShowExportTest, RefusedExportsLeaveTheFilesAsTheyWere)
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_FALSE(QFile::exists(movie));
     EXPECT_EQ(gResultModel.CurrentStep, 1);
+}
+
+// The compressor and quality chosen for an export that got a file name are in the settings
+// file as the export ends, before any close; a choice whose save dialog was cancelled is
+// not kept.
+TEST_F(SlideShowExportTest, TheChosenCompressorIsStoredAsTheExportEnds)
+{
+    openShow();
+    const auto stored = [](const QString &name) {
+        clsRegEdit reg;
+        int32_t type = 0;
+        QVariant value;
+        if (reg.CheckRegKey(HKEY_CURRENT_USER, kCompressorKey) && reg.OpenRegKey(HKEY_CURRENT_USER, kCompressorKey))
+            reg.GetRegValue(name, type, value);
+        return type == REG_DWORD ? value.toInt() : -1;
+    };
+    {
+        CompressorAnswer compression(1, 90);
+        SaveDialogAnswer save(movie);
+        click("miSlideExport");
+    }
+    EXPECT_TRUE(QFile::exists(movie));
+    EXPECT_EQ(uint32_t(stored(QStringLiteral("Target"))), avi::HandlerMotionJpeg);
+    EXPECT_EQ(stored(QStringLiteral("Quality")), 9000);
+    {
+        CompressorAnswer compression(1, 40);
+        SaveDialogAnswer save{QString()};
+        click("miSlideExport");
+    }
+    EXPECT_EQ(stored(QStringLiteral("Quality")), 9000);
+    EXPECT_TRUE(form->IsSlideShow());
 }
 
 // The frames are written under a modal window that names the frame count; cancelling it

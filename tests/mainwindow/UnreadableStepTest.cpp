@@ -219,6 +219,52 @@ TEST_F(UnreadableStepTest, SlideShowHaltsAtACutOffStep)
     click("miSlideStop");
 }
 
+// A show started on a result with a step it cannot read names the first such step and fixes
+// its contour range and largest displacement over the steps it can read: as the show of a
+// result that holds only those steps does, and unlike the show of all of them.
+TEST_F(UnreadableStepTest, ASlideShowTakesItsRangesFromTheReadableSteps)
+{
+    struct Show
+    {
+        QStringList told;
+        float max = 0;
+        float min = 0;
+        QPoint offset; // of node 2, displaced at the largest displacement's reference length
+    };
+    const auto show = [this](int steps, int32_t cut) {
+        open(steps, 1);
+        if (cut >= 0)
+            cutInside(cut);
+        gSettings.SlideShow.AtFirst = false;
+        gSettings.SlideShow.AutomaticContourValue = true;
+        click("miToolsSlideShow");
+        EXPECT_TRUE(form->IsSlideShow());
+        Show s{messages, gSettings.Contour.Max, gSettings.Contour.Min, {}};
+        gSettings.Displacement.Fiducial = 0;
+        form->repaint();
+        const QPoint undisplaced = form->NodePoints().at(1);
+        gSettings.Displacement.Fiducial = 2;
+        form->repaint();
+        s.offset = form->NodePoints().at(1) - undisplaced;
+        click("miSlideStop");
+        form.reset();
+        messages.clear();
+        return s;
+    };
+    const Show cutShort = show(3, 2);
+    const Show readable = show(2, -1);
+    const Show all = show(3, -1);
+    EXPECT_EQ(cutShort.told, QStringList{unreadable(2)});
+    EXPECT_TRUE(readable.told.isEmpty());
+    EXPECT_EQ(cutShort.max, 6.f); // "Stress" is 0, k, 2k, 3k at step k - 1
+    EXPECT_EQ(cutShort.min, 0.f);
+    EXPECT_EQ(readable.max, 6.f);
+    EXPECT_EQ(all.max, 9.f);
+    EXPECT_NE(cutShort.offset, QPoint());
+    EXPECT_EQ(cutShort.offset, readable.offset);
+    EXPECT_NE(cutShort.offset, all.offset);
+}
+
 // A movie that stops at a step it cannot read leaves the view without a step when the step
 // shown before it cannot be read either: said as the step box says it, after the movie's
 // own message.
