@@ -1,6 +1,7 @@
 // The example pick-list module run from Velorn: its CSV file beside the result, written
-// through a new temporary file that follows no link and opens nothing already there, and a
-// CSV file it cannot write named in its message with the reason, no temporary file left.
+// through a new temporary file that follows no link and opens nothing already there, with
+// the permissions of the file it replaces, and a CSV file it cannot write named in its
+// message with the reason, no temporary file left.
 #include "tests/addins/AddinTestSupport.h"
 
 #include "addins/mdAddIn.h"
@@ -20,12 +21,33 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The permission bits of the file at path itself (a link's own when it is a link).
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+// Sets the process's umask for its lifetime.
+class UmaskFor
+{
+public:
+    explicit UmaskFor(mode_t mask) : m_old(::umask(mask)) {}
+    ~UmaskFor() { ::umask(m_old); }
+    UmaskFor(const UmaskFor &) = delete;
+    UmaskFor &operator=(const UmaskFor &) = delete;
+
+private:
+    mode_t m_old;
+};
 
 class PickListTest : public AddinTest
 {
@@ -85,12 +107,6 @@ TEST_F(PickListTest, WritesThePickedObjectsBesideTheResult)
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(testsupport::FileBytes(csv), QByteArray("step,item,kind,object\n0,0,1,2\n"));
     EXPECT_EQ(strayNames(), QStringList());
-    // Made as any new file of the user's is: 0666 less the umask.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(csv).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
 }
 
 // A CSV file's name as long as the folder allows leaves no room for a suffix: the
@@ -115,13 +131,12 @@ TEST_F(PickListTest, WritesACsvFileWhoseNameIsAsLongAsANameCanBe)
     EXPECT_EQ(strayNames(), QStringList());
 }
 
-// What stands at the name the temporary file once had, always the same, is neither followed
-// nor opened: the CSV file is a new regular file with the rows, and that thing stays as it
-// was, its target untouched.
-TEST_F(PickListTest, NothingAtTheOldTemporaryNameIsFollowedOrOpened)
+// The CSV file replaces what stands at its name without following or opening it: a link
+// (to a file of other permissions, or to no file) and a FIFO give way to a new regular file
+// made from the umask, and what they led to stays as it was.
+TEST_F(PickListTest, WhatStandsAtTheCsvFilesNameIsReplacedNeitherFollowedNorOpened)
 {
     picks.Add(2, pickNodes);
-    const QString fixed = csv + QStringLiteral(".tmp");
     const QString outside = dir.path() + QStringLiteral("/outside.txt");
     const QString missing = dir.path() + QStringLiteral("/missing.txt");
     // A reader holds the FIFO open, so that a write into it lands there instead of waiting
@@ -132,23 +147,23 @@ TEST_F(PickListTest, NothingAtTheOldTemporaryNameIsFollowedOrOpened)
         const char *name;
         std::function<bool()> make;
     } cases[] = {
-        {"a link to a file outside the folder", [&] { return QFile::link(outside, fixed); }},
-        {"a link to a missing file outside the folder", [&] { return QFile::link(missing, fixed); }},
+        {"a link to a file outside the folder", [&] { return QFile::link(outside, csv); }},
+        {"a link to a missing file outside the folder", [&] { return QFile::link(missing, csv); }},
         {"a FIFO",
          [&] {
-             const QByteArray name = QFile::encodeName(fixed);
+             const QByteArray name = QFile::encodeName(csv);
              return ::mkfifo(name.constData(), 0600) == 0
                     && (reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) >= 0;
          }},
     };
+    const UmaskFor mask(022);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString &file : {csv, fixed, missing})
+        for (const QString &file : {csv, missing})
             QFile::remove(file);
         testsupport::WriteFileBytes(outside, "outside\n");
+        ASSERT_TRUE(QFile::setPermissions(outside, QFile::ReadOwner | QFile::WriteOwner));
         ASSERT_TRUE(c.make());
-        struct stat before {};
-        ASSERT_EQ(::lstat(QFile::encodeName(fixed).constData(), &before), 0);
 
         mdAddIn::RunAddin(1, model, picks);
         EXPECT_TRUE(boxes.isEmpty());
@@ -157,18 +172,49 @@ TEST_F(PickListTest, NothingAtTheOldTemporaryNameIsFollowedOrOpened)
         EXPECT_TRUE(regular);
         if (regular) {
             EXPECT_EQ(testsupport::FileBytes(csv), QByteArray("step,item,kind,object\n0,0,1,2\n"));
+            EXPECT_EQ(modeOf(csv), 0644u);
         }
-        struct stat after {};
-        EXPECT_EQ(::lstat(QFile::encodeName(fixed).constData(), &after), 0);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(testsupport::FileBytes(outside), QByteArray("outside\n"));
+        EXPECT_EQ(modeOf(outside), 0600u);
         EXPECT_FALSE(QFileInfo::exists(missing));
-        EXPECT_EQ(strayNames(), QStringList{QFileInfo(fixed).fileName()});
+        EXPECT_EQ(strayNames(), QStringList());
     }
     char byte = 0;
     EXPECT_LE(::read(reader, &byte, 1), 0) << "something was written into the FIFO";
     ::close(reader);
+}
+
+// A CSV file that is replaced keeps its permissions, as the program's own files do, whatever
+// the umask; a new one is made from the umask.
+TEST_F(PickListTest, AReplacedCsvFileKeepsItsPermissions)
+{
+    picks.Add(2, pickNodes);
+    const struct
+    {
+        std::optional<mode_t> before;
+        mode_t umask;
+        mode_t after;
+    } cases[] = {
+        {std::nullopt, 022, 0644}, {std::nullopt, 027, 0640}, {0600, 022, 0600},
+        {0640, 022, 0640},         {0604, 022, 0604},         {0666, 077, 0666},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.before ? int(*c.before) : -1);
+        SCOPED_TRACE(int(c.umask));
+        QFile::remove(csv);
+        if (c.before) {
+            testsupport::WriteFileBytes(csv, "old\n");
+            ASSERT_EQ(::chmod(QFile::encodeName(csv).constData(), *c.before), 0);
+        }
+        {
+            const UmaskFor mask(c.umask);
+            mdAddIn::RunAddin(1, model, picks);
+        }
+        EXPECT_TRUE(boxes.isEmpty());
+        EXPECT_EQ(testsupport::FileBytes(csv), QByteArray("step,item,kind,object\n0,0,1,2\n"));
+        EXPECT_EQ(modeOf(csv), c.after);
+        EXPECT_EQ(strayNames(), QStringList());
+    }
 }
 
 TEST_F(PickListTest, AFailedWriteNamesTheCsvFileAndLeavesNoTemporaryFile)

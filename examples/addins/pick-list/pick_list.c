@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 /* Random characters in a temporary file's name, and the names tried before giving up. */
@@ -27,10 +28,14 @@ static void report(char *error_text, size_t error_size, const char *what, const 
 /* Creates a new, empty file in folder (ending in "/", or "" for the working folder) to be
  * renamed to target later: "<target>.<random>", or "<folder>.picks.<random>" when that
  * would pass the folder's longest name. The create is exclusive, so no link is followed and
- * no file that is there (a FIFO included) is opened. Its name goes to temporary, which has
- * room for target and RANDOM_LENGTH + 1 more; answers its descriptor, or -1 with errno. */
+ * no file that is there (a FIFO included) is opened. The file has the permissions of the
+ * regular file at target, which it replaces; otherwise (nothing there, a link, a FIFO) 0666
+ * less the umask, as any new file of the user's is made. Its name goes to temporary, which
+ * has room for target and RANDOM_LENGTH + 1 more; answers its descriptor, or -1 with errno. */
 static int create_temporary(const char *folder, const char *target, char *temporary)
 {
+    struct stat replaced;
+    const int keep_mode = lstat(target, &replaced) == 0 && S_ISREG(replaced.st_mode);
     const size_t folder_length = strlen(folder);
     long name_max = pathconf(folder_length > 0 ? folder : ".", _PC_NAME_MAX);
     if (name_max < 0)
@@ -47,8 +52,17 @@ static int create_temporary(const char *folder, const char *target, char *tempor
         for (int i = 0; i < RANDOM_LENGTH; ++i)
             random[i] = "0123456789abcdefghijklmnopqrstuvwxyz"[bytes[i] % 36];
         random[RANDOM_LENGTH] = '\0';
-        /* 0666 less the umask, as any new file of the user's is made. */
-        const int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        /* A kept mode is given by fchmod, which the umask does not narrow; until then the
+         * file is the user's alone. */
+        const int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            keep_mode ? 0600 : 0666);
+        if (fd >= 0 && keep_mode && fchmod(fd, replaced.st_mode & 0777) != 0) {
+            const int error = errno;
+            close(fd);
+            unlink(temporary);
+            errno = error;
+            return -1;
+        }
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
