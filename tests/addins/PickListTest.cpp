@@ -82,6 +82,19 @@ protected:
         AddinTest::TearDown();
     }
 
+    // Moves the result to the path to (making its folders) and opens it there.
+    void moveResult(const QString &to)
+    {
+        mdVelornResultModel::CloseResultFile(model);
+        results = QFileInfo(to).path() + u'/';
+        ASSERT_TRUE(QDir().mkpath(results));
+        ASSERT_TRUE(QFile::rename(path, to));
+        path = to;
+        csv = path + QStringLiteral(".picks.csv");
+        ASSERT_TRUE(mdVelornResultModel::OpenResultFile(path, model));
+        ASSERT_TRUE(mdVelornResultModel::LoadStep(0, 0, model, false, -1));
+    }
+
     // The names in the result's folder other than the result and its CSV file.
     QStringList strayNames() const
     {
@@ -115,13 +128,8 @@ TEST_F(PickListTest, WritesACsvFileWhoseNameIsAsLongAsANameCanBe)
 {
     const long nameMax = ::pathconf(QFile::encodeName(results).constData(), _PC_NAME_MAX);
     ASSERT_GT(nameMax, 20);
-    mdVelornResultModel::CloseResultFile(model);
-    const QString longPath = results + QString(nameMax - qsizetype(std::strlen(".qvd.picks.csv")), u'p') + QStringLiteral(".qvd");
-    ASSERT_TRUE(QFile::rename(path, longPath));
-    path = longPath;
-    csv = path + QStringLiteral(".picks.csv");
-    ASSERT_TRUE(mdVelornResultModel::OpenResultFile(path, model));
-    ASSERT_TRUE(mdVelornResultModel::LoadStep(0, 0, model, false, -1));
+    moveResult(results + QString(nameMax - qsizetype(std::strlen(".qvd.picks.csv")), u'p') + QStringLiteral(".qvd"));
+    ASSERT_FALSE(HasFatalFailure());
 
     picks.Add(1, pickNodes);
     picks.Add(3, pickNodes);
@@ -256,5 +264,69 @@ TEST_F(PickListTest, AFailedWriteNamesTheCsvFileAndLeavesNoTemporaryFile)
         EXPECT_FALSE(QFileInfo(csv).isFile());
         EXPECT_EQ(strayNames(), QStringList());
         QDir().rmdir(csv);
+    }
+}
+
+// The host gives a module 1,024 bytes for its message. A path too long for them is shortened
+// in its middle, keeping its start and the CSV file's name, so that what failed and the reason
+// are always there; folders of Japanese names put every cut among multi-byte characters, and
+// no cut falls inside one. The text fills the buffer as far as whole characters go.
+TEST_F(PickListTest, AMessageShortensATooLongPathInItsMiddleAndKeepsTheReason)
+{
+    constexpr qsizetype bufferBytes = 1024;
+    const QString what = QStringLiteral("ファイルに書き込むことができません。");
+    const QString reason = QString::fromLocal8Bit(std::strerror(EISDIR));
+    const QString base = dir.path() + QStringLiteral("/長い/");
+    const QString name = QStringLiteral("結果.qvd");
+    const qsizetype fixedBytes =
+        QFile::encodeName(base + name + QStringLiteral(".picks.csv")).size();
+    // CSV paths of these many bytes: the longest whose message fits, the shortest that does
+    // not, paths near the buffer's size, and longer ones.
+    for (const qsizetype pathBytes :
+         {953, 954, 955, 956, 1022, 1023, 1024, 1025, 1100, 1101, 1102, 1400}) {
+        SCOPED_TRACE(pathBytes);
+        // Folders of 80 three-byte characters, then one of what is left (led by up to two
+        // ASCII letters), or up to three ASCII letters before the result's name.
+        QString folders;
+        qsizetype left = pathBytes - fixedBytes;
+        for (; left >= 241; left -= 241)
+            folders += QString(80, u'階') + u'/';
+        QString lead;
+        if (left >= 4)
+            folders += QString((left - 1) % 3, u'a') + QString((left - 1) / 3, u'層') + u'/';
+        else
+            lead = QString(left, u'a');
+        moveResult(base + folders + lead + name);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(QFile::encodeName(csv).size(), pathBytes);
+        ASSERT_TRUE(QDir().mkdir(csv));
+
+        boxes.clear();
+        mdAddIn::RunAddin(1, model, picks);
+        ASSERT_EQ(boxes.size(), 1);
+        QDir().rmdir(csv);
+        const QString prompt = boxes[0].prompt;
+        const qsizetype at = prompt.indexOf(QStringLiteral("内容 : "));
+        ASSERT_GE(at, 0) << prompt.toStdString();
+        const QString text = prompt.mid(at + 5);
+        EXPECT_FALSE(text.contains(QChar::ReplacementCharacter)) << text.toStdString();
+        const QStringList lines = text.split(u'\n');
+        ASSERT_EQ(lines.size(), 3) << text.toStdString();
+        EXPECT_EQ(lines[0], what);
+        EXPECT_EQ(lines[2], reason);
+        const qsizetype textBytes = text.toUtf8().size();
+        EXPECT_LT(textBytes, bufferBytes);
+        if (QFile::encodeName(what + u'\n' + csv + u'\n' + reason).size() < bufferBytes) {
+            EXPECT_EQ(lines[1], csv);
+            continue;
+        }
+        // Each of the two cuts gives up at most two bytes of a character.
+        EXPECT_GE(textBytes, bufferBytes - 1 - 4);
+        const QStringList parts = lines[1].split(QStringLiteral("…"));
+        ASSERT_EQ(parts.size(), 2) << lines[1].toStdString();
+        EXPECT_FALSE(parts[0].isEmpty());
+        EXPECT_TRUE(csv.startsWith(parts[0])) << parts[0].toStdString();
+        EXPECT_TRUE(csv.endsWith(parts[1])) << parts[1].toStdString();
+        EXPECT_TRUE(parts[1].endsWith(u'/' + QFileInfo(csv).fileName())) << parts[1].toStdString();
     }
 }

@@ -19,10 +19,69 @@
 /* Random characters in a temporary file's name, and the names tried before giving up. */
 enum { RANDOM_LENGTH = 10, ATTEMPTS = 100 };
 
-/* Velorn shows the message under the module's name: what went wrong, the file, and why. */
+/* Stands for the middle of a path too long for the message. */
+static const char ELLIPSIS[] = "\xe2\x80\xa6"; /* U+2026 */
+
+/* Whether byte continues a UTF-8 character rather than begins one. */
+static int continues_character(char byte)
+{
+    return ((unsigned char)byte & 0xC0) == 0x80;
+}
+
+/* The length of the longest start of text (length bytes) that has at most room bytes and
+ * ends with a whole character. */
+static size_t whole_start(const char *text, size_t length, size_t room)
+{
+    if (length <= room)
+        return length;
+    while (room > 0 && continues_character(text[room]))
+        --room;
+    return room;
+}
+
+/* Where the longest end of text (length bytes) begins that has at most room bytes and begins
+ * with a whole character. */
+static size_t whole_end(const char *text, size_t length, size_t room)
+{
+    size_t begin = length > room ? length - room : 0;
+    while (begin < length && continues_character(text[begin]))
+        ++begin;
+    return begin;
+}
+
+/* Puts as much of text into error_text as fits, never part of a character. */
+static void put_text(char *error_text, size_t error_size, const char *text)
+{
+    if (error_size > 0)
+        snprintf(error_text, error_size, "%.*s",
+                 (int)whole_start(text, strlen(text), error_size - 1), text);
+}
+
+/* Velorn shows the message under the module's name, from a buffer of error_size bytes: what
+ * went wrong, the file, and why, each on a line of its own. A path too long for the room the
+ * other lines leave is shortened in its middle to its start, "…" and its end (the file's
+ * name whole where it fits), so that the reason always reaches the user; nothing is cut
+ * inside a character. */
 static void report(char *error_text, size_t error_size, const char *what, const char *path, int error)
 {
-    snprintf(error_text, error_size, "%s\n%s\n%s", what, path, strerror(error));
+    const char *reason = strerror(error);
+    const size_t path_length = strlen(path);
+    const size_t other_lines = strlen(what) + 1 + 1 + strlen(reason);
+    if (error_size > other_lines + path_length) {
+        snprintf(error_text, error_size, "%s\n%s\n%s", what, path, reason);
+    } else if (error_size > other_lines + strlen(ELLIPSIS)) {
+        const size_t room = error_size - 1 - other_lines - strlen(ELLIPSIS);
+        const char *name = strrchr(path, '/');
+        const size_t name_length = name ? strlen(name) : path_length;
+        size_t end_room = name_length < room ? name_length : room;
+        if (end_room < room / 2)
+            end_room = room / 2;
+        snprintf(error_text, error_size, "%s\n%.*s%s%s\n%s", what,
+                 (int)whole_start(path, path_length, room - end_room), path, ELLIPSIS,
+                 path + whole_end(path, path_length, end_room), reason);
+    } else {
+        put_text(error_text, error_size, reason);
+    }
 }
 
 /* Creates a new, empty file in folder (ending in "/", or "" for the working folder) to be
@@ -113,7 +172,7 @@ static int sync_folder(const char *folder)
 int velorn_addin_run(struct velorn_addin_args *args, char *error_text, size_t error_size)
 {
     if (args->path[0] == '\0') {
-        snprintf(error_text, error_size, "計算結果ファイルが開かれていません。");
+        put_text(error_text, error_size, "計算結果ファイルが開かれていません。");
         return 1;
     }
     const size_t length = strlen(args->path);
@@ -124,7 +183,7 @@ int velorn_addin_run(struct velorn_addin_args *args, char *error_text, size_t er
         free(target);
         free(temporary);
         free(folder);
-        snprintf(error_text, error_size, "メモリが足りません。");
+        put_text(error_text, error_size, "メモリが足りません。");
         return 1;
     }
     sprintf(target, "%s.picks.csv", args->path);
