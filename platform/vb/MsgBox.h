@@ -45,6 +45,8 @@ struct MsgBoxRequest
 // without such a button cannot be dismissed that way. A box that closes without a click
 // (the program ending under it) answers the same, even one without a Cancel button: a
 // Yes/No question is answered Yes only by vbYes, and everything else counts as No.
+// The box lies within its screen's available area: a prompt too wide or too tall for its
+// label there is shown in a selectable, scrolling view that breaks a long word in its layout.
 int MsgBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = QString());
 
 // Replaces the box by a handler that answers instead (for tests); nullptr restores it.
