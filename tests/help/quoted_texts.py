@@ -18,7 +18,7 @@ import re
 import sys
 
 # Quoted texts that are not the program's own: single characters a page names as such.
-NOT_CAPTIONS = {'"', '.'}
+NOT_CAPTIONS = {'"', '.', '…'}
 
 # The folders whose sources make the program and its example add-in.
 SOURCE_FOLDERS = ('app', 'core', 'mainwindow', 'dialogs', 'help', 'graph', 'addins', 'platform',
