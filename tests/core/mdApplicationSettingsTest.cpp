@@ -9,6 +9,7 @@
 #include "platform/vb/Runtime.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileStamp.h"
 #include "tests/support/HiveReader.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,6 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QtEndian>
-
-#include <sys/stat.h>
 
 #include <tuple>
 #include <utility>
@@ -228,10 +227,9 @@ QJsonObject hiveAsPythonSeesIt()
     return keys;
 }
 
-ino_t hiveInode()
+testsupport::FileStamp hiveStamp()
 {
-    struct stat st {};
-    return ::stat(QFile::encodeName(registry::hivePath()).constData(), &st) == 0 ? st.st_ino : 0;
+    return testsupport::FileStampOf(registry::hivePath());
 }
 
 QStringList valueNames(const QString &key)
@@ -379,11 +377,9 @@ TEST_F(SettingsRegistry, FirstStartKeepsTheDefaults)
     const AppSettings s = loaded();
     expectProgramSettingsEqual(s, defaults);
     // A second start finds what it would write and writes nothing.
-    const ino_t inode = hiveInode();
-    const QByteArray first = hiveBytes();
+    const testsupport::FileStamp first = hiveStamp();
     loaded();
-    EXPECT_EQ(hiveInode(), inode);
-    EXPECT_EQ(hiveBytes(), first);
+    EXPECT_EQ(hiveStamp(), first);
     EXPECT_TRUE(keyExists(kSettings));
     EXPECT_TRUE(keyExists(kGraph));
     EXPECT_TRUE(keyExists(kLabels));
@@ -451,11 +447,9 @@ TEST_F(SettingsRegistry, AnInstanceThatChangedNothingKeepsAnothersChangeOnANewHi
     EXPECT_EQ(valueNames(kSettings), QStringList{QStringLiteral("Toolbar")});
     EXPECT_TRUE(valueNames(kGraph).isEmpty());
     EXPECT_TRUE(subKeys(kLabels).isEmpty());
-    const ino_t inode = hiveInode();
-    const QByteArray before = hiveBytes();
+    const testsupport::FileStamp before = hiveStamp();
     mdApplication::SaveSettings(mine);
-    EXPECT_EQ(hiveInode(), inode);
-    EXPECT_EQ(hiveBytes(), before);
+    EXPECT_EQ(hiveStamp(), before);
 
     mine.Help = QStringLiteral("/chosen/help/");
     mdApplication::SaveSettings(mine);
@@ -607,9 +601,9 @@ TEST_F(SettingsRegistry, SeriesStylesAreStoredExactlyAndMergeSlotBySlot)
                 runOtherInstance((QByteArray("styles=") + c.theirs).constData());
             mdApplication::SaveSettings(mine);
             // A second save of an instance that changed nothing more stores nothing new.
-            const QByteArray before = hiveBytes();
+            const testsupport::FileStamp before = hiveStamp();
             mdApplication::SaveSettings(mine);
-            EXPECT_EQ(hiveBytes(), before);
+            EXPECT_EQ(hiveStamp(), before);
 
             const GraphSettings back = loaded().Graph;
             EXPECT_EQ(back.Legends, styles(c.merged));
@@ -1101,9 +1095,9 @@ TEST_F(SettingsRegistry, SeriesStylesChangedHereLeaveNoStaleStyle)
                        {"leg-x", REG_BINARY, longs({2, 0x22, 0, 0})}});
     mine = loaded();
     ASSERT_EQ(mine.Graph.Legends.size(), 2);
-    const QByteArray before = hiveBytes();
+    const testsupport::FileStamp before = hiveStamp();
     mdApplication::SaveSettings(mine);
-    EXPECT_EQ(hiveBytes(), before);
+    EXPECT_EQ(hiveStamp(), before);
     mine.Graph.Legends[1].DotColor = 0x99;
     mdApplication::SaveSettings(mine);
     QStringList styles = valueNames(kGraph).filter(QStringLiteral("leg"), Qt::CaseInsensitive);
