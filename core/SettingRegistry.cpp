@@ -176,15 +176,13 @@ void writeChangedValues(clsRegEdit &reg, const QString &key, const StoredKey &va
     reg.CloseRegKey();
 }
 
-void removeValues(const QString &key, const std::function<bool(const QString &name)> &remove)
+void removeValues(const QString &key, const registry::HiveKey::ValueTest &remove,
+                  const registry::HiveKey::ValueTest &own)
 {
     const std::optional<QStringList> path = registry::splitKeyPath(key);
     if (!path)
         return;
-    registry::updateHive([&](registry::HiveKey &root) {
-        registry::HiveKey *found = root.find(*path);
-        return found && found->removeValuesIf(remove) > 0;
-    });
+    registry::updateHive([&](registry::HiveKey &root) { return root.removeValues(*path, remove, own) > 0; });
 }
 
 void replaceValues(clsRegEdit &reg, const QString &key, const StoredKey &values, const QSet<QString> &stale)
@@ -196,7 +194,7 @@ void replaceValues(clsRegEdit &reg, const QString &key, const StoredKey &values,
     for (const StoredValue &value : values)
         removed.remove(registry::foldedName(value.name));
     if (!removed.isEmpty())
-        removeValues(key, [&removed](const QString &name) { return removed.contains(registry::foldedName(name)); });
+        removeValues(key, [&removed](const registry::NamedValue &v) { return removed.contains(registry::foldedName(v.name)); });
 }
 
 bool openExisting(clsRegEdit &reg, const QString &key)

@@ -7,7 +7,6 @@
 #include "model/ResultModel.h"
 #include "platform/registry/Hive.h"
 #include "platform/vb/Runtime.h"
-#include "tests/support/FileBytes.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileStamp.h"
 #include "tests/support/HiveReader.h"
@@ -905,17 +904,16 @@ TEST_F(SettingsRegistry, LabelsFollowTheItemNumbers)
     // Reading created nothing.
     EXPECT_EQ(subKeys(kLabels).size(), 6);
 
-    // The user deletes the first label; the save replaces every label's subkey. What a
-    // replaced subkey held besides its label went aside first; keys that are no labels stay.
+    // The user deletes the first label; the others are numbered anew, each subkey going
+    // with its label with what was added to it by hand. Keys that are no labels stay.
     s.Page.Labels.removeFirst();
     s.Page.LabelCount = 2;
     mdApplication::SaveSettings(s);
     QStringList keys = subKeys(kLabels);
     keys.sort();
     EXPECT_EQ(keys, (QStringList{"Item-01", "Item-1", "Item-2", "Item-x", "Other"}));
-    const QByteArray kept = testsupport::FileBytes(registry::hivePath() + QStringLiteral(".kept"));
-    EXPECT_TRUE(kept.contains("\\Item-3]\n\"Note\"=\"by hand\"")) << kept.constData();
-    EXPECT_FALSE(kept.contains("third"));
+    EXPECT_EQ(valueOf(kLabels + QStringLiteral("\\Item-1"), QStringLiteral("Note")).toString(), u"by hand");
+    EXPECT_FALSE(QFile::exists(registry::hivePath() + QStringLiteral(".kept")));
     const AppSettings back = loaded();
     ASSERT_EQ(back.Page.LabelCount, 2);
     EXPECT_EQ(back.Page.Labels[0].Text, u"third");
