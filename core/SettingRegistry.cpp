@@ -3,7 +3,6 @@
 
 #include "core/mdTips.h"
 
-#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
@@ -183,18 +182,6 @@ void removeValues(const QString &key, const registry::HiveKey::ValueTest &remove
     if (!path)
         return;
     registry::updateHive([&](registry::HiveKey &root) { return root.removeValues(*path, remove, own) > 0; });
-}
-
-void replaceValues(clsRegEdit &reg, const QString &key, const StoredKey &values, const QSet<QString> &stale)
-{
-    writeChangedValues(reg, key, values, nullptr);
-    QSet<QString> removed;
-    for (const QString &name : stale)
-        removed.insert(registry::foldedName(name));
-    for (const StoredValue &value : values)
-        removed.remove(registry::foldedName(value.name));
-    if (!removed.isEmpty())
-        removeValues(key, [&removed](const registry::NamedValue &v) { return removed.contains(registry::foldedName(v.name)); });
 }
 
 bool openExisting(clsRegEdit &reg, const QString &key)

@@ -9,7 +9,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -101,10 +100,6 @@ void writeChangedValues(clsRegEdit &reg, const QString &key, const StoredKey &va
 // hive's ".kept" (registry::updateHive). Its subkeys stay.
 void removeValues(const QString &key, const registry::HiveKey::ValueTest &remove,
                   const registry::HiveKey::ValueTest &own = {});
-// Writes values into the key at path key (made when missing) and removes each value named
-// in stale (names matched without regard to case) that values do not hold; other values
-// and the subkeys stay.
-void replaceValues(clsRegEdit &reg, const QString &key, const StoredKey &values, const QSet<QString> &stale);
 
 // Opens a key for reading only when it exists, so reading never creates it.
 bool openExisting(clsRegEdit &reg, const QString &key);
