@@ -405,10 +405,7 @@ StoredLabels SaveLabelSettings(clsRegEdit &reg, const AppSettings &settings, con
 
 void LoadDisplacementSettings(DisplacementSettings &displacement)
 {
-    displacement.Legend = true;
-    displacement.Original = false;
-    displacement.Fiducial = 2;
-    displacement.Scale = 200;
+    InitDisplacementSettings(displacement);
     readDefaults(QStringLiteral("Displacement"), [&](const Entry &e) {
         if (e.name == u"legend")
             readBoolean(e, displacement.Legend);
@@ -423,12 +420,7 @@ void LoadDisplacementSettings(DisplacementSettings &displacement)
 
 void LoadVectorSettings(VectorSettings &vector)
 {
-    vector.ItemCount = 0;
-    vector.Items.clear();
-    vector.DefaultItem = -1;
-    vector.Legend = true;
-    vector.Fiducial = 2;
-    vector.Scale = 200;
+    InitVectorSettings(vector);
     readDefaults(QStringLiteral("Vector"), [&](const Entry &e) {
         if (e.name == u"legend")
             readBoolean(e, vector.Legend);
@@ -441,11 +433,8 @@ void LoadVectorSettings(VectorSettings &vector)
 
 void LoadContourSettings(ContourSettings &contour)
 {
-    contour.Automatic = true;
-    contour.Legend = true;
-    contour.ColorIndex = 4;
+    InitContourSettings(contour);
     contour.Divide = 20;
-    contour.Colors = {0, 0x808080, 0xFFFFFF};
     readDefaults(QStringLiteral("Contour"), [&](const Entry &e) {
         if (e.name == u"legend")
             readBoolean(e, contour.Legend);

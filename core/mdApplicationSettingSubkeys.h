@@ -48,7 +48,8 @@ void LoadLabelSettings(clsRegEdit &reg, AppSettings &settings, StoredLabels *sto
 // base of the next save.
 StoredLabels SaveLabelSettings(clsRegEdit &reg, const AppSettings &settings, const StoredLabels *read);
 
-// Each puts its defaults into the record, then reads its key over them.
+// Each puts its defaults into the record (InitDisplacementSettings, InitVectorSettings,
+// InitContourSettings and 20 bands of the manual range), then reads its key over them.
 void LoadDisplacementSettings(DisplacementSettings &displacement);
 void LoadVectorSettings(VectorSettings &vector);
 void LoadContourSettings(ContourSettings &contour);
