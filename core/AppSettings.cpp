@@ -38,28 +38,11 @@ constexpr std::array<DefaultLegend, 10> kDefaultLegends{{
 void fillDrawDefaults(AppSettings &s)
 {
     InitValueSettings(s.Value);
-
-    s.Contour.Automatic = true;
-    s.Contour.Legend = true;
+    InitContourSettings(s.Contour);
     s.Contour.Reverse = false;
-    s.Contour.ColorIndex = 4;
-    s.Contour.Colors = {0, 0x808080, 0xFFFFFF};
-
-    s.Displacement.Legend = true;
-    s.Displacement.Original = false;
-    s.Displacement.Fiducial = 2;
-    s.Displacement.Scale = 200;
-
-    s.Vector.Legend = true;
-    s.Vector.ItemCount = 0;
-    s.Vector.DefaultItem = -1;
-    s.Vector.Fiducial = 2;
-    s.Vector.Scale = 200;
-
-    s.Difference.StandardStep = -1;
-    s.Difference.ApplyDisplacement = false;
-    s.Difference.ApplyVector = false;
-    s.Difference.ApplyContour = false;
+    InitDisplacementSettings(s.Displacement);
+    InitVectorSettings(s.Vector);
+    InitDifferenceSettings(s.Difference);
 }
 
 } // namespace
@@ -154,23 +137,51 @@ void InitValueSettings(ValueSettings &value)
     value.Disp = false;
 }
 
+void InitDisplacementSettings(DisplacementSettings &displacement)
+{
+    displacement.Legend = true;
+    displacement.Original = false;
+    displacement.Fiducial = 2;
+    displacement.Scale = 200;
+}
+
+void InitVectorSettings(VectorSettings &vector)
+{
+    vector.ItemCount = 0;
+    vector.Items.clear();
+    vector.DefaultItem = -1;
+    vector.Legend = true;
+    vector.Fiducial = 2;
+    vector.Scale = 200;
+}
+
+void InitContourSettings(ContourSettings &contour)
+{
+    contour.Automatic = true;
+    contour.Legend = true;
+    contour.ColorIndex = 4;
+    contour.Colors = {0, 0x808080, 0xFFFFFF};
+}
+
+void InitDifferenceSettings(DifferenceSettings &difference)
+{
+    difference.StandardStep = -1;
+    difference.ApplyDisplacement = false;
+    difference.ApplyVector = false;
+    difference.ApplyContour = false;
+}
+
 void ResetDrawSettings(AppSettings &settings, ResultModel &model)
 {
     model.CurrentStep = -1;
     model.CurrentItem = -1;
 
-    settings.Vector.ItemCount = 0;
-    settings.Vector.Items.clear();
-    settings.Vector.DefaultItem = -1;
-
-    settings.Difference.StandardStep = -1;
-    settings.Difference.ApplyDisplacement = false;
-    settings.Difference.ApplyVector = false;
-    settings.Difference.ApplyContour = false;
+    InitDifferenceSettings(settings.Difference);
     settings.Difference.ApplyValue = false;
 
     InitValueSettings(settings.Value);
 
+    // Each loader puts its defaults first (the vector's: no item set remains).
     LoadDisplacementSettings(settings.Displacement);
     LoadVectorSettings(settings.Vector);
     LoadContourSettings(settings.Contour);

@@ -216,6 +216,18 @@ void InitDrawSettings(AppSettings &settings);
 
 void InitValueSettings(ValueSettings &value);
 
+// The defaults that a start (InitAppSettings) and the registry's drawing defaults
+// (LoadDisplacementSettings, ...) share, each set here alone.
+void InitDisplacementSettings(DisplacementSettings &displacement);
+// No vector item set, none drawn.
+void InitVectorSettings(VectorSettings &vector);
+// The colours, the legend and the automatic range; the colour order (Reverse) and the
+// manual range (Max, Min, Divide) are left as they are.
+void InitContourSettings(ContourSettings &contour);
+// No standard step; the displacement, vector and contour differences off (the value's
+// switch is left as it is).
+void InitDifferenceSettings(DifferenceSettings &difference);
+
 // Resets the per-result display state of settings and the current step and item of
 // model; the displacement, vector and contour parts take their registry defaults.
 void ResetDrawSettings(AppSettings &settings, ResultModel &model);

@@ -3,7 +3,6 @@
 
 #include "core/mdTips.h"
 
-#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
@@ -176,27 +175,13 @@ void writeChangedValues(clsRegEdit &reg, const QString &key, const StoredKey &va
     reg.CloseRegKey();
 }
 
-void removeValues(const QString &key, const std::function<bool(const QString &name)> &remove)
+void removeValues(const QString &key, const registry::HiveKey::ValueTest &remove,
+                  const registry::HiveKey::ValueTest &own)
 {
     const std::optional<QStringList> path = registry::splitKeyPath(key);
     if (!path)
         return;
-    registry::updateHive([&](registry::HiveKey &root) {
-        registry::HiveKey *found = root.find(*path);
-        return found && found->removeValuesIf(remove) > 0;
-    });
-}
-
-void replaceValues(clsRegEdit &reg, const QString &key, const StoredKey &values, const QSet<QString> &stale)
-{
-    writeChangedValues(reg, key, values, nullptr);
-    QSet<QString> removed;
-    for (const QString &name : stale)
-        removed.insert(registry::foldedName(name));
-    for (const StoredValue &value : values)
-        removed.remove(registry::foldedName(value.name));
-    if (!removed.isEmpty())
-        removeValues(key, [&removed](const QString &name) { return removed.contains(registry::foldedName(name)); });
+    registry::updateHive([&](registry::HiveKey &root) { return root.removeValues(*path, remove, own) > 0; });
 }
 
 bool openExisting(clsRegEdit &reg, const QString &key)

@@ -9,12 +9,10 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QVariant>
 
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 
 namespace settingRegistry {
@@ -96,13 +94,12 @@ void writeValues(clsRegEdit &reg, const StoredKey &values);
 // when read is null. A value this program left as it was keeps whatever another program
 // wrote there meanwhile. Writes nothing, and creates no key, when nothing changed.
 void writeChangedValues(clsRegEdit &reg, const QString &key, const StoredKey &values, const StoredKey *read);
-// Removes from the key at path key every value whose name remove accepts, in one change of
-// the hive and in time linear in the key's values; its subkeys stay.
-void removeValues(const QString &key, const std::function<bool(const QString &name)> &remove);
-// Writes values into the key at path key (made when missing) and removes each value named
-// in stale (names matched without regard to case) that values do not hold; other values
-// and the subkeys stay.
-void replaceValues(clsRegEdit &reg, const QString &key, const StoredKey &values, const QSet<QString> &stale);
+// Removes from the key at path key every value that remove accepts, in one change of the
+// hive and in time linear in the key's values; of those, the values that own does not
+// claim as this program's (without it, every value is) are first copied aside to the
+// hive's ".kept" (registry::updateHive). Its subkeys stay.
+void removeValues(const QString &key, const registry::HiveKey::ValueTest &remove,
+                  const registry::HiveKey::ValueTest &own = {});
 
 // Opens a key for reading only when it exists, so reading never creates it.
 bool openExisting(clsRegEdit &reg, const QString &key);

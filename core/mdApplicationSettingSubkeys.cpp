@@ -5,13 +5,11 @@
 #include "core/AppSettings.h"
 #include "core/ListMerge.h"
 #include "core/SettingRegistry.h"
-#include "platform/registry/RegistryKey.h"
+#include "platform/registry/Hive.h"
 #include "platform/vb/Runtime.h"
 
-#include <QRegularExpression>
-#include <QSet>
-
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,14 +34,28 @@ QString itemName(qsizetype index)
     return QStringLiteral("Item-%1").arg(index + 1);
 }
 
-// The number n of a label subkey named "Item-<n>" (any case, n from 1, no leading zeros);
-// 0 for any other name.
+// The number n of a name "<prefix><n>" (the prefix in any case, n in up to nine decimal
+// digits without leading zeros); -1 for any other name.
+int32_t numberAfter(QLatin1StringView prefix, QStringView name)
+{
+    if (!name.startsWith(prefix, Qt::CaseInsensitive))
+        return -1;
+    const QStringView digits = name.sliced(prefix.size());
+    if (digits.isEmpty() || digits.size() > 9 || (digits.size() > 1 && digits.front() == u'0'))
+        return -1;
+    int32_t n = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+// The number n of a label subkey named "Item-<n>" (n from 1); 0 for any other name.
 int32_t labelNumber(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^item-([1-9][0-9]{0,8})$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = pattern.match(name);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
+    return std::max(numberAfter(QLatin1StringView("item-"), name), 0);
 }
 
 // The names of the open key's subkeys.
@@ -56,16 +68,35 @@ QStringList subKeyNames(const clsRegEdit &reg)
     return names;
 }
 
-// A value the graph loader takes as a series style when it holds one: a name with a "-"
+// A name of the key "Graph" that the loader reads as a series style's: a name with a "-"
 // beginning "leg" (any case).
 bool isStyleName(const QString &name)
 {
     return name.contains(u'-') && name.startsWith(u"leg", Qt::CaseInsensitive);
 }
 
+// Whether the loader takes a value of the key "Graph" as a series style: a binary value
+// with data, under a style's name.
+bool isStyleValue(const QString &name, int32_t type, qsizetype bytes)
+{
+    return isStyleName(name) && type == REG_BINARY && bytes > 0;
+}
+
+bool isStyleValue(const registry::NamedValue &v)
+{
+    return isStyleValue(v.name, int32_t(v.value.type), v.value.data.size());
+}
+
 QString styleName(qsizetype index)
 {
     return QStringLiteral("Legend-%1").arg(index);
+}
+
+// The slot n of a value named "Legend-<n>" as this program names style n; -1 for any other
+// name.
+int32_t styleSlot(const QString &name)
+{
+    return numberAfter(QLatin1StringView("legend-"), name);
 }
 
 QByteArray styleBytes(const LegendStyle &l)
@@ -77,17 +108,16 @@ QByteArray styleBytes(const LegendStyle &l)
 struct StyleValues
 {
     QList<LegendStyle> styles;
-    QStringList names;   // every value named as a style, lower-cased
-    bool inPlace = true; // each of those holds a style and is named "Legend-<its position>"
+    bool inPlace = true; // each style is named "Legend-<its position>"
 
     void read(const Entry &e)
     {
+        if (!isStyleValue(e.name, e.type, e.size))
+            return;
         LegendStyle style;
-        const bool isStyle = readLongs(e, {&style.LineStyle, &style.LineColor, &style.DotStyle, &style.DotColor}, true);
-        inPlace = inPlace && isStyle && e.name == styleName(styles.size()).toLower();
-        names.append(e.name);
-        if (isStyle)
-            styles.append(style);
+        readLongs(e, {&style.LineStyle, &style.LineColor, &style.DotStyle, &style.DotColor}, true);
+        inPlace = inPlace && styleSlot(e.name) == styles.size();
+        styles.append(style);
     }
 };
 
@@ -96,10 +126,7 @@ StyleValues readStyleValues(clsRegEdit &reg)
 {
     StyleValues values;
     if (openExisting(reg, graphKey())) {
-        forEachValue(reg, [&](const Entry &e) {
-            if (isStyleName(e.name))
-                values.read(e);
-        });
+        forEachValue(reg, [&](const Entry &e) { values.read(e); });
         reg.CloseRegKey();
     }
     return values;
@@ -111,31 +138,50 @@ QList<LegendStyle> styleList(const GraphSettings &graph)
     return graph.Legends.mid(0, std::clamp<qsizetype>(graph.LegendCount, 0, graph.Legends.size()));
 }
 
-// The values of the key "Graph" for graph but its series styles and their count.
+// The values of the key "Graph" for graph but its series styles and their count, in
+// writing order.
 StoredKey otherGraphValues(const GraphSettings &graph)
 {
-    StoredKey values = graphValues(graph);
-    values.removeIf([](const StoredValue &v) { return isStyleName(v.name) || v.name == u"Legends"; });
-    return values;
+    StoredKey key;
+    addBoolean(key, QStringLiteral("Plot Legend"), graph.PlotLegend);
+    addBoolean(key, QStringLiteral("Plot Scale"), graph.PlotScale);
+    addBoolean(key, QStringLiteral("Plot Grid"), graph.PlotGrid);
+    addNumber(key, QStringLiteral("Dot Size"), graph.DotSize);
+    addNumber(key, QStringLiteral("Line Size"), graph.LineSize);
+    addNumber(key, QStringLiteral("Legend Position"), graph.LegendPosition);
+    for (size_t i = 0; i < graph.Fonts.size(); ++i)
+        addText(key, QStringLiteral("Font-%1").arg(i), graph.Fonts[i]);
+    for (size_t i = 0; i < graph.Labels.size(); ++i)
+        addText(key, QStringLiteral("Label-%1").arg(i), graph.Labels[i]);
+    return key;
 }
 
 // Writes styles as the series styles of the key "Graph", which holds stored: only where
-// they differ when stored stands in place, otherwise anew once every style value is
-// removed; then their count. No style value beyond them stays.
+// they differ when stored stands in place, otherwise anew; then their count. First go the
+// style values not kept in place (those beyond styles, or all when written anew) and any
+// other value under the name of a slot to be written; of these, each that is not a style
+// under this program's name for it is copied aside. Values the loader takes for no style
+// stay where they are.
 void writeStyles(clsRegEdit &reg, const QList<LegendStyle> &styles, const StyleValues &stored)
 {
     const QString key = graphKey();
-    const QStringList removed = stored.inPlace ? stored.names.mid(styles.size()) : stored.names;
-    const QSet<QString> names(removed.begin(), removed.end());
-    if (!names.isEmpty())
-        removeValues(key, [&names](const QString &name) { return names.contains(name.toLower()); });
+    const qsizetype count = styles.size();
+    removeValues(
+        key,
+        [&](const registry::NamedValue &v) {
+            const int32_t slot = styleSlot(v.name);
+            if (isStyleValue(v))
+                return !stored.inPlace || slot >= count;
+            return slot >= 0 && slot < count;
+        },
+        [](const registry::NamedValue &v) { return isStyleValue(v) && styleSlot(v.name) >= 0; });
     if (!reg.OpenRegKey(HKEY_CURRENT_USER, key))
         return;
-    for (qsizetype i = 0; i < styles.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         if (!stored.inPlace || i >= stored.styles.size() || styles[i] != stored.styles[i])
             reg.SetRegValue(styleName(i), REG_BINARY, styleBytes(styles[i]));
     }
-    reg.SetRegValue(QStringLiteral("Legends"), REG_DWORD, QVariant::fromValue(int32_t(styles.size())));
+    reg.SetRegValue(QStringLiteral("Legends"), REG_DWORD, QVariant::fromValue(int32_t(count)));
     reg.CloseRegKey();
 }
 
@@ -172,7 +218,7 @@ void readLabel(const Entry &e, PrintLabel &label)
 struct LabelKeys
 {
     QList<PrintLabel> labels;
-    bool inPlace = true; // the subkeys are numbered 1 to n
+    QStringList names; // the subkey of each label
 };
 
 LabelKeys readLabels(clsRegEdit &reg)
@@ -189,7 +235,7 @@ LabelKeys readLabels(clsRegEdit &reg)
     LabelKeys keys;
     keys.labels.resize(qsizetype(items.size()));
     for (size_t i = 0; i < items.size(); ++i) {
-        keys.inPlace = keys.inPlace && items[i].first == int32_t(i + 1);
+        keys.names.append(items[i].second);
         if (!openExisting(reg, labelsKey() + u'\\' + items[i].second))
             continue;
         PrintLabel &label = keys.labels[qsizetype(i)];
@@ -217,15 +263,48 @@ StoredKey labelValues(const PrintLabel &label)
     return values;
 }
 
-// Deletes the subkey of a label. What it holds besides the label's own four values was
-// added by hand, and is copied aside first, as the registry does with lines it does not read.
-void deleteLabelKey(const QString &path)
+// Whether a value of a label's subkey is the label's own, one it is written with (below is
+// the path below that subkey). What else a subkey holds was added by hand.
+bool isLabelValue(const QStringList &below, const QString &name)
 {
     static const StoredKey own = labelValues(PrintLabel{});
-    registry::deleteKey(path, [](const QStringList &below, const QString &name) {
-        return below.isEmpty() && std::any_of(own.begin(), own.end(), [&](const StoredValue &value) {
-                   return value.name.compare(name, Qt::CaseInsensitive) == 0;
-               });
+    return below.isEmpty() && std::any_of(own.begin(), own.end(), [&](const StoredValue &value) {
+               return value.name.compare(name, Qt::CaseInsensitive) == 0;
+           });
+}
+
+// Gives each label i of a list the subkey of the stored label it comes from (from[i], -1
+// for none; names holds the stored labels' subkeys) as "Item-<i + 1>", with everything in
+// and below it, so that what was added to a subkey by hand stays with its label. The
+// subkeys of the other stored labels go, what was added to them by hand copied aside first.
+// One change of the hive; none when every subkey stays as it is.
+void placeLabelKeys(const QStringList &names, const std::vector<qsizetype> &from)
+{
+    QList<std::pair<QString, QString>> renames;
+    std::vector<bool> kept(size_t(names.size()), false);
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (from[i] < 0)
+            continue;
+        kept[size_t(from[i])] = true;
+        if (labelNumber(names[from[i]]) != int32_t(i + 1))
+            renames.append({names[from[i]], itemName(qsizetype(i))});
+    }
+    QStringList removed;
+    for (qsizetype j = 0; j < names.size(); ++j) {
+        if (!kept[size_t(j)])
+            removed.append(names[j]);
+    }
+    const std::optional<QStringList> path = registry::splitKeyPath(labelsKey());
+    if (!path || (renames.isEmpty() && removed.isEmpty()))
+        return;
+    registry::updateHive([&](registry::HiveKey &root) {
+        bool changed = false;
+        for (const QString &name : removed)
+            changed = root.remove(QStringList(*path) << name, isLabelValue) || changed;
+        registry::HiveKey *labels = root.find(*path);
+        if (!renames.isEmpty() && labels && labels->renameSubKeys(renames))
+            changed = true;
+        return changed;
     });
 }
 
@@ -277,37 +356,13 @@ void LoadGraphSettings(clsRegEdit &reg, GraphSettings &graph, StoredGraph *store
         *stored = StoredGraph{otherGraphValues(graph), styleList(graph)};
 }
 
-StoredKey graphValues(const GraphSettings &graph)
-{
-    StoredKey key;
-    addBoolean(key, QStringLiteral("Plot Legend"), graph.PlotLegend);
-    addBoolean(key, QStringLiteral("Plot Scale"), graph.PlotScale);
-    addBoolean(key, QStringLiteral("Plot Grid"), graph.PlotGrid);
-    addNumber(key, QStringLiteral("Dot Size"), graph.DotSize);
-    addNumber(key, QStringLiteral("Line Size"), graph.LineSize);
-    addNumber(key, QStringLiteral("Legend Position"), graph.LegendPosition);
-    addNumber(key, QStringLiteral("Legends"), graph.LegendCount);
-    for (size_t i = 0; i < graph.Fonts.size(); ++i)
-        addText(key, QStringLiteral("Font-%1").arg(i), graph.Fonts[i]);
-    for (size_t i = 0; i < graph.Labels.size(); ++i)
-        addText(key, QStringLiteral("Label-%1").arg(i), graph.Labels[i]);
-    const QList<LegendStyle> styles = styleList(graph);
-    for (qsizetype i = 0; i < styles.size(); ++i)
-        addBytes(key, styleName(i), styleBytes(styles[i]));
-    return key;
-}
-
 StoredGraph SaveGraphSettings(clsRegEdit &reg, const GraphSettings &graph, const StoredGraph *read)
 {
-    const QString key = graphKey();
     StoredGraph now{otherGraphValues(graph), styleList(graph)};
+    writeChangedValues(reg, graphKey(), now.values, read ? &read->values : nullptr);
     if (!read) {
-        reg.DeleteRegKey(HKEY_CURRENT_USER, key);
-        writeChangedValues(reg, key, graphValues(graph), nullptr);
-        return now;
-    }
-    writeChangedValues(reg, key, now.values, &read->values);
-    if (now.styles != read->styles) {
+        writeStyles(reg, now.styles, readStyleValues(reg));
+    } else if (now.styles != read->styles) {
         // The key's styles as a start would read them now: the defaults when it holds none.
         const StyleValues stored = readStyleValues(reg);
         const QList<LegendStyle> theirs = stored.styles.isEmpty() ? DefaultLegends() : stored.styles;
@@ -331,32 +386,26 @@ StoredLabels SaveLabelSettings(clsRegEdit &reg, const AppSettings &settings, con
     const QList<PrintLabel> mine = labelList(settings);
     if (read && *read == mine)
         return mine;
-    const LabelKeys stored = read ? readLabels(reg) : LabelKeys{};
+    const LabelKeys stored = readLabels(reg);
     const QList<PrintLabel> labels = read ? listMerge::mergeAsLines(*read, mine, stored.labels) : mine;
-    const bool inPlace = read && stored.inPlace;
-    if (!inPlace && openExisting(reg, key)) {
-        const QStringList names = subKeyNames(reg);
-        reg.CloseRegKey();
-        for (const QString &name : names) {
-            if (labelNumber(name))
-                deleteLabelKey(key + u'\\' + name);
-        }
+    // The stored label each label keeps or changes; without read, none.
+    std::vector<qsizetype> from(size_t(labels.size()), -1);
+    if (read) {
+        from = listMerge::origins(stored.labels.size(), labels.size(),
+                                  [&](qsizetype s, qsizetype m) { return stored.labels[s] == labels[m]; });
     }
+    placeLabelKeys(stored.names, from);
     for (qsizetype i = 0; i < labels.size(); ++i) {
-        if (!inPlace || i >= stored.labels.size() || labels[i] != stored.labels[i])
+        const qsizetype j = from[size_t(i)];
+        if (j < 0 || labels[i] != stored.labels[j])
             writeChangedValues(reg, key + u'\\' + itemName(i), labelValues(labels[i]), nullptr);
     }
-    for (qsizetype i = labels.size(); inPlace && i < stored.labels.size(); ++i)
-        deleteLabelKey(key + u'\\' + itemName(i));
     return mine;
 }
 
 void LoadDisplacementSettings(DisplacementSettings &displacement)
 {
-    displacement.Legend = true;
-    displacement.Original = false;
-    displacement.Fiducial = 2;
-    displacement.Scale = 200;
+    InitDisplacementSettings(displacement);
     readDefaults(QStringLiteral("Displacement"), [&](const Entry &e) {
         if (e.name == u"legend")
             readBoolean(e, displacement.Legend);
@@ -371,12 +420,7 @@ void LoadDisplacementSettings(DisplacementSettings &displacement)
 
 void LoadVectorSettings(VectorSettings &vector)
 {
-    vector.ItemCount = 0;
-    vector.Items.clear();
-    vector.DefaultItem = -1;
-    vector.Legend = true;
-    vector.Fiducial = 2;
-    vector.Scale = 200;
+    InitVectorSettings(vector);
     readDefaults(QStringLiteral("Vector"), [&](const Entry &e) {
         if (e.name == u"legend")
             readBoolean(e, vector.Legend);
@@ -389,11 +433,8 @@ void LoadVectorSettings(VectorSettings &vector)
 
 void LoadContourSettings(ContourSettings &contour)
 {
-    contour.Automatic = true;
-    contour.Legend = true;
-    contour.ColorIndex = 4;
+    InitContourSettings(contour);
     contour.Divide = 20;
-    contour.Colors = {0, 0x808080, 0xFFFFFF};
     readDefaults(QStringLiteral("Contour"), [&](const Entry &e) {
         if (e.name == u"legend")
             readBoolean(e, contour.Legend);

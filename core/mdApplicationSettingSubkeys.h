@@ -25,28 +25,31 @@ using StoredLabels = QList<PrintLabel>;
 // Reads the key "Graph" into graph; absent values keep what graph holds. Creates no key.
 // stored, when given, receives the settings read.
 void LoadGraphSettings(clsRegEdit &reg, GraphSettings &graph, StoredGraph *stored = nullptr);
-// The values of the key "Graph" for graph, in writing order.
-settingRegistry::StoredKey graphValues(const GraphSettings &graph);
 // Writes into the key "Graph" the values of graph that differ from read, value by value.
 // The series styles, when they differ from read's, are merged slot by slot
 // (listMerge::mergeBySlot) with the styles the key holds now and written, each whole, where
 // the merged list differs from those, with their count; no style value beyond the list
-// stays. Without read the key is replaced whole. Answers the settings graph holds, the
-// base of the next save.
+// stays. Without read every value is written and the styles are graph's. Values the loader
+// takes for no style stay; one under a style slot's name that is written, or a style under
+// another name than "Legend-<n>" when the styles are written anew, is copied aside to the
+// hive's ".kept" first. Answers the settings graph holds, the base of the next save.
 StoredGraph SaveGraphSettings(clsRegEdit &reg, const GraphSettings &graph, const StoredGraph *read);
 
 // Reads the labels from the "Item-<n>" subkeys of "Labels" in the order of n; creates
 // no key. stored, when given, receives the labels read.
 void LoadLabelSettings(clsRegEdit &reg, AppSettings &settings, StoredLabels *stored = nullptr);
-// Writes the labels when they differ from read: merged (listMerge::mergeAsLines) with the
-// labels the key holds now, each label where the merged list differs from those is written
-// whole into its "Item-<n>" subkey (values of other names there stay), and the subkeys
-// beyond the merged list are removed. Without read, or when the key's label subkeys are not
-// numbered 1 to n, every "Item-*" subkey is replaced by one subkey per label. Answers the
-// labels settings holds, the base of the next save.
+// Writes the labels when they differ from read: merged (listMerge::mergeAsLines) with the labels
+// the key holds now. Each label keeps the subkey of the stored label it comes from (the one
+// it keeps or changes), renumbered "Item-<its place>" with whatever else that subkey holds,
+// and is written whole into it where it differs; the subkeys of stored labels that are gone
+// are removed, what was added to them by hand copied aside to the hive's ".kept" first.
+// Without read no label comes from a stored one: every "Item-<n>" subkey is replaced by one
+// subkey per label. Subkeys of other names stay. Answers the labels settings holds, the
+// base of the next save.
 StoredLabels SaveLabelSettings(clsRegEdit &reg, const AppSettings &settings, const StoredLabels *read);
 
-// Each puts its defaults into the record, then reads its key over them.
+// Each puts its defaults into the record (InitDisplacementSettings, InitVectorSettings,
+// InitContourSettings and 20 bands of the manual range), then reads its key over them.
 void LoadDisplacementSettings(DisplacementSettings &displacement);
 void LoadVectorSettings(VectorSettings &vector);
 void LoadContourSettings(ContourSettings &contour);

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,20 +54,57 @@ void setEntries(clsStringArray &list, const QStringList &texts)
         list.Add(text, true);
 }
 
-// Appends to list, until it holds limit entries, the entries of the open recent-file key
-// in its order: each REG_SZ value that names an existing file, as its recent path, when
-// that path can be kept and the list does not hold it yet.
-void appendStoredEntries(const clsRegEdit &reg, QStringList &list, qsizetype limit)
+// Whether a value of the recent-file key is an entry of the list: a REG_SZ value named by a
+// whole number. Every other value (a count or a note kept there by hand, a number of
+// another type) is no entry, and stays as it is.
+bool isEntry(QStringView name, int32_t type)
+{
+    return type == REG_SZ && !name.isEmpty()
+           && std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The open recent-file key as the list reads it.
+struct RecentKey
+{
+    QStringList entries; // the entries' texts in the order of their numbers
+    QSet<QString> others; // the names of the other values
+};
+
+RecentKey readRecentKey(const clsRegEdit &reg)
+{
+    std::vector<std::pair<QString, QString>> numbered; // number without leading zeros, text
+    RecentKey key;
+    QString name;
+    int32_t type = 0;
+    QVariant value;
+    for (int32_t i = 0; reg.EnumRegValue(i, name, type, value); ++i) {
+        if (!isEntry(name, type)) {
+            key.others.insert(name);
+            continue;
+        }
+        qsizetype zeros = 0;
+        while (zeros < name.size() && name[zeros] == u'0')
+            ++zeros;
+        numbered.emplace_back(name.mid(zeros), value.toString());
+    }
+    // Numbers of any length compare by their digits; one number twice keeps the key's order.
+    std::stable_sort(numbered.begin(), numbered.end(), [](const auto &a, const auto &b) {
+        return a.first.size() != b.first.size() ? a.first.size() < b.first.size() : a.first < b.first;
+    });
+    for (const auto &entry : numbered)
+        key.entries.append(entry.second);
+    return key;
+}
+
+// Appends to list, until it holds limit entries, each stored entry that names an existing
+// file, as its recent path, when that path can be kept and the list does not hold it yet.
+void appendStoredEntries(const QStringList &stored, QStringList &list, qsizetype limit)
 {
     QSet<QString> listed(list.begin(), list.end());
-    for (int32_t i = 0; list.size() < limit; ++i) {
-        QString name;
-        int32_t type = 0;
-        QVariant value;
-        if (!reg.EnumRegValue(i, name, type, value))
+    for (const QString &text : stored) {
+        if (list.size() >= limit)
             return;
-        const QString text = value.toString();
-        if (type != REG_SZ || text.isEmpty() || !QFileInfo(text).isFile())
+        if (text.isEmpty() || !QFileInfo(text).isFile())
             continue;
         const QString entry = recentPath(text);
         if (!entry.isEmpty() && !listed.contains(entry)) {
@@ -74,24 +112,6 @@ void appendStoredEntries(const clsRegEdit &reg, QStringList &list, qsizetype lim
             list.append(entry);
         }
     }
-}
-
-// The folded names of the open recent-file key's entries: its text values named by a whole
-// number, as the list is stored. Other values (a count kept by hand, a note) are no entries
-// and stay as they are.
-QSet<QString> storedEntryNames(const clsRegEdit &reg)
-{
-    QSet<QString> names;
-    QString name;
-    int32_t type = 0;
-    QVariant value;
-    for (int32_t i = 0; reg.EnumRegValue(i, name, type, value); ++i) {
-        const bool numbered = !name.isEmpty()
-                              && std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-        if (type == REG_SZ && numbered)
-            names.insert(name);
-    }
-    return names;
 }
 
 } // namespace
@@ -195,7 +215,7 @@ void frmMain::LoadRecentFiles()
     if (!settingRegistry::openExisting(reg, kRecentFilesKey))
         return;
     QStringList recent;
-    appendStoredEntries(reg, recent, std::numeric_limits<qsizetype>::max());
+    appendStoredEntries(readRecentKey(reg).entries, recent, std::numeric_limits<qsizetype>::max());
     setEntries(cRecentFiles, recent);
 }
 
@@ -209,18 +229,28 @@ void frmMain::SaveRecentFiles()
         // instance may have changed since this one read it.
         clsRegEdit reg;
         QStringList recent = m_openedRecent;
-        QSet<QString> stored;
+        RecentKey stored;
         if (settingRegistry::openExisting(reg, kRecentFilesKey)) {
-            appendStoredEntries(reg, recent, kRecentFilesStored);
-            stored = storedEntryNames(reg);
+            stored = readRecentKey(reg);
             reg.CloseRegKey();
+            appendStoredEntries(stored.entries, recent, kRecentFilesStored);
         }
+        // The entries take the numbers from 1 up that no other value of the key takes.
+        settingRegistry::StoredKey values;
+        QSet<QString> names;
+        for (qsizetype number = 1; values.size() < recent.size(); ++number) {
+            const QString name = QString::number(number);
+            if (!stored.others.contains(name)) {
+                settingRegistry::addText(values, name, recent[values.size()]);
+                names.insert(name);
+            }
+        }
+        settingRegistry::writeChangedValues(reg, kRecentFilesKey, values, nullptr);
         // The key's entries are that list alone: an entry it dropped (a duplicate, a file
         // that is gone) never comes back.
-        settingRegistry::StoredKey values;
-        for (qsizetype i = 0; i < recent.size(); ++i)
-            settingRegistry::addText(values, QString::number(i + 1), recent[i]);
-        settingRegistry::replaceValues(reg, kRecentFilesKey, values, stored);
+        settingRegistry::removeValues(kRecentFilesKey, [&names](const registry::NamedValue &v) {
+            return isEntry(v.name, int32_t(v.value.type)) && !names.contains(v.name);
+        });
         registry::whenWritten([this] { m_openedRecent.clear(); });
     } catch (const vb::Error &) {
         // The list is left as far as it got.

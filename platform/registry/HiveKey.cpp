@@ -1,6 +1,8 @@
 // One key of the hive in memory.
 #include "platform/registry/HiveKey.h"
 
+#include <QSet>
+
 #include <utility>
 
 namespace registry {
@@ -116,19 +118,27 @@ HiveKey &HiveKey::make(const QStringList &path)
     return *key;
 }
 
+HiveKey *HiveKey::walk(const QStringList &path, QStringList &written)
+{
+    HiveKey *key = this;
+    for (const QString &name : path) {
+        key = key->subKey(name);
+        if (!key)
+            return nullptr;
+        written.append(key->m_name);
+    }
+    return key;
+}
+
 bool HiveKey::remove(const QStringList &path, const OwnValue &ownValue)
 {
     if (path.isEmpty())
         return false;
     // The path as the keys' names are written, for the sections of what is dropped.
     QStringList removedPath;
-    HiveKey *parent = this;
-    for (const QString &name : path.first(path.size() - 1)) {
-        parent = parent->subKey(name);
-        if (!parent)
-            return false;
-        removedPath.append(parent->m_name);
-    }
+    HiveKey *parent = walk(path.first(path.size() - 1), removedPath);
+    if (!parent)
+        return false;
     const auto it = parent->m_slots.constFind(foldedName(path.last()));
     if (it == parent->m_slots.cend())
         return false;
@@ -153,6 +163,60 @@ bool HiveKey::remove(const QStringList &path, const OwnValue &ownValue)
             pending.emplace_back(*sub, QStringList(keyPath) << (*sub)->m_name);
     }
     parent->compact();
+    return true;
+}
+
+qsizetype HiveKey::removeValues(const QStringList &path, const ValueTest &remove, const ValueTest &ownValue)
+{
+    QStringList written;
+    HiveKey *key = walk(path, written);
+    if (!key)
+        return 0;
+    QSet<QString> removed;
+    DroppedSection dropped{written, {}, {}};
+    for (const NamedValue &v : key->values()) {
+        if (!remove(v))
+            continue;
+        removed.insert(foldedName(v.name));
+        if (ownValue && !ownValue(v))
+            dropped.values.append(v);
+    }
+    if (!dropped.values.isEmpty())
+        m_droppedSections.push_back(std::move(dropped));
+    if (removed.isEmpty())
+        return 0;
+    return key->m_values.removeIf([&removed](const QString &name) { return removed.contains(foldedName(name)); });
+}
+
+bool HiveKey::renameSubKeys(const QList<std::pair<QString, QString>> &renames)
+{
+    QSet<QString> from;
+    QSet<QString> to;
+    for (const auto &[oldName, newName] : renames) {
+        const QString folded = foldedName(oldName);
+        if (!m_slots.contains(folded) || from.contains(folded) || to.contains(foldedName(newName)))
+            return false;
+        from.insert(folded);
+        to.insert(foldedName(newName));
+    }
+    for (const QString &name : to) {
+        if (m_slots.contains(name) && !from.contains(name))
+            return false;
+    }
+    std::vector<std::unique_ptr<HiveKey>> taken;
+    for (const auto &[oldName, newName] : renames) {
+        const auto it = m_slots.constFind(foldedName(oldName));
+        taken.push_back(std::move(m_subKeys[*it]));
+        m_slots.erase(it);
+        ++m_emptySlots;
+    }
+    for (qsizetype i = 0; i < renames.size(); ++i) {
+        std::unique_ptr<HiveKey> &key = taken[size_t(i)];
+        key->m_name = renames[i].second;
+        m_slots.insert(foldedName(key->m_name), m_subKeys.size());
+        m_subKeys.push_back(std::move(key));
+    }
+    compact();
     return true;
 }
 

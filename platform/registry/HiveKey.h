@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace registry {
@@ -22,9 +23,9 @@ namespace registry {
 // paths are refused, so that no walk over the tree goes deep.
 constexpr qsizetype kMaxKeyDepth = 512;
 
-// What a removal took out of the hive that the program does not hold for itself: one
-// removed key's path below the key it was removed from, with the values and the kept lines
-// that went with it.
+// What a removal took out of the hive that the program does not hold for itself: the path
+// of one removed key, or of a key that values were removed from, below the key the removal
+// ran on, with the values and the kept lines that went.
 struct DroppedSection
 {
     QStringList path;
@@ -51,11 +52,6 @@ public:
     // Replaces a value of that name in place (keeping its case and position) or appends.
     void setValue(const QString &name, const RegValue &value) { m_values.set(name, value); }
     bool removeValue(QStringView name) { return m_values.remove(name); }
-    // Removes every value whose name remove accepts, in one pass; answers how many.
-    qsizetype removeValuesIf(const std::function<bool(const QString &name)> &remove)
-    {
-        return m_values.removeIf(remove);
-    }
 
     // The sub-keys in the order first made.
     std::vector<const HiveKey *> subKeys() const;
@@ -75,8 +71,19 @@ public:
     // that ownValue does not claim (without it every value is the program's), go to
     // droppedSections().
     bool remove(const QStringList &path, const OwnValue &ownValue = {});
-    // What remove() took away below this key that was not the program's, key by key, to be
-    // copied aside before the hive is written without it.
+    // Whether a value is accepted (to be removed, or as the program's own).
+    using ValueTest = std::function<bool(const NamedValue &value)>;
+    // Removes from the key at path every value that remove accepts, in one pass; those that
+    // ownValue does not claim (without it every value is the program's) go to
+    // droppedSections() first, as with remove(). Answers how many went; 0 when the key is
+    // missing.
+    qsizetype removeValues(const QStringList &path, const ValueTest &remove, const ValueTest &ownValue = {});
+    // Renames sub-keys of this key at once, each (from, to) with everything in and below it,
+    // after the other sub-keys. False, changing nothing, when a from is missing or named
+    // twice, or a to is named twice or taken by a sub-key that keeps its name.
+    bool renameSubKeys(const QList<std::pair<QString, QString>> &renames);
+    // What remove() and removeValues() took away below this key that was not the program's,
+    // key by key, to be copied aside before the hive is written without it.
     const std::vector<DroppedSection> &droppedSections() const { return m_droppedSections; }
 
     // Lines inside this key's section that the reader did not take in (comments, deleted
@@ -90,6 +97,9 @@ public:
 
 private:
     HiveKey *add(const QString &name);
+    // The key at path, with the names of the keys on the way as they are written; nullptr
+    // when missing.
+    HiveKey *walk(const QStringList &path, QStringList &written);
     // Drops the slots of removed sub-keys once they are as many as the others.
     void compact();
 

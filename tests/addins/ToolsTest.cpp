@@ -7,6 +7,7 @@
 #include "platform/registry/Hive.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Runtime.h"
+#include "tests/support/FileStamp.h"
 
 #include <gtest/gtest.h>
 
@@ -77,10 +78,9 @@ protected:
     QStringList boxes;
 };
 
-QByteArray hiveBytes()
+testsupport::FileStamp hiveStamp()
 {
-    QFile file(registry::hivePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    return testsupport::FileStampOf(registry::hivePath());
 }
 
 } // namespace
@@ -90,7 +90,7 @@ TEST_F(ToolsTest, ToolsAreReadInOrderWithoutWritingTheHive)
     // No key: no tools, and the key is not made.
     mdAddIn::LoadTools();
     EXPECT_EQ(mdAddIn::GetToolCount(), 0);
-    EXPECT_EQ(hiveBytes(), QByteArray("<none>"));
+    EXPECT_FALSE(hiveStamp().exists);
 
     registerTool(QStringLiteral("one"), {{"Module", script}, {"NAME", "道具"}, {"description", "説明"},
                                          {"Args", "%f"}, {"ICON", "2"}, {"wait", "1.7 s"}});
@@ -99,9 +99,9 @@ TEST_F(ToolsTest, ToolsAreReadInOrderWithoutWritingTheHive)
     registerTool(QStringLiteral("four"), {{"module", dir.path() + QStringLiteral("/argv*")}});
     registerTool(QStringLiteral("five"), {{"module", dir.path() + QStringLiteral("/missing")}});
     registerTool(QStringLiteral("six"), {{"module", script}, {"name", "Six"}, {"icon", "x"}, {"wait", 0}});
-    const QByteArray before = hiveBytes();
+    const testsupport::FileStamp before = hiveStamp();
     mdAddIn::LoadTools();
-    EXPECT_EQ(hiveBytes(), before);
+    EXPECT_EQ(hiveStamp(), before);
 
     ASSERT_EQ(mdAddIn::GetToolCount(), 2);
     const ToolInfo one = mdAddIn::GetTool(0);

@@ -7,8 +7,8 @@
 #include "model/ResultModel.h"
 #include "platform/registry/Hive.h"
 #include "platform/vb/Runtime.h"
-#include "tests/support/FileBytes.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileStamp.h"
 #include "tests/support/HiveReader.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,6 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QtEndian>
-
-#include <sys/stat.h>
 
 #include <tuple>
 #include <utility>
@@ -228,10 +226,9 @@ QJsonObject hiveAsPythonSeesIt()
     return keys;
 }
 
-ino_t hiveInode()
+testsupport::FileStamp hiveStamp()
 {
-    struct stat st {};
-    return ::stat(QFile::encodeName(registry::hivePath()).constData(), &st) == 0 ? st.st_ino : 0;
+    return testsupport::FileStampOf(registry::hivePath());
 }
 
 QStringList valueNames(const QString &key)
@@ -379,11 +376,9 @@ TEST_F(SettingsRegistry, FirstStartKeepsTheDefaults)
     const AppSettings s = loaded();
     expectProgramSettingsEqual(s, defaults);
     // A second start finds what it would write and writes nothing.
-    const ino_t inode = hiveInode();
-    const QByteArray first = hiveBytes();
+    const testsupport::FileStamp first = hiveStamp();
     loaded();
-    EXPECT_EQ(hiveInode(), inode);
-    EXPECT_EQ(hiveBytes(), first);
+    EXPECT_EQ(hiveStamp(), first);
     EXPECT_TRUE(keyExists(kSettings));
     EXPECT_TRUE(keyExists(kGraph));
     EXPECT_TRUE(keyExists(kLabels));
@@ -451,11 +446,9 @@ TEST_F(SettingsRegistry, AnInstanceThatChangedNothingKeepsAnothersChangeOnANewHi
     EXPECT_EQ(valueNames(kSettings), QStringList{QStringLiteral("Toolbar")});
     EXPECT_TRUE(valueNames(kGraph).isEmpty());
     EXPECT_TRUE(subKeys(kLabels).isEmpty());
-    const ino_t inode = hiveInode();
-    const QByteArray before = hiveBytes();
+    const testsupport::FileStamp before = hiveStamp();
     mdApplication::SaveSettings(mine);
-    EXPECT_EQ(hiveInode(), inode);
-    EXPECT_EQ(hiveBytes(), before);
+    EXPECT_EQ(hiveStamp(), before);
 
     mine.Help = QStringLiteral("/chosen/help/");
     mdApplication::SaveSettings(mine);
@@ -607,9 +600,9 @@ TEST_F(SettingsRegistry, SeriesStylesAreStoredExactlyAndMergeSlotBySlot)
                 runOtherInstance((QByteArray("styles=") + c.theirs).constData());
             mdApplication::SaveSettings(mine);
             // A second save of an instance that changed nothing more stores nothing new.
-            const QByteArray before = hiveBytes();
+            const testsupport::FileStamp before = hiveStamp();
             mdApplication::SaveSettings(mine);
-            EXPECT_EQ(hiveBytes(), before);
+            EXPECT_EQ(hiveStamp(), before);
 
             const GraphSettings back = loaded().Graph;
             EXPECT_EQ(back.Legends, styles(c.merged));
@@ -953,17 +946,16 @@ TEST_F(SettingsRegistry, LabelsFollowTheItemNumbers)
     // Reading created nothing.
     EXPECT_EQ(subKeys(kLabels).size(), 6);
 
-    // The user deletes the first label; the save replaces every label's subkey. What a
-    // replaced subkey held besides its label went aside first; keys that are no labels stay.
+    // The user deletes the first label; the others are numbered anew, each subkey going
+    // with its label with what was added to it by hand. Keys that are no labels stay.
     s.Page.Labels.removeFirst();
     s.Page.LabelCount = 2;
     mdApplication::SaveSettings(s);
     QStringList keys = subKeys(kLabels);
     keys.sort();
     EXPECT_EQ(keys, (QStringList{"Item-01", "Item-1", "Item-2", "Item-x", "Other"}));
-    const QByteArray kept = testsupport::FileBytes(registry::hivePath() + QStringLiteral(".kept"));
-    EXPECT_TRUE(kept.contains("\\Item-3]\n\"Note\"=\"by hand\"")) << kept.constData();
-    EXPECT_FALSE(kept.contains("third"));
+    EXPECT_EQ(valueOf(kLabels + QStringLiteral("\\Item-1"), QStringLiteral("Note")).toString(), u"by hand");
+    EXPECT_FALSE(QFile::exists(registry::hivePath() + QStringLiteral(".kept")));
     const AppSettings back = loaded();
     ASSERT_EQ(back.Page.LabelCount, 2);
     EXPECT_EQ(back.Page.Labels[0].Text, u"third");
@@ -1143,9 +1135,9 @@ TEST_F(SettingsRegistry, SeriesStylesChangedHereLeaveNoStaleStyle)
                        {"leg-x", REG_BINARY, longs({2, 0x22, 0, 0})}});
     mine = loaded();
     ASSERT_EQ(mine.Graph.Legends.size(), 2);
-    const QByteArray before = hiveBytes();
+    const testsupport::FileStamp before = hiveStamp();
     mdApplication::SaveSettings(mine);
-    EXPECT_EQ(hiveBytes(), before);
+    EXPECT_EQ(hiveStamp(), before);
     mine.Graph.Legends[1].DotColor = 0x99;
     mdApplication::SaveSettings(mine);
     QStringList styles = valueNames(kGraph).filter(QStringLiteral("leg"), Qt::CaseInsensitive);

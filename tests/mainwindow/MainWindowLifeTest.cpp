@@ -12,6 +12,7 @@
 #include "platform/registry/Hive.h"
 #include "platform/vb/GivenName.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileStamp.h"
 #include "tests/support/FileWrites.h"
 #include "tests/support/GeometryPrinters.h"
 
@@ -29,7 +30,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -99,12 +99,6 @@ private:
 void dropUriList(QWidget *form, const QByteArray &uriList)
 {
     dropOn(form, SentUriList(uriList));
-}
-
-ino_t inodeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 // Runs events until done() holds. A window manager answers in its own time: a wait that
@@ -239,17 +233,13 @@ TEST_F(MainWindowTest, AClosedWindowAfterAFailedStartStoresNothing)
     earlier.Mesh = false;
     earlier.ScaleMode = 1;
     mdApplication::SaveSettings(earlier);
-    QFile file(hive);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray before = file.readAll();
-    file.close();
+    const testsupport::FileStamp before = testsupport::FileStampOf(hive);
 
     // The window is loaded, the initialisation fails, and the window is closed.
     form = std::make_unique<RecordingMain>();
     form->close();
     form.reset();
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(testsupport::FileStampOf(hive), before);
 }
 
 // A name whose bytes are no UTF-8 reaches the program with a replacement character in place
@@ -394,8 +384,7 @@ TEST_F(MainWindowTest, AStartThatChangesNothingWritesNothingAndParsesTheHiveOnce
     form->close();
     form.reset();
     gSettings = AppSettings{};
-    const ino_t inode = inodeOf(hive);
-    const QByteArray before = hiveBytes();
+    const testsupport::FileStamp before = testsupport::FileStampOf(hive);
     // The start reads the hive as a process of its own would: this thread last read
     // another one.
     const QByteArray own = qgetenv("VELORN_REGISTRY");
@@ -408,8 +397,7 @@ TEST_F(MainWindowTest, AStartThatChangesNothingWritesNothingAndParsesTheHiveOnce
     createForm();
     EXPECT_EQ(registry::hiveParses() - parses, 1u);
     EXPECT_EQ(writes.count(), 0);
-    EXPECT_EQ(inodeOf(hive), inode);
-    EXPECT_EQ(hiveBytes(), before);
+    EXPECT_EQ(testsupport::FileStampOf(hive), before);
 }
 
 // The close writes the settings, the recent list and the compressor choice in one write:

@@ -2,6 +2,7 @@
 // file read back by Python's standard library.
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileStamp.h"
 #include "tests/support/UnwritableFolder.h"
 #include "HiveTestSupport.h"
 
@@ -375,12 +376,6 @@ TEST_F(HiveTest, EveryNameOfAHiveSharesItsLockAndKeptCopy)
 
 namespace {
 
-ino_t inodeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
-}
-
 // Setting a value to what the key holds is no change, and the file is not written. The
 // file this process wrote stands as its read, so reading it again parses nothing; a change
 // by another program, even in place, at once and to the same size, is seen at the next read.
@@ -393,7 +388,7 @@ TEST_F(HiveTest, ReadsReuseWhatThisProcessReadOrWroteUntilTheFileChanges)
         key->setValue(QStringLiteral("Text"), RegValue::fromString(QStringLiteral("x")));
         ASSERT_TRUE(key->close());
     }
-    const ino_t written = inodeOf(m_path);
+    const testsupport::FileStamp written = testsupport::FileStampOf(m_path);
     const QByteArray text = fileText();
     const quint64 parses = hiveParses();
     {
@@ -410,15 +405,14 @@ TEST_F(HiveTest, ReadsReuseWhatThisProcessReadOrWroteUntilTheFileChanges)
     }
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(RegistryKey::open(path, RegistryKey::Mode::OpenExisting));
-    EXPECT_EQ(inodeOf(m_path), written);
-    EXPECT_EQ(fileText(), text);
+    EXPECT_EQ(testsupport::FileStampOf(m_path), written);
     EXPECT_EQ(hiveParses(), parses);
 
     QByteArray changed = text;
     changed.replace("dword:00000001", "dword:00000002");
     ASSERT_EQ(changed.size(), text.size());
     writeFileText(changed);
-    ASSERT_EQ(inodeOf(m_path), written);
+    ASSERT_EQ(testsupport::FileStampOf(m_path).inode, written.inode);
     for (int i = 0; i < 3; ++i) {
         const auto key = RegistryKey::open(path, RegistryKey::Mode::OpenExisting);
         ASSERT_TRUE(key);
