@@ -42,9 +42,12 @@ Pairs commonSubsequence(qsizetype b0, qsizetype m, qsizetype s0, qsizetype n, co
 
 } // namespace
 
-std::vector<qsizetype> origins(qsizetype baseSize, qsizetype sideSize, const Equal &equal)
+std::vector<qsizetype> origins(qsizetype baseSize, qsizetype sideSize, const Equal &equal,
+                               std::vector<bool> *guessed)
 {
     std::vector<qsizetype> from(size_t(sideSize), -1);
+    if (guessed)
+        guessed->assign(size_t(sideSize), false);
     qsizetype head = 0;
     while (head < baseSize && head < sideSize && equal(head, head)) {
         from[size_t(head)] = head;
@@ -66,8 +69,12 @@ std::vector<qsizetype> origins(qsizetype baseSize, qsizetype sideSize, const Equ
     qsizetype b = head;
     qsizetype s = head;
     for (const auto &[alignedBase, alignedSide] : aligned) {
-        for (; b < alignedBase && s < alignedSide; ++b, ++s)
+        const bool even = alignedBase - b == alignedSide - s;
+        for (; b < alignedBase && s < alignedSide; ++b, ++s) {
             from[size_t(s)] = b;
+            if (guessed && !even)
+                (*guessed)[size_t(s)] = true;
+        }
         if (alignedSide < head + n)
             from[size_t(alignedSide)] = alignedBase;
         b = alignedBase + 1;

@@ -21,9 +21,12 @@ constexpr qsizetype kMaxTableCells = qsizetype(1) << 20;
 // tail; a middle whose table would exceed kMaxTableCells is aligned by position instead,
 // so the work stays linear beyond that bound. In each gap between aligned entries the base
 // entries side dropped and the entries it inserted pair up in order as changes; the rest
-// are removals and additions.
+// are removals and additions. guessed, when given, receives for each entry of side whether
+// it was paired so in a gap of more dropped than inserted entries or the reverse, where
+// which entry became which is a guess.
 std::vector<qsizetype> origins(qsizetype baseSize, qsizetype sideSize,
-                               const std::function<bool(qsizetype base, qsizetype side)> &equal);
+                               const std::function<bool(qsizetype base, qsizetype side)> &equal,
+                               std::vector<bool> *guessed = nullptr);
 
 // Lists whose entries are slots: entry N belongs to item N (series styles), and no entry
 // ever moves to another slot. Slot by slot, a slot past a list's end being absent (a value
@@ -62,9 +65,13 @@ QList<T> mergeBySlot(const QList<T> &base, const QList<T> &mine, const QList<T> 
 // one entry mine's change stands; entries a side inserted stay where it inserted them,
 // theirs' before mine's at one place, and an entry both inserted at one place is stored
 // once (each of theirs' cancels one equal entry of mine's run there; runs whose pairs pass
-// kMaxTableCells are kept whole, so the work stays bounded).
+// kMaxTableCells are kept whole, so the work stays bounded). fromTheirs, when given,
+// receives for each merged entry the index of the entry of theirs that it is or changes,
+// or -1 for one that theirs does not hold (mine's insertion, a change of an entry theirs
+// removed) and for a change whose pairing with its base entry was a guess (see origins).
 template<class T>
-QList<T> mergeAsLines(const QList<T> &base, const QList<T> &mine, const QList<T> &theirs)
+QList<T> mergeAsLines(const QList<T> &base, const QList<T> &mine, const QList<T> &theirs,
+                      std::vector<qsizetype> *fromTheirs = nullptr)
 {
     // One side against base: the side's entry of each base entry (-1 where it removed it)
     // and, at each place before a base entry (or the end), the entries it inserted there.
@@ -72,12 +79,13 @@ QList<T> mergeAsLines(const QList<T> &base, const QList<T> &mine, const QList<T>
     {
         std::vector<qsizetype> of;
         std::vector<std::vector<qsizetype>> inserted;
+        std::vector<bool> guessed; // of each entry of the side
     };
     const auto sideOf = [&base](const QList<T> &list) {
-        const std::vector<qsizetype> from =
-            origins(base.size(), list.size(), [&](qsizetype b, qsizetype s) { return base[b] == list[s]; });
         Side side{std::vector<qsizetype>(size_t(base.size()), -1),
-                  std::vector<std::vector<qsizetype>>(size_t(base.size() + 1))};
+                  std::vector<std::vector<qsizetype>>(size_t(base.size() + 1)), {}};
+        const std::vector<qsizetype> from = origins(
+            base.size(), list.size(), [&](qsizetype b, qsizetype s) { return base[b] == list[s]; }, &side.guessed);
         std::vector<qsizetype> pending;
         for (qsizetype s = 0; s < list.size(); ++s) {
             if (from[size_t(s)] < 0) {
@@ -95,6 +103,11 @@ QList<T> mergeAsLines(const QList<T> &base, const QList<T> &mine, const QList<T>
     const Side there = sideOf(theirs);
 
     QList<T> merged;
+    std::vector<qsizetype> from;
+    const auto add = [&](const T &entry, qsizetype ofTheirs) {
+        merged.append(entry);
+        from.push_back(ofTheirs);
+    };
     for (qsizetype b = 0; b <= base.size(); ++b) {
         const std::vector<qsizetype> &theirsInserted = there.inserted[size_t(b)];
         const std::vector<qsizetype> &mineInserted = here.inserted[size_t(b)];
@@ -103,7 +116,7 @@ QList<T> mergeAsLines(const QList<T> &base, const QList<T> &mine, const QList<T>
         const bool matched = !mineInserted.empty()
                              && theirsInserted.size() <= size_t(kMaxTableCells) / mineInserted.size();
         for (const qsizetype t : theirsInserted) {
-            merged.append(theirs[t]);
+            add(theirs[t], t);
             for (size_t i = 0; matched && i < mineInserted.size(); ++i) {
                 if (!alsoTheirs[i] && mine[mineInserted[i]] == theirs[t]) {
                     alsoTheirs[i] = true;
@@ -113,7 +126,7 @@ QList<T> mergeAsLines(const QList<T> &base, const QList<T> &mine, const QList<T>
         }
         for (size_t i = 0; i < mineInserted.size(); ++i) {
             if (!alsoTheirs[i])
-                merged.append(mine[mineInserted[i]]);
+                add(mine[mineInserted[i]], -1);
         }
         if (b == base.size())
             break;
@@ -122,12 +135,14 @@ QList<T> mergeAsLines(const QList<T> &base, const QList<T> &mine, const QList<T>
         const bool changedHere = m >= 0 && mine[m] != base[b];
         const bool changedThere = t >= 0 && theirs[t] != base[b];
         if (changedHere)
-            merged.append(mine[m]);
+            add(mine[m], t >= 0 && !here.guessed[size_t(m)] && !there.guessed[size_t(t)] ? t : -1);
         else if (changedThere)
-            merged.append(theirs[t]);
+            add(theirs[t], t);
         else if (m >= 0 && t >= 0)
-            merged.append(base[b]);
+            add(base[b], t);
     }
+    if (fromTheirs)
+        *fromTheirs = std::move(from);
     return merged;
 }
 

@@ -387,13 +387,9 @@ StoredLabels SaveLabelSettings(clsRegEdit &reg, const AppSettings &settings, con
     if (read && *read == mine)
         return mine;
     const LabelKeys stored = readLabels(reg);
-    const QList<PrintLabel> labels = read ? listMerge::mergeAsLines(*read, mine, stored.labels) : mine;
     // The stored label each label keeps or changes; without read, none.
-    std::vector<qsizetype> from(size_t(labels.size()), -1);
-    if (read) {
-        from = listMerge::origins(stored.labels.size(), labels.size(),
-                                  [&](qsizetype s, qsizetype m) { return stored.labels[s] == labels[m]; });
-    }
+    std::vector<qsizetype> from(size_t(mine.size()), -1);
+    const QList<PrintLabel> labels = read ? listMerge::mergeAsLines(*read, mine, stored.labels, &from) : mine;
     placeLabelKeys(stored.names, from);
     for (qsizetype i = 0; i < labels.size(); ++i) {
         const qsizetype j = from[size_t(i)];

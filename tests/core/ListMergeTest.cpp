@@ -109,7 +109,7 @@ TEST(ListMerge, MergesAsTextLinesMerge)
         {"all removed here", "ab", "", "ab", ""},
         {"all removed there, one changed here", "ab", "aB", "", "B"},
         {"all empty", "", "", "", ""},
-    }, listMerge::mergeAsLines<char>);
+    }, [](const auto &base, const auto &mine, const auto &theirs) { return listMerge::mergeAsLines(base, mine, theirs); });
 }
 
 // Series styles 1, 2, 3, ... (digits; 0 is the tenth): a slot holds one series' style.

@@ -182,6 +182,19 @@ TEST_F(SettingsForeignValues, AValueAddedToALabelsKeyGoesWithItsLabel)
         {"the label deleted", [](QList<PrintLabel> &l) { l.removeAt(1); }, {}, {"Page", "Date"}, true},
         {"the label edited", [](QList<PrintLabel> &l) { l[1].Text = QStringLiteral("Logo 2"); }, {},
          {"Page", "Logo 2 by hand", "Date"}, false},
+        // Which label became which is a guess here: the value is copied aside.
+        {"the label deleted, the next one edited",
+         [](QList<PrintLabel> &l) {
+             l.removeAt(1);
+             l[1].Text = QStringLiteral("Date 2");
+         },
+         {}, {"Page", "Date 2"}, true},
+        {"an earlier label deleted, the label edited",
+         [](QList<PrintLabel> &l) {
+             l.removeFirst();
+             l[0].Text = QStringLiteral("Logo 2");
+         },
+         {}, {"Logo 2", "Date"}, true},
         {"a label inserted before",
          [](QList<PrintLabel> &l) { l.prepend(PrintLabel{QStringLiteral("New"), true, 1, QString()}); }, {},
          {"New", "Page", "Logo by hand", "Date"}, false},

@@ -1088,6 +1088,7 @@ TEST_F(SettingsRegistry, LabelsAddedChangedOrRemovedHere)
     AppSettings mine = loaded();
     setValues(kLabels + QStringLiteral("\\Item-2"), {{"Font", REG_SZ, "Theirs, 8"}, {"Note", REG_SZ, "kept"}});
     mine.Page.Labels[1].Text = QStringLiteral("mine");
+    mdApplication::SaveSettings(mine);
     mine.Page.Labels.append(PrintLabel{});
     mine.Page.LabelCount = 3;
     mdApplication::SaveSettings(mine);
