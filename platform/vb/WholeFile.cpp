@@ -1,11 +1,12 @@
 // Whole-file writes through a temporary file and a rename; bounded reads of regular files.
 #include "platform/vb/WholeFile.h"
 
+#include "platform/vb/TemporaryFiles.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -89,44 +90,6 @@ QByteArray linkTarget(const QByteArray &path)
     }
 }
 
-// The temporary files that writes hold, for RemoveTemporaryFiles. A slot holds the
-// descriptor of the file's folder once its name is written; kFree, or kBusy while a write
-// writes the name or once a removal has taken the slot.
-constexpr int kFree = -1;
-constexpr int kBusy = -2;
-static_assert(std::atomic<int>::is_always_lock_free);
-
-struct HeldFile
-{
-    std::atomic<int> folder{kFree};
-    char name[NAME_MAX + 1];
-};
-
-// More than the writes the program runs at once; a write that finds no free slot goes on
-// without one (its file would stay behind after a second signal).
-HeldFile gHeld[16];
-
-// Records name, a temporaryName (so at most NAME_MAX bytes), made in folder.
-HeldFile *hold(int folder, const QByteArray &name)
-{
-    for (HeldFile &slot : gHeld) {
-        int expected = kFree;
-        if (slot.folder.compare_exchange_strong(expected, kBusy)) {
-            std::memcpy(slot.name, name.constData(), size_t(name.size()) + 1);
-            slot.folder.store(folder);
-            return &slot;
-        }
-    }
-    return nullptr;
-}
-
-// Takes a file off the table before it is renamed or removed. False when a removal took it
-// first: that removal may still be using folder.
-bool release(HeldFile *slot, int folder)
-{
-    return !slot || slot->folder.compare_exchange_strong(folder, kFree);
-}
-
 // A new random name for a temporary file beside name in folder: name.<random>, or
 // .<random> when that would be longer than the folder's names may be.
 QByteArray temporaryName(int folder, const QByteArray &name)
@@ -134,7 +97,9 @@ QByteArray temporaryName(int folder, const QByteArray &name)
     long longest = ::fpathconf(folder, _PC_NAME_MAX);
     if (longest < 0 || longest > NAME_MAX)
         longest = NAME_MAX;
-    const QByteArray random = '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    // 64 random bits: no other file has the name, so that a signal table entry made before
+    // the file names nothing else (see TemporaryFileEntry).
+    const QByteArray random = '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
     return name.size() + random.size() <= longest ? name + random : random;
 }
 
@@ -160,40 +125,42 @@ int replaceable(int folder, const QByteArray &name, std::optional<mode_t> &keptM
 
 // Writes bytes to a new temporary file in folder and renames it over name, which rename
 // replaces without following it when it is a link, once every byte is on disk; then syncs
-// the folder. 0, or the error of the call that failed. closeFolder turns false when a
-// removal of the temporary file may still use folder.
+// the folder. 0, or the error of the call that failed. The file is on the signal table from
+// before it is made until after its rename or removal; closeFolder turns false when a
+// removal of it by the table may still use folder.
 int replaceIn(int folder, const QByteArray &name, const QByteArray &bytes, bool &closeFolder)
 {
     std::optional<mode_t> keptMode;
     if (const int error = replaceable(folder, name, keptMode); error != 0)
         return error;
-    QByteArray temp;
+    TemporaryFileEntry temp(folder, temporaryName(folder, name));
     int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = temporaryName(folder, name);
-        fd = ::openat(folder, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        if (attempt > 0)
+            temp.setName(temporaryName(folder, name));
+        fd = ::openat(folder, temp.name().constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                       keptMode ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            return errno;
+        error = fd < 0 ? errno : 0;
     }
-    if (fd < 0)
-        return EEXIST;
-    HeldFile *held = hold(folder, temp);
-    int error = keptMode && ::fchmod(fd, *keptMode) != 0 ? errno : 0;
+    if (fd < 0) {
+        closeFolder = temp.release();
+        return error;
+    }
+    if (keptMode && ::fchmod(fd, *keptMode) != 0)
+        error = errno;
     if (error == 0)
         error = writeBytes(fd, bytes);
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    closeFolder = release(held, folder);
-    if (error == 0 && ::renameat(folder, temp.constData(), folder, name.constData()) != 0)
+    if (error == 0 && ::renameat(folder, temp.name().constData(), folder, name.constData()) != 0)
         error = errno;
     if (error != 0)
-        ::unlinkat(folder, temp.constData(), 0);
-    else
-        error = syncFolder(folder);
-    return error;
+        ::unlinkat(folder, temp.name().constData(), 0);
+    closeFolder = temp.release();
+    return error == 0 ? syncFolder(folder) : error;
 }
 
 // replaceIn for the file at path file.
@@ -336,17 +303,6 @@ bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error
         error = replaceFile(file, bytes);
     setError(errorString, error);
     return error == 0;
-}
-
-void RemoveTemporaryFiles()
-{
-    const int saved = errno;
-    for (HeldFile &slot : gHeld) {
-        int folder = slot.folder.load();
-        if (folder >= 0 && slot.folder.compare_exchange_strong(folder, kBusy))
-            ::unlinkat(folder, slot.name, 0);
-    }
-    errno = saved;
 }
 
 bool AppendToFile(const QString &path, qint64 maxBytes,

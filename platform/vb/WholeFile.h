@@ -27,20 +27,16 @@ int FollowLinks(QByteArray &file);
 // fails is reported, the file already replaced); on any other failure path is left as it
 // was. errorString (when given) says why, from the call that failed. The temporary file is
 // named <name>.<random> after the file it replaces, or .<random> when that would be too
-// long for the folder, so that any legal name can be written. A relative path names the
-// file the system finds from the working folder, also when that folder's name is no UTF-8.
+// long for the folder, so that any legal name can be written; it is on the signal table
+// (RemoveTemporaryFiles) from before it is made until after its rename or removal. A
+// relative path names the file the system finds from the working folder, also when that
+// folder's name is no UTF-8.
 // Links are followed by their bytes, a relative target from its link's folder, so that the
 // write reaches the very file a read of path does; a chain that does not end is refused.
 // The new file keeps the permissions of the file it replaces; a folder, or a file that is
 // no regular file, is not replaced.
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorString = nullptr,
                     LinkHandling links = LinkHandling::WriteThrough);
-
-// Removes the temporary files that writes of this process hold at this moment: for a signal
-// handler that ends the program at once. Async-signal-safe: it only reads a fixed table and
-// unlinks; a file is on that table only between its creation by the write and its rename or
-// removal, so nothing else is ever removed.
-void RemoveTemporaryFiles();
 
 // Appends to the file at path, made when missing, the bytes that addition answers for the
 // bytes the file holds (none when it is new); an empty answer appends nothing. Answers once

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -229,81 +228,6 @@ TEST(WholeFile, AFolderThatCannotBeReadIsWrittenInto)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(testsupport::FileBytes(folder + QStringLiteral("/result.property")), QByteArray("replaced"));
-}
-
-namespace {
-
-int gWriteStopped = -1; // the end of a pipe that tells the write has stopped
-
-// Stops a write past the size limit within the write, its temporary file made and partly
-// written, until a termination signal ends the process.
-void stopWrite(int)
-{
-    const char byte = 1;
-    static_cast<void>(::write(gWriteStopped, &byte, 1));
-    for (;;)
-        ::pause();
-}
-
-// What the program does on a second termination signal.
-void endAtOnce(int)
-{
-    vb::RemoveTemporaryFiles();
-    ::_exit(0);
-}
-
-std::vector<std::string> entries(const QString &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(QFile::encodeName(folder).toStdString()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-} // namespace
-
-// A process ended by a signal in the middle of a write, with the program's handler, leaves
-// the folder as it was: the file unchanged and no temporary file, whatever its name.
-TEST(WholeFile, ASignalDuringAWriteLeavesNoTemporaryFile)
-{
-    for (const QString &name : {QStringLiteral("user.reg"), QString(255, u'n')}) {
-        SCOPED_TRACE(name.size());
-        QTemporaryDir dir;
-        const QString path = dir.filePath(name);
-        testsupport::WriteFileBytes(path, "old");
-        testsupport::WriteFileBytes(dir.filePath(QStringLiteral("other")), "other");
-        const std::vector<std::string> before = entries(dir.path());
-
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            gWriteStopped = ready[1];
-            struct sigaction action = {};
-            sigemptyset(&action.sa_mask);
-            action.sa_handler = stopWrite;
-            sigaction(SIGXFSZ, &action, nullptr);
-            action.sa_handler = endAtOnce;
-            sigaction(SIGTERM, &action, nullptr);
-            const rlimit limit{4096, RLIM_INFINITY};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            vb::WriteWholeFile(path, QByteArray(1 << 16, 'x'));
-            ::_exit(1);
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-        EXPECT_EQ(entries(dir.path()).size(), before.size() + 1);
-        ASSERT_EQ(::kill(child, SIGTERM), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        EXPECT_EQ(entries(dir.path()), before);
-        EXPECT_EQ(testsupport::FileBytes(path), QByteArray("old"));
-    }
 }
 
 namespace {
