@@ -41,13 +41,6 @@ int writeBytes(int fd, const QByteArray &bytes)
     return 0;
 }
 
-// The folder that holds file, by bytes, ending in "/" (or "." for a bare name).
-QByteArray folderOf(const QByteArray &file)
-{
-    const qsizetype slash = file.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : file.left(slash + 1);
-}
-
 // A descriptor of the folder at path, for the names made in it; -1 with errno when there
 // is none. A folder that may be written but not read is opened only as a name: files are
 // made and renamed through it all the same, but it cannot be synced.
@@ -65,12 +58,6 @@ int openFolder(const QByteArray &path)
 int syncFolder(int fd)
 {
     return ::fsync(fd) == 0 || errno == EINVAL || errno == EBADF ? 0 : errno;
-}
-
-void setError(QString *errorString, int error)
-{
-    if (errorString)
-        *errorString = QString::fromLocal8Bit(std::strerror(error));
 }
 
 // The target of the symbolic link at path, by its bytes; empty when path is no link (a
@@ -169,7 +156,7 @@ int replaceFile(const QByteArray &file, const QByteArray &bytes)
     const QByteArray name = file.mid(file.lastIndexOf('/') + 1);
     if (name.isEmpty())
         return EISDIR;
-    const int folder = openFolder(folderOf(file));
+    const int folder = openFolder(FolderOf(file));
     if (folder < 0)
         return errno;
     bool closeFolder = true;
@@ -215,7 +202,7 @@ int appendSynced(int fd, const QByteArray &bytes)
 // Syncs the folder that holds file (syncFolder); 0 or why not.
 int syncFolderOf(const QByteArray &file)
 {
-    const int fd = openFolder(folderOf(file));
+    const int fd = openFolder(FolderOf(file));
     if (fd < 0)
         return errno;
     const int error = syncFolder(fd);
@@ -295,18 +282,25 @@ int FollowLinks(QByteArray &file)
     return ELOOP;
 }
 
-bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorString, LinkHandling links)
+QByteArray FolderOf(const QByteArray &file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : file.left(slash);
+}
+
+bool WriteWholeFile(const QString &path, const QByteArray &bytes, int *error, LinkHandling links)
 {
     QByteArray file = QFile::encodeName(path);
-    int error = links == LinkHandling::WriteThrough ? FollowLinks(file) : 0;
-    if (error == 0)
-        error = replaceFile(file, bytes);
-    setError(errorString, error);
-    return error == 0;
+    int failed = links == LinkHandling::WriteThrough ? FollowLinks(file) : 0;
+    if (failed == 0)
+        failed = replaceFile(file, bytes);
+    if (error)
+        *error = failed;
+    return failed == 0;
 }
 
 bool AppendToFile(const QString &path, qint64 maxBytes,
-                  const std::function<QByteArray(const QByteArray &held)> &addition, QString *errorString)
+                  const std::function<QByteArray(const QByteArray &held)> &addition, AppendFailure *failure)
 {
     const QByteArray file = QFile::encodeName(path);
     constexpr int kFlags = O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
@@ -314,30 +308,28 @@ bool AppendToFile(const QString &path, qint64 maxBytes,
     const bool made = fd >= 0; // only a file this call made is removed again
     if (!made && errno == EEXIST)
         fd = ::open(file.constData(), kFlags);
+    AppendFailure why;
     if (fd < 0) {
-        setError(errorString, errno);
-        return false;
+        why.error = errno;
+    } else {
+        const FileRead read = readOpened(fd, maxBytes, Oversize::Refuse, QString());
+        const QByteArray &held = read.bytes;
+        why.error = read.error;
+        const QByteArray bytes = why.error == 0 ? addition(held) : QByteArray();
+        if (!bytes.isEmpty()) {
+            why.error = appendSynced(fd, bytes);
+            if (why.error != 0 && !made && ::ftruncate(fd, off_t(held.size())) != 0)
+                why.cutError = errno;
+        }
+        if (why.error == 0 && made)
+            why.error = syncFolderOf(file);
+        ::close(fd); // fsync has answered for the bytes
+        if (why.error != 0 && made)
+            ::unlink(file.constData());
     }
-    const FileRead read = readOpened(fd, maxBytes, Oversize::Refuse, QString());
-    const QByteArray &held = read.bytes;
-    int error = read.error;
-    int cutError = 0;
-    const QByteArray bytes = error == 0 ? addition(held) : QByteArray();
-    if (!bytes.isEmpty()) {
-        error = appendSynced(fd, bytes);
-        if (error != 0 && !made && ::ftruncate(fd, off_t(held.size())) != 0)
-            cutError = errno;
-    }
-    if (error == 0 && made)
-        error = syncFolderOf(file);
-    ::close(fd); // fsync has answered for the bytes
-    if (error != 0 && made)
-        ::unlink(file.constData());
-    setError(errorString, error);
-    if (cutError != 0 && errorString)
-        *errorString += QStringLiteral("; what was appended could not be cut off again: ")
-                        + QString::fromLocal8Bit(std::strerror(cutError));
-    return error == 0;
+    if (failure)
+        *failure = why;
+    return why.error == 0;
 }
 
 } // namespace vb

@@ -259,7 +259,7 @@ TEST_F(HiveHostileTest, EverySaveThatDropsLinesKeepsThemAside)
 }
 
 // When the lines a save would drop cannot be copied aside (a full disk), nothing is dropped:
-// the hive and the file kept aside stay as they were, and a warning says why.
+// the hive and the file kept aside stay as they were, and the failure names the kept copy.
 TEST_F(HiveHostileTest, SaveThatCannotKeepDroppedLinesDropsNothing)
 {
     QByteArray doomed = "[HKEY_CURRENT_USER\\Software\\Mine\\Doomed]\n";
@@ -281,10 +281,11 @@ TEST_F(HiveHostileTest, SaveThatCannotKeepDroppedLinesDropsNothing)
         {
             // Room for the smaller hive and a part of the lines.
             const FileSizeLimit limit(rlim_t(keptText.size() + 1000));
-            const Warnings warnings;
-            EXPECT_FALSE(deleteKey(QStringLiteral("Software\\Mine\\Doomed")));
-            EXPECT_TRUE(warnings.text().contains(QStringLiteral("user.reg.kept (File too large): nothing is deleted")))
-                << warnings.text().toStdString();
+            WriteBatch batch;
+            EXPECT_TRUE(deleteKey(QStringLiteral("Software\\Mine\\Doomed")));
+            WriteFailure failure;
+            EXPECT_FALSE(batch.commit(&failure));
+            EXPECT_EQ(failure, (WriteFailure{keptPath, WriteFailure::Stage::Keep, EFBIG}));
         }
         EXPECT_EQ(fileText(), text);
         EXPECT_EQ(QFileInfo::exists(keptPath), keptBefore);
@@ -311,9 +312,9 @@ TEST_F(HiveHostileTest, DroppedLinesAreKeptOnceThroughFailedWrites)
         WriteBatch batch;
         ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Mine\\Doomed")));
         const FileSizeLimit limit(1000);
-        QString failure;
+        WriteFailure failure;
         EXPECT_FALSE(batch.commit(&failure));
-        EXPECT_EQ(failure, QStringLiteral("cannot write %1: File too large").arg(m_path));
+        EXPECT_EQ(failure, (WriteFailure{m_path, WriteFailure::Stage::Write, EFBIG}));
         EXPECT_FALSE(warnings.text().contains(QStringLiteral("are kept in"))) << warnings.text().toStdString();
     }
     EXPECT_EQ(fileText(), text);

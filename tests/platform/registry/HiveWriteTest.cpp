@@ -142,44 +142,44 @@ TEST_F(HiveTest, ReadOnlyFolderIsReported)
 }
 
 // A lock name that something else has taken could never be a lock: the write fails at once
-// and says why, where waiting for the lock would end in "cannot lock ... (error n)".
+// and tells what took it, where waiting for the lock would end in a failure without a
+// reason. A failure is told once: to the caller that takes it, else to the log.
 TEST_F(HiveTest, LockNameTakenByAnotherKindOfFileIsReportedAtOnce)
 {
     const QString lock = m_path + QStringLiteral(".lock");
     const struct
     {
-        const char *why;
+        const char *what;
+        int error;
         std::function<bool()> take;
     } cases[] = {
-        {"is taken by a folder", [&] { return QDir().mkpath(lock); }},
-        {"is taken by a link", [&] { return QFile::link(m_dir.filePath(QStringLiteral("nowhere")), lock); }},
-        {"is taken by a file that is no regular file",
-         [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0; }},
+        {"a folder", EISDIR, [&] { return QDir().mkpath(lock); }},
+        {"a link", ELOOP, [&] { return QFile::link(m_dir.filePath(QStringLiteral("nowhere")), lock); }},
+        {"a FIFO", EINVAL, [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0; }},
     };
     ASSERT_TRUE(QDir().mkpath(QFileInfo(m_path).absolutePath()));
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.why);
+        SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.take());
         const Warnings warnings;
         auto key = RegistryKey::open(QStringLiteral("Software\\Keep"), RegistryKey::Mode::Create);
         ASSERT_TRUE(key); // reading takes no lock
         EXPECT_FALSE(key->close());
+        EXPECT_EQ(warnings.text().count(lock), 1) << warnings.text().toStdString();
         WriteBatch batch;
-        QString failure;
+        WriteFailure failure;
         EXPECT_FALSE(batch.commit(&failure));
-        EXPECT_EQ(failure, QStringLiteral("cannot lock %1: the name of its lock, %1.lock, %2").arg(m_path, c.why));
-        const QString said = warnings.text();
-        EXPECT_EQ(said.count(QStringLiteral("user.reg.lock, ") + QLatin1String(c.why)), 2) << said.toStdString();
-        EXPECT_FALSE(said.contains(QStringLiteral("(error"))) << said.toStdString();
+        EXPECT_EQ(failure, (WriteFailure{lock, WriteFailure::Stage::LockTaken, c.error}));
+        EXPECT_EQ(warnings.text().count(lock), 1) << warnings.text().toStdString();
         EXPECT_FALSE(QFileInfo::exists(m_path));
         ASSERT_TRUE(std::filesystem::remove(QFile::encodeName(lock).toStdString()));
     }
 }
 
-// Hives named with 255 bytes leave no room for ".lock" or ".kept": both take the name cut
-// at the start of a character and marked apart, so that two hives whose names differ only in
-// their last byte each lock and keep lines aside on their own.
-TEST_F(HiveTest, NamesWithoutRoomForASuffixHaveTheirOwnLockAndKeptCopy)
+// Hives named with 255 bytes leave no room for ".kept": the kept copy takes the name cut at
+// the start of a character and marked apart, so that two hives whose names differ only in
+// their last byte keep lines aside on their own.
+TEST_F(HiveTest, NamesWithoutRoomForASuffixHaveTheirOwnKeptCopy)
 {
     const QDir folder = QFileInfo(m_path).absoluteDir();
     ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
@@ -194,16 +194,7 @@ TEST_F(HiveTest, NamesWithoutRoomForASuffixHaveTheirOwnLockAndKeptCopy)
                                 "; kept from " + QByteArray(end) + '\n';
         ASSERT_TRUE(vb::WriteWholeFile(hive, text));
         const QStringList keptBefore = folder.entryList({QStringLiteral("*.kept")}, QDir::Files);
-        {
-            WriteBatch batch;
-            const QStringList locks = folder.entryList({QStringLiteral("*.lock")}, QDir::Files);
-            ASSERT_EQ(locks.size(), 1);
-            EXPECT_TRUE(locks[0].startsWith(cut)) << locks[0].toStdString();
-            EXPECT_LE(QFile::encodeName(locks[0]).size(), 255);
-            ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Doomed")));
-            QString failure;
-            EXPECT_TRUE(batch.commit(&failure)) << failure.toStdString();
-        }
+        ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Doomed")));
         QStringList kept = folder.entryList({QStringLiteral("*.kept")}, QDir::Files);
         for (const QString &name : keptBefore)
             kept.removeOne(name);
@@ -318,9 +309,9 @@ TEST_F(HiveTest, FailedBatchLeavesTheFileAsItWas)
         bool written = false;
         whenWritten([&] { written = true; });
         const FileSizeLimit limit(static_cast<rlim_t>(before.size() + 100));
-        QString failure;
+        WriteFailure failure;
         EXPECT_FALSE(batch.commit(&failure));
-        EXPECT_EQ(failure, QStringLiteral("cannot write %1: File too large").arg(m_path));
+        EXPECT_EQ(failure, (WriteFailure{m_path, WriteFailure::Stage::Write, EFBIG}));
         EXPECT_FALSE(written);
     }
     EXPECT_EQ(fileText(), before);
@@ -331,9 +322,9 @@ TEST_F(HiveTest, FailedBatchLeavesTheFileAsItWas)
     WriteBatch batch;
     EXPECT_FALSE(RegistryKey::open(QStringLiteral("Software\\Keep"), RegistryKey::Mode::Create));
     EXPECT_FALSE(deleteKey(QStringLiteral("Software\\Keep")));
-    QString failure;
+    WriteFailure failure;
     EXPECT_FALSE(batch.commit(&failure));
-    EXPECT_EQ(failure, QStringLiteral("cannot read %1: it is no regular file").arg(m_path));
+    EXPECT_EQ(failure, (WriteFailure{m_path, WriteFailure::Stage::Read, EINVAL}));
 }
 
 // Every name of one hive (the file, a relative link to it, a link to that link) reaches one
