@@ -64,7 +64,7 @@ QString failureSentences(const registry::WriteFailure &failure)
         return withReason(QStringLiteral("設定ファイルを読み込むことができません。"));
     case Stage::Keep: {
         QString text = failure.error == EFBIG
-                           ? QStringLiteral("64 MiB より大きいため、保存で失われる行を書き足すことができません。")
+                           ? QStringLiteral("保存で失われる行を書き足すと 64 MiB を超えるため、書き足すことができません。")
                            : withReason(QStringLiteral("保存で失われる行を書き足すことができません。"));
         text += QStringLiteral("\r\n何も削除せず、設定ファイルは元のまま残ります。");
         if (failure.cutError != 0)
@@ -72,6 +72,8 @@ QString failureSentences(const registry::WriteFailure &failure)
                     + SystemReason(failure.cutError);
         return text;
     }
+    case Stage::TooLarge:
+        return QStringLiteral("保存すると設定ファイルが 64 MiB を超えるため、書き込むことができません。");
     case Stage::Write:
     case Stage::None:
         break;

@@ -252,7 +252,7 @@ WriteFailure failureOf(const HiveFile &file, WriteFailure::Stage stage, int erro
 void logFailure(const WriteFailure &failure)
 {
     static const char *const stages[] = {"none", "name", "folder", "lock taken", "lock held",
-                                         "lock",  "read", "keep",   "write"};
+                                         "lock",  "read", "keep",   "too large",  "write"};
     static_assert(std::size(stages) == size_t(WriteFailure::Stage::Write) + 1);
     QByteArray line = "registry: " + failure.file.toLocal8Bit() + ": " + stages[size_t(failure.stage)];
     for (const int error : {failure.error, failure.cutError}) {
@@ -264,7 +264,8 @@ void logFailure(const WriteFailure &failure)
 
 // Appends the sections root dropped (lines of other programs in keys deleted now, values
 // no part of the program writes) that the hive's kept copy does not hold yet to it, a hive
-// file of its own; nullopt when they are on disk, else why not.
+// file of its own, within the size a hive is read at; nullopt when they are on disk, else
+// why not.
 std::optional<WriteFailure> keepDropped(const HiveFile &kept, const HiveKey &root)
 {
     vb::AppendFailure why;
@@ -282,6 +283,8 @@ std::optional<WriteFailure> keepDropped(const HiveFile &kept, const HiveKey &roo
 std::optional<WriteFailure> writeHiveFile(const HiveFile &hive, HiveKey &&root)
 {
     QByteArray bytes = formatHive(root);
+    if (bytes.size() > kMaxHiveBytes)
+        return failureOf(hive, WriteFailure::Stage::TooLarge);
     const bool dropped = !root.droppedSections().empty();
     const HiveFile kept = dropped ? besideHive(hive, ".kept") : HiveFile{};
     if (dropped) {

@@ -44,8 +44,9 @@ struct WriteFailure
         LockHeld,  // another instance held the lock for the whole wait
         Lock,      // the lock file cannot be made (0 when a second try could)
         Read,      // the hive cannot be read: EINVAL (no regular file), EFBIG (over 64 MiB), ...
-        Keep,      // the kept copy cannot take the lines a save drops (EFBIG: it is larger
-                   // than 64 MiB); nothing is dropped
+        Keep,      // the kept copy cannot take the lines a save drops (EFBIG: it would pass
+                   // 64 MiB); nothing is dropped
+        TooLarge,  // the hive would pass the 64 MiB it can be read at
         Write,     // the hive cannot be written
     };
 
@@ -62,7 +63,8 @@ struct WriteFailure
 // a temporary file and a rename. Lines of other programs that the change drops with the
 // keys it deletes (HiveKey::droppedSections) are first appended to "<hive>.kept", a hive
 // file of its own, each section once. False when the lock, the read, that copy or the
-// write failed; the file is then as it was, and the failure is logged. Inside a WriteBatch change edits the batch's
+// write failed, or when the hive would grow past the 64 MiB it can be read at; the file is
+// then as it was, and the failure is logged. Inside a WriteBatch change edits the batch's
 // hive, and the answer is false only when the batch could not start. Runs no pending
 // events.
 // The lock, "<hive>.lock", and "<hive>.kept" sit beside the file that the hive's name

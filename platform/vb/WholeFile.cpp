@@ -316,7 +316,9 @@ bool AppendToFile(const QString &path, qint64 maxBytes,
         const QByteArray &held = read.bytes;
         why.error = read.error;
         const QByteArray bytes = why.error == 0 ? addition(held) : QByteArray();
-        if (!bytes.isEmpty()) {
+        if (held.size() + bytes.size() > maxBytes) {
+            why.error = EFBIG; // the file could not be read again
+        } else if (!bytes.isEmpty()) {
             why.error = appendSynced(fd, bytes);
             if (why.error != 0 && !made && ::ftruncate(fd, off_t(held.size())) != 0)
                 why.cutError = errno;

@@ -54,7 +54,8 @@ struct AppendFailure
 // bytes the file holds (none when it is new); an empty answer appends nothing. Answers once
 // they are on disk, and the name of a file it made as well; on failure the file is as it
 // was (cut back to its former size, or removed when this call made it) and failure (when
-// given) says why. Only a regular file of at most maxBytes is appended to.
+// given) says why. Only a regular file of at most maxBytes is appended to, and only while
+// it stays within them (EFBIG), so that it can always be read again.
 bool AppendToFile(const QString &path, qint64 maxBytes,
                   const std::function<QByteArray(const QByteArray &held)> &addition,
                   AppendFailure *failure = nullptr);

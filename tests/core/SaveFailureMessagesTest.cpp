@@ -66,7 +66,7 @@ TEST(SaveFailureMessages, EveryStageIsToldInTheProgramsWords)
         {file, Stage::LockTaken, EACCES}, {file, Stage::LockHeld, 0},         {file, Stage::Lock, ENOSPC},
         {file, Stage::Lock, 0},           {file, Stage::Read, EINVAL},        {file, Stage::Read, EFBIG},
         {file, Stage::Read, EIO},         {file, Stage::Keep, ENOSPC},        {file, Stage::Keep, EFBIG},
-        {file, Stage::Keep, EFBIG, EPERM}, {file, Stage::Write, EDQUOT},
+        {file, Stage::Keep, EFBIG, EPERM}, {file, Stage::TooLarge, 0},        {file, Stage::Write, EDQUOT},
     };
     const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
     for (const WriteFailure &failure : failures) {

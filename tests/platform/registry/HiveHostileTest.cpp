@@ -416,4 +416,43 @@ TEST_F(HiveHostileTest, HiveThatIsNoRegularFileIsUnreadable)
     EXPECT_EQ(QFileInfo(m_path).size(), qint64(64) * 1024 * 1024 + 1);
 }
 
+// A save never writes a hive larger than one that can be read (64 MiB): up to the bound the
+// file is written and read back; one byte past it the save fails and says so, and the file
+// stays as it was, still readable.
+TEST_F(HiveHostileTest, ASaveNeverWritesAHivePastTheSizeItCanRead)
+{
+    constexpr qint64 kBound = qint64(64) * 1024 * 1024;
+    const QString big = QStringLiteral("Software\\Big");
+    const auto save = [&](qsizetype length, WriteFailure *failure) {
+        WriteBatch batch;
+        auto key = RegistryKey::open(big, RegistryKey::Mode::Create);
+        EXPECT_TRUE(key);
+        if (key) {
+            key->setValue(QStringLiteral("Text"), RegValue::fromString(QString(length, u'x')));
+            EXPECT_TRUE(key->close());
+        }
+        return batch.commit(failure);
+    };
+    WriteFailure failure;
+    ASSERT_TRUE(save(1000, &failure));
+    const qsizetype fits = qsizetype(kBound - (QFileInfo(m_path).size() - 1000));
+    ASSERT_TRUE(save(fits, &failure)) << testing::PrintToString(failure);
+    ASSERT_EQ(QFileInfo(m_path).size(), kBound);
+    auto key = RegistryKey::open(big, RegistryKey::Mode::OpenExisting);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->value(u"Text")->utf16().size(), fits + 1); // with its NUL
+
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_path).constData(), &before), 0);
+    EXPECT_FALSE(save(fits + 1, &failure));
+    EXPECT_EQ(failure, (WriteFailure{m_path, WriteFailure::Stage::TooLarge, 0}));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"user.reg"});
+    EXPECT_TRUE(readHive());
+}
+
 } // namespace

@@ -302,6 +302,7 @@ TEST(WholeFile, AppendsAreWholeOrNothing)
         {"no room for a new file", fresh, "one\n", 5, false, EFBIG},
         {"no descriptor to open it", path, "three\n", 0, true, EMFILE},
         {"larger than its bound", big, "three\n", 0, false, EFBIG},
+        {"past its bound once appended", path, QByteArray(51, 'x'), 0, false, EFBIG},
         {"a folder", dir.path(), "x\n", 0, false, EISDIR},
         {"a FIFO", fifo, "x\n", 0, false, EINVAL},
     };
@@ -328,6 +329,9 @@ TEST(WholeFile, AppendsAreWholeOrNothing)
         EXPECT_EQ(QFileInfo::exists(c.path), existed);
         EXPECT_EQ(bytesOf(c.path), before);
     }
+    // Up to the bound itself, the file takes what is appended.
+    ASSERT_TRUE(appendLine(path, QByteArray(50, 'y')));
+    EXPECT_EQ(QFileInfo(path).size(), 64);
 }
 
 // An append that fails where what it wrote cannot be cut off again (an append-only file
