@@ -225,21 +225,30 @@ HiveFile reachedHive()
     return hiveFile(file);
 }
 
-// The file beside hive whose name is the hive's followed by suffix (".lock", ".kept"). A
-// name too long for that (NAME_MAX bytes) is cut at the start of a character and marked
-// with '~' and the first 8 hexadecimal digits of the SHA-256 of the whole name, so that
-// every instance finds one name for it and two hives that begin alike do not share it.
-HiveFile besideHive(const HiveFile &hive, const QByteArray &suffix)
+// The file beside hive whose name is the hive's followed by suffix (".lock", ".kept"),
+// leaving room for room bytes more. A name too long for that (NAME_MAX bytes) is cut at the
+// start of a character and marked with '~' and the first 8 hexadecimal digits of the
+// SHA-256 of the whole name, so that every instance finds one name for it and two hives
+// that begin alike do not share it.
+HiveFile besideHive(const HiveFile &hive, const QByteArray &suffix, qsizetype room = 0)
 {
     const qsizetype start = hive.bytes.lastIndexOf('/') + 1;
     const QByteArray name = hive.bytes.mid(start);
-    if (name.size() + suffix.size() <= NAME_MAX)
+    if (name.size() + suffix.size() + room <= NAME_MAX)
         return hiveFile(hive.bytes + suffix);
     const QByteArray mark = '~' + QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(8);
-    qsizetype keep = NAME_MAX - mark.size() - suffix.size();
+    qsizetype keep = NAME_MAX - room - mark.size() - suffix.size();
     while (keep > 0 && (uchar(name[keep]) & 0xC0) == 0x80)
         --keep;
     return hiveFile(hive.bytes.left(start) + name.left(keep) + mark + suffix);
+}
+
+// The hive's lock. QLockFile makes files named after it: "<lock>.rmlock" while it removes a
+// stale lock (a lock whose holder died), and "<lock>.rmlock.rmlock" should a holder of that
+// one have died too. Without room for them, a stale lock could never be taken over.
+HiveFile lockOf(const HiveFile &hive)
+{
+    return besideHive(hive, ".lock", qsizetype(sizeof(".rmlock.rmlock") - 1));
 }
 
 WriteFailure failureOf(const HiveFile &file, WriteFailure::Stage stage, int error = 0)
@@ -353,7 +362,7 @@ int lockCreationError(const QByteArray &lock)
 
 struct WriteBatch::State
 {
-    explicit State(const HiveFile &file) : hive(file), lockFile(besideHive(file, ".lock")), lock(lockFile.path) {}
+    explicit State(const HiveFile &file) : hive(file), lockFile(lockOf(file)), lock(lockFile.path) {}
 
     // Takes the hive's lock and reads the hive; false, with failure saying why, when either
     // cannot be had.

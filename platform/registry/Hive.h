@@ -69,8 +69,9 @@ struct WriteFailure
 // events.
 // The lock, "<hive>.lock", and "<hive>.kept" sit beside the file that the hive's name
 // reaches, its links followed, so that every name of one hive shares them. When the hive
-// file's name leaves no room for the suffix (NAME_MAX bytes), they take its name cut at
-// the start of a character, '~' and 8 hexadecimal digits of the SHA-256 of the whole name.
+// file's name leaves no room for the suffix (NAME_MAX bytes, for the lock also room for
+// the files QLockFile names after it), they take its name cut at the start of a character,
+// '~' and 8 hexadecimal digits of the SHA-256 of the whole name.
 bool updateHive(const std::function<bool(HiveKey &root)> &change);
 
 // Gathers the changes of several keys into one write of the hive, so that work cut short

@@ -16,11 +16,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,6 +205,89 @@ TEST_F(HiveTest, NamesWithoutRoomForASuffixHaveTheirOwnKeptCopy)
         EXPECT_TRUE(kept[0].startsWith(cut)) << kept[0].toStdString();
         EXPECT_LE(QFile::encodeName(kept[0]).size(), 255);
         EXPECT_TRUE(testsupport::FileBytes(folder.filePath(kept[0])).contains("; kept from " + QByteArray(end)));
+    }
+}
+
+// Run only as the child of AStaleLockIsTakenOverWhateverTheHiveNameLength: holds the lock
+// of the hive it names until it is killed.
+TEST(HiveChild, DISABLED_HoldsTheLockUntilKilled)
+{
+    const QByteArray hive = qgetenv("VELORN_TEST_SHARED_HIVE");
+    ASSERT_FALSE(hive.isEmpty());
+    qputenv("VELORN_REGISTRY", hive);
+    WriteBatch batch;
+    ASSERT_TRUE(readHive()); // the batch's own hive: the lock is held
+    std::fputs("locked\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+// An instance that died holding the lock (killed, or crashed) leaves the lock file behind,
+// and QLockFile makes "<lock>.rmlock" (and, should the maker of that one have died too,
+// "<lock>.rmlock.rmlock") to take such a lock over. The next save takes it over, whatever
+// the length of the hive's name: the lock's name leaves room for those files.
+TEST_F(HiveTest, AStaleLockIsTakenOverWhateverTheHiveNameLength)
+{
+    const QDir folder = QFileInfo(m_path).absoluteDir();
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    for (const int length : {8, 236, 237, 240, 241, 243, 244, 246, 248, 250, 251, 254, 255}) {
+        for (const bool removerDied : {false, true}) {
+            SCOPED_TRACE(testing::Message() << length << " bytes" << (removerDied ? ", its remover dead too" : ""));
+            // A name of length bytes; the longer ones begin with characters of three bytes.
+            const QString name = (length < 16 ? QString(length - 4, u'h')
+                                              : QStringLiteral("設定") + QString(length - 10, u'h'))
+                                 + QStringLiteral(".reg");
+            ASSERT_EQ(QFile::encodeName(name).size(), length);
+            const QString hive = folder.filePath(name);
+            qputenv("VELORN_REGISTRY", QFile::encodeName(hive));
+            ASSERT_TRUE(vb::WriteWholeFile(hive, "Windows Registry Editor Version 5.00\n\n"));
+
+            QProcess holder;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("VELORN_TEST_SHARED_HIVE"), hive);
+            holder.setProcessEnvironment(env);
+            holder.start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--gtest_also_run_disabled_tests"),
+                          QStringLiteral("--gtest_filter=HiveChild.DISABLED_HoldsTheLockUntilKilled")});
+            ASSERT_TRUE(holder.waitForStarted());
+            QByteArray said;
+            while (!said.contains("\nlocked\n") && holder.waitForReadyRead(-1))
+                said += holder.readAllStandardOutput();
+            ASSERT_TRUE(said.contains("\nlocked\n")) << said.constData();
+            ASSERT_EQ(::kill(pid_t(holder.processId()), SIGKILL), 0);
+            ASSERT_TRUE(holder.waitForFinished(-1));
+            QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
+            ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
+            left.removeOne(name);
+            // The lock's name leaves 14 bytes for ".rmlock.rmlock": a longer hive name is cut.
+            const QByteArray lockName = QFile::encodeName(left[0]);
+            if (length <= 236) {
+                EXPECT_EQ(left[0], name + QStringLiteral(".lock"));
+            } else {
+                EXPECT_EQ(lockName.size(), 241);
+                EXPECT_TRUE(QFile::encodeName(name).startsWith(lockName.left(227)));
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("~[0-9a-f]{8}\\.lock$")).match(left[0]).hasMatch())
+                    << left[0].toStdString();
+            }
+            // What a remover that died leaves: its lock, naming a dead process as well.
+            if (removerDied) {
+                const QString lock = folder.filePath(left[0]);
+                ASSERT_TRUE(QFile::copy(lock, lock + QStringLiteral(".rmlock")));
+            }
+
+            WriteBatch batch;
+            if (auto key = RegistryKey::open(QStringLiteral("Software\\Velorn Test"), RegistryKey::Mode::Create)) {
+                key->setValue(QStringLiteral("Length"), RegValue::fromDword(uint32_t(length)));
+                EXPECT_TRUE(key->close());
+            }
+            WriteFailure failure;
+            EXPECT_TRUE(batch.commit(&failure)) << testing::PrintToString(failure);
+            EXPECT_TRUE(testsupport::FileBytes(hive).contains("\"Length\"=dword:"));
+            EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{name});
+            for (const QString &file : folder.entryList(QDir::Files | QDir::Hidden))
+                ASSERT_TRUE(QFile::remove(folder.filePath(file)));
+        }
     }
 }
 
