@@ -116,8 +116,9 @@ QByteArray givenHiveFile()
     const QByteArray path = qgetenv("VELORN_REGISTRY");
     if (!path.isEmpty())
         return path;
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG base directory rules say.
     QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    if (config.isEmpty()) {
+    if (!config.startsWith('/')) {
         QByteArray home = qgetenv("HOME");
         while (home.endsWith('/'))
             home.chop(1);
