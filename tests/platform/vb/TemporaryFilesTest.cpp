@@ -193,7 +193,8 @@ TEST(TemporaryFiles, ASignalBetweenTheCallsOfAWriteLeavesNoTemporaryFile)
             const std::vector<std::string> before = entries(dir.path());
 
             const int status = endWriteAt(moment, path);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "wait status " << status << " (exit 2: the child could not be traced; 1: its write was never held)";
             EXPECT_EQ(entries(dir.path()), before);
             EXPECT_EQ(testsupport::FileBytes(path), QByteArray("old"));
         }
