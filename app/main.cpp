@@ -4,7 +4,7 @@
 #include "core/ApplicationSetup.h"
 #include "mainwindow/mdApplicationMain.h"
 #include "platform/vb/GivenName.h"
-#include "platform/vb/WholeFile.h"
+#include "platform/vb/TemporaryFiles.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -12,6 +12,10 @@ struct ContourSettings;
 class QDialog;
 class QWidget;
 
+namespace registry {
+struct WriteFailure;
+}
+
 namespace mdApplication {
 
 // Returns strText with, for each entry of cMacros in order, every occurrence of the
@@ -37,11 +41,16 @@ int32_t FindStepCaption(const QString &text, int32_t from, int32_t count);
 // What the user is told of a step of the open result that cannot be read (the file was
 // cut short or replaced under the program): the step's name and the file's fault.
 QString UnreadableStepMessage(int32_t step);
-// What the user is told when the property file of the result at resultPath, or the
-// settings, could not be written: what was lost, the file, and why (reason, as the failed
-// write gives it, when there is one).
-QString PropertyFileNotSavedMessage(const QString &resultPath, const QString &reason);
-QString SettingsNotSavedMessage(const QString &reason);
+// What the user is told when the property file of the result at resultPath could not be
+// written: what was lost, the file, and the system's reason for errno error.
+QString PropertyFileNotSavedMessage(const QString &resultPath, int error);
+// What the user is told when the settings could not be saved: what was lost, then the file
+// whose call failed on a line of its own, what failed there and the system's reason.
+QString SettingsNotSavedMessage(const registry::WriteFailure &failure);
+// The same for a save that an error of the program's own ended (its description).
+QString SettingsNotSavedMessage(const QString &description);
+// The system's own text for errno error (strerror), which may be in the system's language.
+QString SystemReason(int error);
 
 // Message boxes and the graph windows: top-level widgets named exactly "frmGraph".
 

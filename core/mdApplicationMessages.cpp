@@ -5,6 +5,7 @@
 
 #include "core/mdApplicationPropertyFile.h"
 #include "core/mdTipsDraw.h"
+#include "platform/registry/Hive.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Runtime.h"
 
@@ -16,13 +17,69 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace mdApplication {
 
 namespace {
 
 const QString kStepHead = QStringLiteral("ステップ - ");
+const QString kSettingsNotSaved = QStringLiteral("設定を保存することができません。\r\n");
+
+// What failed in a save of the settings, and why, in sentences under the file's line: the
+// stage's own sentence, then the system's reason where the stage's sentence does not say it.
+QString failureSentences(const registry::WriteFailure &failure)
+{
+    using Stage = registry::WriteFailure::Stage;
+    const auto withReason = [&](const QString &sentence) {
+        return failure.error == 0 ? sentence : sentence + QStringLiteral("\r\n") + SystemReason(failure.error);
+    };
+    switch (failure.stage) {
+    case Stage::Name:
+        return withReason(QStringLiteral("設定ファイルの名前を使うことができません。"));
+    case Stage::Folder:
+        return withReason(QStringLiteral("設定ファイルのフォルダを作成することができません。"));
+    case Stage::LockTaken:
+        switch (failure.error) {
+        case EISDIR:
+            return QStringLiteral("設定ファイルのロックの名前が、フォルダに使われています。");
+        case ELOOP:
+            return QStringLiteral("設定ファイルのロックの名前が、シンボリックリンクに使われています。");
+        case EINVAL:
+            return QStringLiteral("設定ファイルのロックの名前が、通常のファイルでないものに使われています。");
+        default:
+            return withReason(QStringLiteral("設定ファイルのロックを読み込むことができません。"));
+        }
+    case Stage::LockHeld:
+        return QStringLiteral("ほかの Velorn が設定ファイルをロックしたままです。");
+    case Stage::Lock:
+        return withReason(QStringLiteral("設定ファイルのロックを作成することができません。"));
+    case Stage::Read:
+        if (failure.error == EINVAL)
+            return QStringLiteral("設定ファイルが通常のファイルでないため、読み込むことができません。");
+        if (failure.error == EFBIG)
+            return QStringLiteral("設定ファイルが 64 MiB より大きいため、読み込むことができません。");
+        return withReason(QStringLiteral("設定ファイルを読み込むことができません。"));
+    case Stage::Keep: {
+        QString text = failure.error == EFBIG
+                           ? QStringLiteral("保存で失われる行を書き足すと 64 MiB を超えるため、書き足すことができません。")
+                           : withReason(QStringLiteral("保存で失われる行を書き足すことができません。"));
+        text += QStringLiteral("\r\n何も削除せず、設定ファイルは元のまま残ります。");
+        if (failure.cutError != 0)
+            text += QStringLiteral("\r\n書き足しかけた部分を取り除くことができませんでした。\r\n")
+                    + SystemReason(failure.cutError);
+        return text;
+    }
+    case Stage::TooLarge:
+        return QStringLiteral("保存すると設定ファイルが 64 MiB を超えるため、書き込むことができません。");
+    case Stage::Write:
+    case Stage::None:
+        break;
+    }
+    return withReason(QStringLiteral("設定ファイルに書き込むことができません。"));
+}
 
 // The open graph windows: top-level widgets named exactly "frmGraph". Guarded pointers,
 // so a window that goes away while the caller walks the list is skipped.
@@ -85,15 +142,25 @@ QString UnreadableStepMessage(int32_t step)
     return StepCaption(step) + QStringLiteral(" を読み込むことができません。\r\nファイルの形式が不正です。");
 }
 
-QString PropertyFileNotSavedMessage(const QString &resultPath, const QString &reason)
+QString PropertyFileNotSavedMessage(const QString &resultPath, int error)
 {
     const QString message = QStringLiteral("描画設定を保存することができません。\r\n") + PropertyFilePath(resultPath);
-    return reason.isEmpty() ? message : message + QStringLiteral("\r\n") + reason;
+    return error == 0 ? message : message + QStringLiteral("\r\n") + SystemReason(error);
 }
 
-QString SettingsNotSavedMessage(const QString &reason)
+QString SettingsNotSavedMessage(const registry::WriteFailure &failure)
 {
-    return QStringLiteral("設定を保存することができません。\r\n") + reason;
+    return kSettingsNotSaved + failure.file + QStringLiteral("\r\n") + failureSentences(failure);
+}
+
+QString SettingsNotSavedMessage(const QString &description)
+{
+    return kSettingsNotSaved + description;
+}
+
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 void TellOnStandardError(const QString &message)

@@ -277,8 +277,10 @@ QString PropertyFilePath(const QString &resultPath)
     return resultPath + QStringLiteral(".property");
 }
 
-bool SavePropertyFile(const AppSettings &settings, const ResultModel &model, QString *errorString)
+bool SavePropertyFile(const AppSettings &settings, const ResultModel &model, int *error)
 {
+    if (error)
+        *error = 0;
     if (!isFile(model.Path))
         return false;
     // Without a step loaded (the file was cut short under the view) the step stored
@@ -287,7 +289,7 @@ bool SavePropertyFile(const AppSettings &settings, const ResultModel &model, QSt
     // The property file may come with the result from anywhere (an unpacked archive): when
     // it is a link, the link is replaced, never the file it points to.
     return vb::WriteWholeFile(PropertyFilePath(model.Path), text::toAnsi(propertyText(settings, model, step)),
-                              errorString, vb::LinkHandling::ReplaceLink);
+                              error, vb::LinkHandling::ReplaceLink);
 }
 
 bool LoadPropertyFile(AppSettings &settings, ResultModel &model)

@@ -20,9 +20,9 @@ QString PropertyFilePath(const QString &resultPath);
 
 // Writes the property file of model from settings and model, atomically. False when the
 // result file does not exist or the file could not be written (nothing is then changed);
-// errorString (when given) then says why the write failed, and stays empty when there was
+// error (when given) then receives the errno of the call that failed, and 0 when there was
 // no result file to write beside.
-bool SavePropertyFile(const AppSettings &settings, const ResultModel &model, QString *errorString = nullptr);
+bool SavePropertyFile(const AppSettings &settings, const ResultModel &model, int *error = nullptr);
 
 // Resets the per-result state (ResetDrawSettings), then applies the property file. False
 // when the result file or its property file is missing or holds no element.

@@ -2,6 +2,7 @@
 #include "dialogs/frmProperties.h"
 
 #include "core/WorkProgress.h"
+#include "core/mdApplication.h"
 #include "core/mdApplicationPropertyFile.h"
 #include "core/mdTips.h"
 #include "core/mdTipsDraw.h"
@@ -206,9 +207,10 @@ bool frmProperties::SaveList(const QString &path)
             return false;
     }
 
-    QString error;
+    int error = 0;
     if (!vb::WriteWholeFile(path, bytes, &error)) {
-        vb::MsgBox(QStringLiteral("ファイルを保存することができません。\r\n") + path + QStringLiteral("\r\n") + error,
+        vb::MsgBox(QStringLiteral("ファイルを保存することができません。\r\n") + path + QStringLiteral("\r\n")
+                       + mdApplication::SystemReason(error),
                    vb::vbCritical);
         return false;
     }

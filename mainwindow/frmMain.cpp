@@ -372,33 +372,30 @@ QStringList frmMain::saveSession()
         endSlideShowState();
     QStringList failures;
     if (IsOpen() && gSettings.AutoSave) {
-        if (const QString failure = propertyFileFailure(); !failure.isEmpty())
+        if (const QString failure = savePropertyFile(); !failure.isEmpty())
             failures.append(failure);
     }
     gSettings.WindowState = m_windowState;
     gSettings.WindowPos = m_windowPos;
-    QString failure;
     try {
         registry::WriteBatch batch;
         mdApplication::SaveSettings(gSettings);
         SaveRecentFiles();
         if (cAviWriter)
             cAviWriter->SaveCompressorSettings();
-        if (batch.commit(&failure))
-            failure.clear();
+        if (registry::WriteFailure failure; !batch.commit(&failure))
+            failures.append(mdApplication::SettingsNotSavedMessage(failure));
     } catch (const std::exception &error) {
-        // A write that fails leaves the hive as it was.
-        failure = QString::fromLocal8Bit(error.what());
+        // A save cut short writes nothing: the hive stays as it was.
+        failures.append(mdApplication::SettingsNotSavedMessage(QString::fromUtf8(error.what())));
     }
-    if (!failure.isEmpty())
-        failures.append(mdApplication::SettingsNotSavedMessage(failure));
     return failures;
 }
 
-QString frmMain::propertyFileFailure() const
+QString frmMain::savePropertyFile() const
 {
-    QString error;
-    if (mdApplication::SavePropertyFile(gSettings, gResultModel, &error) || error.isEmpty())
+    int error = 0;
+    if (mdApplication::SavePropertyFile(gSettings, gResultModel, &error) || error == 0)
         return {};
     return mdApplication::PropertyFileNotSavedMessage(gResultModel.Path, error);
 }

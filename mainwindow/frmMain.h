@@ -251,9 +251,9 @@ private:
     QTimer *timSlideShow = nullptr;
     bool m_started = false;
     bool m_sessionSaved = false;
-    // Writes the open result's property file; what the user is told when that fails
-    // (empty when it was written, or when the result file is gone).
-    QString propertyFileFailure() const;
+    // Saves the open result's property file, and answers what the user is told when that
+    // fails (empty when it was written, or when the result file is gone).
+    QString savePropertyFile() const;
     // The window's state and placement in twips as a close stores them, taken whenever
     // they change, so that a save without the display still has them.
     void rememberPlacement();

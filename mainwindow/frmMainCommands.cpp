@@ -62,7 +62,7 @@ void frmMain::Actbar_ToolClick(bar::Tool *tool)
                                + mdApplication::PropertyFilePath(gResultModel.Path)
                                + QStringLiteral("\r\nに保存します。");
         if (mdApplication::ShowMessage(prompt, vb::vbYesNo | vb::vbQuestion) == vb::vbYes) {
-            QString error;
+            int error = 0;
             if (!mdApplication::SavePropertyFile(gSettings, gResultModel, &error))
                 mdApplication::ShowMessage(mdApplication::PropertyFileNotSavedMessage(gResultModel.Path, error),
                                            vb::vbCritical);

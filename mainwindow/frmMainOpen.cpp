@@ -123,7 +123,7 @@ void frmMain::OpenResult(const QString &path)
     if (bSlideShow)
         ToggleSlideShow();
     if (IsOpen() && gSettings.AutoSave) {
-        if (const QString failure = propertyFileFailure(); !failure.isEmpty())
+        if (const QString failure = savePropertyFile(); !failure.isEmpty())
             mdApplication::ShowMessage(failure, vb::vbCritical | vb::vbOKOnly);
     }
     cMouse.Clear();

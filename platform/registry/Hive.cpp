@@ -5,9 +5,11 @@
 #include "platform/vb/GivenName.h"
 #include "platform/vb/WholeFile.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QtGlobal>
 
 #include <cerrno>
@@ -18,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -113,8 +116,9 @@ QByteArray givenHiveFile()
     const QByteArray path = qgetenv("VELORN_REGISTRY");
     if (!path.isEmpty())
         return path;
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG base directory rules say.
     QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    if (config.isEmpty()) {
+    if (!config.startsWith('/')) {
         QByteArray home = qgetenv("HOME");
         while (home.endsWith('/'))
             home.chop(1);
@@ -131,31 +135,25 @@ QByteArray hiveFileBytes()
     return vb::AbsolutePath(givenHiveFile());
 }
 
-// The folder of the file at path, by bytes.
-QByteArray folderOf(const QByteArray &file)
-{
-    const qsizetype slash = file.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : file.left(slash);
-}
-
-// Makes folder and the folders above it that are missing, as QDir::mkpath does, by bytes.
-bool makeFolders(const QByteArray &folder)
+// Makes folder and the folders above it that are missing, as QDir::mkpath does, by bytes;
+// 0, or the errno of the call that failed (ENOTDIR when something else has its name).
+int makeFolders(const QByteArray &folder)
 {
     struct stat st {};
     if (::stat(folder.constData(), &st) == 0)
-        return S_ISDIR(st.st_mode);
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
     for (qsizetype slash = folder.indexOf('/', 1);; slash = folder.indexOf('/', slash + 1)) {
         const QByteArray part = slash < 0 ? folder : folder.left(slash);
         if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
-            return false;
+            return errno;
         if (slash < 0)
-            return true;
+            return 0;
     }
 }
 
 // A descriptor of folder that names the folder as it is now, opened (and the folder made)
-// when needed; -1 when it cannot be had. Descriptors stay open for the process's life, so
-// that a path made from one never names anything else, also on another thread.
+// when needed; -1 with errno when it cannot be had. Descriptors stay open for the process's
+// life, so that a path made from one never names anything else, also on another thread.
 int folderDescriptor(const QByteArray &folder)
 {
     static std::mutex guard;
@@ -168,8 +166,10 @@ int folderDescriptor(const QByteArray &folder)
         && ::fstat(known->second, &byDescriptor) == 0 && byName.st_dev == byDescriptor.st_dev
         && byName.st_ino == byDescriptor.st_ino)
         return known->second;
-    if (!makeFolders(folder))
+    if (const int error = makeFolders(folder); error != 0) {
+        errno = error;
         return -1;
+    }
     const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0)
         opened[folder] = fd;
@@ -178,15 +178,21 @@ int folderDescriptor(const QByteArray &folder)
 
 // A path that Qt can use for a file of the hive (the hive, its lock, its kept copy) whose
 // folder's name is no UTF-8: the file in the folder's descriptor under /proc/self/fd, which
-// also holds the hive's temporary files. Empty when the folder cannot be had or the file's
-// own name is no UTF-8 either.
-QString pathThroughFolder(const QByteArray &file)
+// also holds the hive's temporary files. Empty, with error saying why, when the file's own
+// name is no UTF-8 either (EILSEQ) or the folder cannot be had.
+QString pathThroughFolder(const QByteArray &file, int &error)
 {
     const vb::GivenName name = vb::DecodeName(file.mid(file.lastIndexOf('/') + 1));
-    if (!name.usable || name.text.isEmpty())
+    if (!name.usable || name.text.isEmpty()) {
+        error = EILSEQ;
         return {};
-    const int fd = folderDescriptor(folderOf(file));
-    return fd < 0 ? QString() : QStringLiteral("/proc/self/fd/%1/").arg(fd) + name.text;
+    }
+    const int fd = folderDescriptor(vb::FolderOf(file));
+    if (fd < 0) {
+        error = errno;
+        return {};
+    }
+    return QStringLiteral("/proc/self/fd/%1/").arg(fd) + name.text;
 }
 
 // A file of the hive: the hive itself, its lock or its kept copy.
@@ -195,13 +201,16 @@ struct HiveFile
     QByteArray bytes; // its absolute path
     QString path;     // the name Qt uses for it (see hivePath); empty when it has none
     QString shown;    // its name in messages: bytes that are no UTF-8 show as replacement characters
-    int error = 0;    // ELOOP when path is empty because a chain of links does not end
+    int error = 0;    // why path is empty
 };
 
 HiveFile hiveFile(const QByteArray &bytes)
 {
     const vb::GivenName name = vb::DecodeName(bytes);
-    return {bytes, name.usable ? name.text : pathThroughFolder(bytes), name.text};
+    HiveFile file{bytes, name.text, name.text};
+    if (!name.usable)
+        file.path = pathThroughFolder(bytes, file.error);
+    return file;
 }
 
 // The hive file that the hive's name reaches, its links followed by their bytes as a write
@@ -210,66 +219,90 @@ HiveFile reachedHive()
 {
     QByteArray file = hiveFileBytes();
     if (file.isEmpty())
-        return {{}, {}, vb::DecodeName(givenHiveFile()).text};
+        return {{}, {}, vb::DecodeName(givenHiveFile()).text, ENOENT}; // the working folder is gone
     const QString shown = vb::DecodeName(file).text;
     if (const int error = vb::FollowLinks(file); error != 0)
         return {{}, {}, shown, error};
     return hiveFile(file);
 }
 
-// The file beside hive whose name is the hive's followed by suffix (".lock", ".kept"). A
-// name too long for that (NAME_MAX bytes) is cut at the start of a character and marked
-// with '~' and the first 8 hexadecimal digits of the SHA-256 of the whole name, so that
-// every instance finds one name for it and two hives that begin alike do not share it.
-HiveFile besideHive(const HiveFile &hive, const QByteArray &suffix)
+// The file beside hive whose name is the hive's followed by suffix (".lock", ".kept"),
+// leaving room for room bytes more. A name too long for that (NAME_MAX bytes) is cut at the
+// start of a character and marked with '~' and the first 8 hexadecimal digits of the
+// SHA-256 of the whole name, so that every instance finds one name for it and two hives
+// that begin alike do not share it.
+HiveFile besideHive(const HiveFile &hive, const QByteArray &suffix, qsizetype room = 0)
 {
     const qsizetype start = hive.bytes.lastIndexOf('/') + 1;
     const QByteArray name = hive.bytes.mid(start);
-    if (name.size() + suffix.size() <= NAME_MAX)
+    if (name.size() + suffix.size() + room <= NAME_MAX)
         return hiveFile(hive.bytes + suffix);
     const QByteArray mark = '~' + QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(8);
-    qsizetype keep = NAME_MAX - mark.size() - suffix.size();
+    qsizetype keep = NAME_MAX - room - mark.size() - suffix.size();
     while (keep > 0 && (uchar(name[keep]) & 0xC0) == 0x80)
         --keep;
     return hiveFile(hive.bytes.left(start) + name.left(keep) + mark + suffix);
 }
 
-// Warns of a failure and hands it on: one line that names the file and says why.
-QString failed(const QString &failure)
+// The hive's lock. QLockFile makes files named after it: "<lock>.rmlock" while it removes a
+// stale lock (a lock whose holder died), and "<lock>.rmlock.rmlock" should a holder of that
+// one have died too. Without room for them, a stale lock could never be taken over.
+HiveFile lockOf(const HiveFile &hive)
 {
-    qWarning("registry: %s", qPrintable(failure));
-    return failure;
+    return besideHive(hive, ".lock", qsizetype(sizeof(".rmlock.rmlock") - 1));
+}
+
+WriteFailure failureOf(const HiveFile &file, WriteFailure::Stage stage, int error = 0)
+{
+    return {file.shown, stage, error};
+}
+
+// A failure that no caller takes goes to the log, for whoever looks into it: the file, the
+// stage's name and the system's reasons.
+void logFailure(const WriteFailure &failure)
+{
+    static const char *const stages[] = {"none", "name", "folder", "lock taken", "lock held",
+                                         "lock",  "read", "keep",   "too large",  "write"};
+    static_assert(std::size(stages) == size_t(WriteFailure::Stage::Write) + 1);
+    QByteArray line = "registry: " + failure.file.toLocal8Bit() + ": " + stages[size_t(failure.stage)];
+    for (const int error : {failure.error, failure.cutError}) {
+        if (error != 0)
+            line += QByteArray(": ") + std::strerror(error);
+    }
+    qWarning("%s", line.constData());
 }
 
 // Appends the sections root dropped (lines of other programs in keys deleted now, values
 // no part of the program writes) that the hive's kept copy does not hold yet to it, a hive
-// file of its own; empty when they are on disk, else why not.
-QString keepDropped(const HiveFile &kept, const HiveFile &hive, const HiveKey &root)
+// file of its own, within the size a hive is read at; nullopt when they are on disk, else
+// why not.
+std::optional<WriteFailure> keepDropped(const HiveFile &kept, const HiveKey &root)
 {
-    QString error;
+    vb::AppendFailure why;
     if (vb::AppendToFile(kept.path, kMaxHiveBytes, [&](const QByteArray &held) { return keptAddition(root, held); },
-                         &error))
-        return {};
-    return failed(QStringLiteral("cannot copy the lines and values of other programs in keys deleted now to %1 "
-                                 "(%2): nothing is deleted, %3 is left as it was")
-                      .arg(kept.shown, error, hive.shown));
+                         &why))
+        return std::nullopt;
+    WriteFailure failure = failureOf(kept, WriteFailure::Stage::Keep, why.error);
+    failure.cutError = why.cutError;
+    return failure;
 }
 
-// Writes root as the hive file; empty when it is written, else why not. Once written, root
-// stands as the file's last read: this thread knows what the file holds, so the next read
-// compares bytes and parses nothing.
-QString writeHiveFile(const HiveFile &hive, HiveKey &&root)
+// Writes root as the hive file; nullopt when it is written, else why not. Once written,
+// root stands as the file's last read: this thread knows what the file holds, so the next
+// read compares bytes and parses nothing.
+std::optional<WriteFailure> writeHiveFile(const HiveFile &hive, HiveKey &&root)
 {
+    QByteArray bytes = formatHive(root);
+    if (bytes.size() > kMaxHiveBytes)
+        return failureOf(hive, WriteFailure::Stage::TooLarge);
     const bool dropped = !root.droppedSections().empty();
     const HiveFile kept = dropped ? besideHive(hive, ".kept") : HiveFile{};
     if (dropped) {
-        if (QString failure = keepDropped(kept, hive, root); !failure.isEmpty())
+        if (std::optional<WriteFailure> failure = keepDropped(kept, root))
             return failure;
     }
-    QString error;
-    QByteArray bytes = formatHive(root);
-    if (!vb::WriteWholeFile(hive.path, bytes, &error))
-        return failed(QStringLiteral("cannot write %1: %2").arg(hive.shown, error));
+    if (int error = 0; !vb::WriteWholeFile(hive.path, bytes, &error))
+        return failureOf(hive, WriteFailure::Stage::Write, error);
     if (dropped)
         qWarning("registry: lines and values of other programs in keys deleted now are kept in %s",
                  qPrintable(kept.shown));
@@ -279,54 +312,58 @@ QString writeHiveFile(const HiveFile &hive, HiveKey &&root)
         lastRead = ReadHive{};
     else
         lastRead = ReadHive{hive.path, {}, false, std::move(bytes), std::make_shared<const HiveKey>(std::move(root))};
-    return {};
+    return std::nullopt;
 }
 
-// Why the name of the lock file at lock cannot hold a lock; nullptr when it can. QLockFile
-// makes a regular file there and reads the one it finds: anything else would only be
-// waited for, and then the lock lost all the same.
-const char *lockNameUnusable(const QByteArray &lock)
+// Why the name of the lock file at lock cannot hold a lock (the stages of WriteFailure::
+// Stage::LockTaken); 0 when it can. QLockFile makes a regular file there and reads the one
+// it finds: anything else would only be waited for, and then the lock lost all the same.
+int lockNameTaken(const QByteArray &lock)
 {
     struct stat st {};
     if (::lstat(lock.constData(), &st) != 0)
-        return nullptr;
+        return 0;
     if (S_ISDIR(st.st_mode))
-        return "is taken by a folder";
+        return EISDIR;
     if (S_ISLNK(st.st_mode))
-        return "is taken by a link";
+        return ELOOP;
     if (!S_ISREG(st.st_mode))
-        return "is taken by a file that is no regular file";
-    return ::access(lock.constData(), R_OK) == 0 ? nullptr : "is a file that cannot be read";
+        return EINVAL;
+    return ::access(lock.constData(), R_OK) == 0 ? 0 : EACCES;
 }
 
-// Why QLockFile could not take the lock, named lock in messages.
-QString lockFailure(QLockFile::LockError error, const QString &lock)
+// Why QLockFile could not make the lock file at lock. It tells no errno (its UnknownError
+// stands for every one): the file is made and written as QLockFile makes it, and removed
+// again. 0 when that succeeds now.
+int lockCreationError(const QByteArray &lock)
 {
-    switch (error) {
-    case QLockFile::LockFailedError:
-        return QStringLiteral("another instance holds its lock, %1").arg(lock);
-    case QLockFile::PermissionError:
-        return QStringLiteral("its lock, %1, cannot be made there").arg(lock);
-    default:
-        return QStringLiteral("its lock, %1, cannot be made (error %2)").arg(lock).arg(int(error));
+    const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    const QByteArray content = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                               + QFile::encodeName(QCoreApplication::applicationFilePath()) + '\n'
+                               + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
+                               + QSysInfo::bootUniqueId() + '\n';
+    int error = 0;
+    for (qsizetype done = 0; done < content.size() && error == 0;) {
+        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0)
+            error = EIO;
+        else if (errno != EINTR)
+            error = errno;
     }
-}
-
-// The reason a hive file that cannot be read is refused.
-QString unreadable(int error)
-{
-    if (error == EINVAL)
-        return QStringLiteral("it is no regular file");
-    if (error == EFBIG)
-        return QStringLiteral("it is larger than 64 MiB");
-    return QString::fromLocal8Bit(std::strerror(error));
+    ::close(fd);
+    ::unlink(lock.constData());
+    return error;
 }
 
 } // namespace
 
 struct WriteBatch::State
 {
-    explicit State(const HiveFile &file) : hive(file), lockFile(besideHive(file, ".lock")), lock(lockFile.path) {}
+    explicit State(const HiveFile &file) : hive(file), lockFile(lockOf(file)), lock(lockFile.path) {}
 
     // Takes the hive's lock and reads the hive; false, with failure saying why, when either
     // cannot be had.
@@ -335,38 +372,38 @@ struct WriteBatch::State
     HiveFile hive;
     HiveFile lockFile;
     QLockFile lock;
-    std::optional<HiveKey> root; // nullopt when the batch could not start
-    QString failure;             // why it could not start
+    std::optional<HiveKey> root;         // nullopt when the batch could not start
+    std::optional<WriteFailure> failure; // why it could not start
     bool changed = false;
     std::vector<std::function<void()>> written; // run once the changes are in the file
 };
 
 bool WriteBatch::State::start()
 {
+    using Stage = WriteFailure::Stage;
     if (hive.path.isEmpty()) {
-        failure = failed(hive.error != 0 ? QStringLiteral("cannot use %1: %2").arg(hive.shown, unreadable(hive.error))
-                                         : QStringLiteral("cannot use %1: its folder cannot be made or opened, or its "
-                                                          "own name is not UTF-8").arg(hive.shown));
+        failure = failureOf(hive, Stage::Name, hive.error);
         return false;
     }
-    if (!makeFolders(folderOf(QFile::encodeName(hive.path)))) {
-        failure = failed(QStringLiteral("cannot create the folder of %1").arg(hive.shown));
+    if (const int error = makeFolders(vb::FolderOf(QFile::encodeName(hive.path))); error != 0) {
+        failure = failureOf(hive, Stage::Folder, error);
         return false;
     }
-    if (const char *why = lockNameUnusable(QFile::encodeName(lockFile.path))) {
-        failure = failed(QStringLiteral("cannot lock %1: the name of its lock, %2, %3")
-                             .arg(hive.shown, lockFile.shown, QLatin1String(why)));
+    const QByteArray lockName = QFile::encodeName(lockFile.path);
+    if (const int taken = lockNameTaken(lockName); taken != 0) {
+        failure = failureOf(lockFile, Stage::LockTaken, taken);
         return false;
     }
     if (!lock.tryLock(kLockTimeoutMs)) {
-        failure = failed(
-            QStringLiteral("cannot lock %1: %2").arg(hive.shown, lockFailure(lock.error(), lockFile.shown)));
+        failure = lock.error() == QLockFile::LockFailedError
+                      ? failureOf(lockFile, Stage::LockHeld)
+                      : failureOf(lockFile, Stage::Lock, lockCreationError(lockName));
         return false;
     }
     int error = 0;
     const std::shared_ptr<const HiveKey> read = loadHive(hive.path, &error);
     if (!read) {
-        failure = failed(QStringLiteral("cannot read %1: %2").arg(hive.shown, unreadable(error)));
+        failure = failureOf(hive, Stage::Read, error);
         return false;
     }
     root = *read;
@@ -410,7 +447,8 @@ bool updateHive(const std::function<bool(HiveKey &root)> &change)
 {
     if (!currentBatch) {
         WriteBatch batch;
-        return updateHive(change) && batch.commit();
+        const bool changed = updateHive(change);
+        return batch.commit() && changed;
     }
     if (!currentBatch->root)
         return false;
@@ -434,18 +472,20 @@ WriteBatch::~WriteBatch()
         currentBatch = nullptr;
 }
 
-bool WriteBatch::commit(QString *failure)
+bool WriteBatch::commit(WriteFailure *failure)
 {
     if (!m_state)
         return true;
     currentBatch = nullptr;
     const std::unique_ptr<State> state = std::move(m_state);
-    QString why = state->failure;
-    if (why.isEmpty() && state->changed)
+    std::optional<WriteFailure> why = state->failure;
+    if (!why && state->changed)
         why = writeHiveFile(state->hive, std::move(*state->root));
-    if (!why.isEmpty()) {
+    if (why) {
         if (failure)
-            *failure = why;
+            *failure = *why;
+        else
+            logFailure(*why);
         return false;
     }
     for (const std::function<void()> &done : state->written)

@@ -12,11 +12,12 @@
 
 namespace registry {
 
-// $VELORN_REGISTRY when set, else $XDG_CONFIG_HOME/velorn/user.reg, else
-// ~/.config/velorn/user.reg, from the variables' bytes, a relative path made absolute from
-// the working folder's bytes. When the folder's name is no UTF-8, no QString names it: the
-// path then goes through a descriptor of the folder kept open ("/proc/self/fd/<n>/user.reg";
-// the folder is made when it is missing). Empty when the working folder is gone, the
+// $VELORN_REGISTRY when set, else $XDG_CONFIG_HOME/velorn/user.reg when that is an absolute
+// path (a relative one is ignored, as the XDG base directory rules say), else
+// $HOME/.config/velorn/user.reg, from the variables' bytes, a relative path made absolute
+// from the working folder's bytes. When the folder's name is no UTF-8, no QString names it:
+// the path then goes through a descriptor of the folder kept open
+// ("/proc/self/fd/<n>/user.reg"; the folder is made when it is missing). Empty when the working folder is gone, the
 // folder cannot be had or the file's own name is no UTF-8 (the hive is then unreadable).
 QString hivePath();
 
@@ -28,18 +29,50 @@ bool visitHive(const std::function<void(const HiveKey &root)> &visit);
 // A copy of the hive visitHive shows; nullopt when the file cannot be read.
 std::optional<HiveKey> readHive();
 
+// What a write of the hive that failed tells: the file whose call failed, as the user's
+// messages name it (bytes that are no UTF-8 shown as replacement characters), what was
+// being done, and the errno of the call that failed (0 where the stage says it all).
+struct WriteFailure
+{
+    enum class Stage
+    {
+        None,
+        Name,      // the hive's name cannot be used: ELOOP (links without end), EILSEQ (its own
+                   // name is no UTF-8), or why the working folder or its folder cannot be had
+        Folder,    // the hive's folder cannot be made
+        LockTaken, // the lock's name is taken by what cannot be a lock: EISDIR (a folder), ELOOP
+                   // (a link), EINVAL (no regular file), EACCES (a file that cannot be read)
+        LockHeld,  // another instance held the lock for the whole wait
+        Lock,      // the lock file cannot be made (0 when a second try could)
+        Read,      // the hive cannot be read: EINVAL (no regular file), EFBIG (over 64 MiB), ...
+        Keep,      // the kept copy cannot take the lines a save drops (EFBIG: it would pass
+                   // 64 MiB); nothing is dropped
+        TooLarge,  // the hive would pass the 64 MiB it can be read at
+        Write,     // the hive cannot be written
+    };
+
+    QString file;
+    Stage stage = Stage::None;
+    int error = 0;
+    int cutError = 0; // Keep: why what was appended to the kept copy stays there, when it does
+
+    bool operator==(const WriteFailure &) const = default;
+};
+
 // Read-modify-write under the hive's lock file: re-reads the file, lets change edit the
 // tree and, when change answers true (something changed), writes the whole file through
 // a temporary file and a rename. Lines of other programs that the change drops with the
 // keys it deletes (HiveKey::droppedSections) are first appended to "<hive>.kept", a hive
 // file of its own, each section once. False when the lock, the read, that copy or the
-// write failed; the file is then as it was. Inside a WriteBatch change edits the batch's
+// write failed, or when the hive would grow past the 64 MiB it can be read at; the file is
+// then as it was, and the failure is logged. Inside a WriteBatch change edits the batch's
 // hive, and the answer is false only when the batch could not start. Runs no pending
 // events.
 // The lock, "<hive>.lock", and "<hive>.kept" sit beside the file that the hive's name
 // reaches, its links followed, so that every name of one hive shares them. When the hive
-// file's name leaves no room for the suffix (NAME_MAX bytes), they take its name cut at
-// the start of a character, '~' and 8 hexadecimal digits of the SHA-256 of the whole name.
+// file's name leaves no room for the suffix (NAME_MAX bytes, for the lock also room for
+// the files QLockFile names after it), they take its name cut at the start of a character,
+// '~' and 8 hexadecimal digits of the SHA-256 of the whole name.
 bool updateHive(const std::function<bool(HiveKey &root)> &change);
 
 // Gathers the changes of several keys into one write of the hive, so that work cut short
@@ -57,10 +90,9 @@ public:
 
     // Writes the gathered changes at once (nothing when there are none) and ends the
     // batch. False when the batch could not start or the write failed; the file is then as
-    // it was, and failure (when given) receives why, as one line that names the file (the
-    // hive, its lock or its kept copy) and the reason. A joined batch answers true and
-    // leaves the writing to the outer one.
-    bool commit(QString *failure = nullptr);
+    // it was, and failure receives why, or, without one, the failure is logged. A joined
+    // batch answers true and leaves the writing to the outer one.
+    bool commit(WriteFailure *failure = nullptr);
 
     struct State; // the batch's lock and copy of the hive
 

@@ -1,11 +1,12 @@
 // Whole-file writes through a temporary file and a rename; bounded reads of regular files.
 #include "platform/vb/WholeFile.h"
 
+#include "platform/vb/TemporaryFiles.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -40,13 +41,6 @@ int writeBytes(int fd, const QByteArray &bytes)
     return 0;
 }
 
-// The folder that holds file, by bytes, ending in "/" (or "." for a bare name).
-QByteArray folderOf(const QByteArray &file)
-{
-    const qsizetype slash = file.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : file.left(slash + 1);
-}
-
 // A descriptor of the folder at path, for the names made in it; -1 with errno when there
 // is none. A folder that may be written but not read is opened only as a name: files are
 // made and renamed through it all the same, but it cannot be synced.
@@ -66,12 +60,6 @@ int syncFolder(int fd)
     return ::fsync(fd) == 0 || errno == EINVAL || errno == EBADF ? 0 : errno;
 }
 
-void setError(QString *errorString, int error)
-{
-    if (errorString)
-        *errorString = QString::fromLocal8Bit(std::strerror(error));
-}
-
 // The target of the symbolic link at path, by its bytes; empty when path is no link (a
 // link's target is never empty).
 QByteArray linkTarget(const QByteArray &path)
@@ -89,44 +77,6 @@ QByteArray linkTarget(const QByteArray &path)
     }
 }
 
-// The temporary files that writes hold, for RemoveTemporaryFiles. A slot holds the
-// descriptor of the file's folder once its name is written; kFree, or kBusy while a write
-// writes the name or once a removal has taken the slot.
-constexpr int kFree = -1;
-constexpr int kBusy = -2;
-static_assert(std::atomic<int>::is_always_lock_free);
-
-struct HeldFile
-{
-    std::atomic<int> folder{kFree};
-    char name[NAME_MAX + 1];
-};
-
-// More than the writes the program runs at once; a write that finds no free slot goes on
-// without one (its file would stay behind after a second signal).
-HeldFile gHeld[16];
-
-// Records name, a temporaryName (so at most NAME_MAX bytes), made in folder.
-HeldFile *hold(int folder, const QByteArray &name)
-{
-    for (HeldFile &slot : gHeld) {
-        int expected = kFree;
-        if (slot.folder.compare_exchange_strong(expected, kBusy)) {
-            std::memcpy(slot.name, name.constData(), size_t(name.size()) + 1);
-            slot.folder.store(folder);
-            return &slot;
-        }
-    }
-    return nullptr;
-}
-
-// Takes a file off the table before it is renamed or removed. False when a removal took it
-// first: that removal may still be using folder.
-bool release(HeldFile *slot, int folder)
-{
-    return !slot || slot->folder.compare_exchange_strong(folder, kFree);
-}
-
 // A new random name for a temporary file beside name in folder: name.<random>, or
 // .<random> when that would be longer than the folder's names may be.
 QByteArray temporaryName(int folder, const QByteArray &name)
@@ -134,7 +84,9 @@ QByteArray temporaryName(int folder, const QByteArray &name)
     long longest = ::fpathconf(folder, _PC_NAME_MAX);
     if (longest < 0 || longest > NAME_MAX)
         longest = NAME_MAX;
-    const QByteArray random = '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    // 64 random bits: no other file has the name, so that a signal table entry made before
+    // the file names nothing else (see TemporaryFileEntry).
+    const QByteArray random = '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
     return name.size() + random.size() <= longest ? name + random : random;
 }
 
@@ -160,40 +112,42 @@ int replaceable(int folder, const QByteArray &name, std::optional<mode_t> &keptM
 
 // Writes bytes to a new temporary file in folder and renames it over name, which rename
 // replaces without following it when it is a link, once every byte is on disk; then syncs
-// the folder. 0, or the error of the call that failed. closeFolder turns false when a
-// removal of the temporary file may still use folder.
+// the folder. 0, or the error of the call that failed. The file is on the signal table from
+// before it is made until after its rename or removal; closeFolder turns false when a
+// removal of it by the table may still use folder.
 int replaceIn(int folder, const QByteArray &name, const QByteArray &bytes, bool &closeFolder)
 {
     std::optional<mode_t> keptMode;
     if (const int error = replaceable(folder, name, keptMode); error != 0)
         return error;
-    QByteArray temp;
+    TemporaryFileEntry temp(folder, temporaryName(folder, name));
     int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = temporaryName(folder, name);
-        fd = ::openat(folder, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        if (attempt > 0)
+            temp.setName(temporaryName(folder, name));
+        fd = ::openat(folder, temp.name().constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                       keptMode ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            return errno;
+        error = fd < 0 ? errno : 0;
     }
-    if (fd < 0)
-        return EEXIST;
-    HeldFile *held = hold(folder, temp);
-    int error = keptMode && ::fchmod(fd, *keptMode) != 0 ? errno : 0;
+    if (fd < 0) {
+        closeFolder = temp.release();
+        return error;
+    }
+    if (keptMode && ::fchmod(fd, *keptMode) != 0)
+        error = errno;
     if (error == 0)
         error = writeBytes(fd, bytes);
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    closeFolder = release(held, folder);
-    if (error == 0 && ::renameat(folder, temp.constData(), folder, name.constData()) != 0)
+    if (error == 0 && ::renameat(folder, temp.name().constData(), folder, name.constData()) != 0)
         error = errno;
     if (error != 0)
-        ::unlinkat(folder, temp.constData(), 0);
-    else
-        error = syncFolder(folder);
-    return error;
+        ::unlinkat(folder, temp.name().constData(), 0);
+    closeFolder = temp.release();
+    return error == 0 ? syncFolder(folder) : error;
 }
 
 // replaceIn for the file at path file.
@@ -202,7 +156,7 @@ int replaceFile(const QByteArray &file, const QByteArray &bytes)
     const QByteArray name = file.mid(file.lastIndexOf('/') + 1);
     if (name.isEmpty())
         return EISDIR;
-    const int folder = openFolder(folderOf(file));
+    const int folder = openFolder(FolderOf(file));
     if (folder < 0)
         return errno;
     bool closeFolder = true;
@@ -248,7 +202,7 @@ int appendSynced(int fd, const QByteArray &bytes)
 // Syncs the folder that holds file (syncFolder); 0 or why not.
 int syncFolderOf(const QByteArray &file)
 {
-    const int fd = openFolder(folderOf(file));
+    const int fd = openFolder(FolderOf(file));
     if (fd < 0)
         return errno;
     const int error = syncFolder(fd);
@@ -328,29 +282,25 @@ int FollowLinks(QByteArray &file)
     return ELOOP;
 }
 
-bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorString, LinkHandling links)
+QByteArray FolderOf(const QByteArray &file)
 {
-    QByteArray file = QFile::encodeName(path);
-    int error = links == LinkHandling::WriteThrough ? FollowLinks(file) : 0;
-    if (error == 0)
-        error = replaceFile(file, bytes);
-    setError(errorString, error);
-    return error == 0;
+    const qsizetype slash = file.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : file.left(slash);
 }
 
-void RemoveTemporaryFiles()
+bool WriteWholeFile(const QString &path, const QByteArray &bytes, int *error, LinkHandling links)
 {
-    const int saved = errno;
-    for (HeldFile &slot : gHeld) {
-        int folder = slot.folder.load();
-        if (folder >= 0 && slot.folder.compare_exchange_strong(folder, kBusy))
-            ::unlinkat(folder, slot.name, 0);
-    }
-    errno = saved;
+    QByteArray file = QFile::encodeName(path);
+    int failed = links == LinkHandling::WriteThrough ? FollowLinks(file) : 0;
+    if (failed == 0)
+        failed = replaceFile(file, bytes);
+    if (error)
+        *error = failed;
+    return failed == 0;
 }
 
 bool AppendToFile(const QString &path, qint64 maxBytes,
-                  const std::function<QByteArray(const QByteArray &held)> &addition, QString *errorString)
+                  const std::function<QByteArray(const QByteArray &held)> &addition, AppendFailure *failure)
 {
     const QByteArray file = QFile::encodeName(path);
     constexpr int kFlags = O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
@@ -358,30 +308,30 @@ bool AppendToFile(const QString &path, qint64 maxBytes,
     const bool made = fd >= 0; // only a file this call made is removed again
     if (!made && errno == EEXIST)
         fd = ::open(file.constData(), kFlags);
+    AppendFailure why;
     if (fd < 0) {
-        setError(errorString, errno);
-        return false;
+        why.error = errno;
+    } else {
+        const FileRead read = readOpened(fd, maxBytes, Oversize::Refuse, QString());
+        const QByteArray &held = read.bytes;
+        why.error = read.error;
+        const QByteArray bytes = why.error == 0 ? addition(held) : QByteArray();
+        if (held.size() + bytes.size() > maxBytes) {
+            why.error = EFBIG; // the file could not be read again
+        } else if (!bytes.isEmpty()) {
+            why.error = appendSynced(fd, bytes);
+            if (why.error != 0 && !made && ::ftruncate(fd, off_t(held.size())) != 0)
+                why.cutError = errno;
+        }
+        if (why.error == 0 && made)
+            why.error = syncFolderOf(file);
+        ::close(fd); // fsync has answered for the bytes
+        if (why.error != 0 && made)
+            ::unlink(file.constData());
     }
-    const FileRead read = readOpened(fd, maxBytes, Oversize::Refuse, QString());
-    const QByteArray &held = read.bytes;
-    int error = read.error;
-    int cutError = 0;
-    const QByteArray bytes = error == 0 ? addition(held) : QByteArray();
-    if (!bytes.isEmpty()) {
-        error = appendSynced(fd, bytes);
-        if (error != 0 && !made && ::ftruncate(fd, off_t(held.size())) != 0)
-            cutError = errno;
-    }
-    if (error == 0 && made)
-        error = syncFolderOf(file);
-    ::close(fd); // fsync has answered for the bytes
-    if (error != 0 && made)
-        ::unlink(file.constData());
-    setError(errorString, error);
-    if (cutError != 0 && errorString)
-        *errorString += QStringLiteral("; what was appended could not be cut off again: ")
-                        + QString::fromLocal8Bit(std::strerror(cutError));
-    return error == 0;
+    if (failure)
+        *failure = why;
+    return why.error == 0;
 }
 
 } // namespace vb

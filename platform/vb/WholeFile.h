@@ -22,34 +22,43 @@ enum class LinkHandling
 // exist: a dangling link's target is made). 0, or ELOOP for a chain that does not end.
 int FollowLinks(QByteArray &file);
 
+// The folder that holds file, by bytes: what comes before its last "/" ("/" for a file in
+// the root, "." for a bare name).
+QByteArray FolderOf(const QByteArray &file);
+
 // Writes bytes to a temporary file beside path and renames it over path once every byte
 // is on disk, then syncs the folder so that the new name survives a crash (a sync that
 // fails is reported, the file already replaced); on any other failure path is left as it
-// was. errorString (when given) says why, from the call that failed. The temporary file is
-// named <name>.<random> after the file it replaces, or .<random> when that would be too
-// long for the folder, so that any legal name can be written. A relative path names the
-// file the system finds from the working folder, also when that folder's name is no UTF-8.
-// Links are followed by their bytes, a relative target from its link's folder, so that the
-// write reaches the very file a read of path does; a chain that does not end is refused.
-// The new file keeps the permissions of the file it replaces; a folder, or a file that is
-// no regular file, is not replaced.
-bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *errorString = nullptr,
+// was. error (when given) receives 0 or the errno of the call that failed. The temporary
+// file is named <name>.<random> after the file it replaces, or .<random> when that would be
+// too long for the folder, so that any legal name can be written; it is on the signal table
+// (RemoveTemporaryFiles) from before it is made until after its rename or removal. A
+// relative path names the file the system finds from the working folder, also when that
+// folder's name is no UTF-8. Links are followed by their bytes, a relative target from its
+// link's folder, so that the write reaches the very file a read of path does; a chain that
+// does not end is refused. The new file keeps the permissions of the file it replaces; a
+// folder, or a file that is no regular file, is not replaced.
+bool WriteWholeFile(const QString &path, const QByteArray &bytes, int *error = nullptr,
                     LinkHandling links = LinkHandling::WriteThrough);
 
-// Removes the temporary files that writes of this process hold at this moment: for a signal
-// handler that ends the program at once. Async-signal-safe: it only reads a fixed table and
-// unlinks; a file is on that table only between its creation by the write and its rename or
-// removal, so nothing else is ever removed.
-void RemoveTemporaryFiles();
+// Why an append failed: the errno of the call that failed, and the errno of the cut that
+// should have taken off what was appended when that cut failed too (0 when it did not: the
+// file is then as it was).
+struct AppendFailure
+{
+    int error = 0;
+    int cutError = 0;
+};
 
 // Appends to the file at path, made when missing, the bytes that addition answers for the
 // bytes the file holds (none when it is new); an empty answer appends nothing. Answers once
 // they are on disk, and the name of a file it made as well; on failure the file is as it
-// was (cut back to its former size, or removed when this call made it) and errorString
-// (when given) says why. Only a regular file of at most maxBytes is appended to.
+// was (cut back to its former size, or removed when this call made it) and failure (when
+// given) says why. Only a regular file of at most maxBytes is appended to, and only while
+// it stays within them (EFBIG), so that it can always be read again.
 bool AppendToFile(const QString &path, qint64 maxBytes,
                   const std::function<QByteArray(const QByteArray &held)> &addition,
-                  QString *errorString = nullptr);
+                  AppendFailure *failure = nullptr);
 
 // What a read does with a file larger than its bound.
 enum class Oversize

@@ -260,19 +260,25 @@ TEST_F(PropertyFileTest, IndependentToolsReadTheFile)
 
 TEST_F(PropertyFileTest, SaveAnswersFalseWhenNothingCanBeWritten)
 {
+    // Without a result file there is nothing to write beside, and no failure of a write.
+    int error = -1;
     ResultModel closed;
-    EXPECT_FALSE(mdApplication::SavePropertyFile(m_settings, closed));
+    EXPECT_FALSE(mdApplication::SavePropertyFile(m_settings, closed, &error));
+    EXPECT_EQ(error, 0);
 
     ASSERT_TRUE(QFile::remove(m_model.Path));
-    EXPECT_FALSE(mdApplication::SavePropertyFile(m_settings, m_model));
+    error = -1;
+    EXPECT_FALSE(mdApplication::SavePropertyFile(m_settings, m_model, &error));
+    EXPECT_EQ(error, 0);
     EXPECT_FALSE(QFile::exists(propertyPath()));
 
-    // The property file's place is taken by a folder: the write fails and says so.
+    // The property file's place is taken by a folder: the write fails and says why.
     QFile result(m_model.Path);
     ASSERT_TRUE(result.open(QIODevice::WriteOnly));
     result.close();
     ASSERT_TRUE(QDir().mkdir(propertyPath()));
-    EXPECT_FALSE(mdApplication::SavePropertyFile(m_settings, m_model));
+    EXPECT_FALSE(mdApplication::SavePropertyFile(m_settings, m_model, &error));
+    EXPECT_EQ(error, EISDIR);
 }
 
 TEST_F(PropertyFileTest, SaveThatCannotWriteEverythingKeepsTheEarlierFile)

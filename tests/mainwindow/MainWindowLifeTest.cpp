@@ -482,8 +482,9 @@ private:
 } // namespace
 
 // A close that cannot write the property file (a folder holds its name) or the settings
-// (a folder holds the lock's name) says so, naming the file and the reason: in a message
-// box, or on standard error when a signal ended the program, whose close must not wait.
+// (a folder holds the lock's name) says so, naming the file and the reason in the program's
+// words: in a message box, or on standard error when a signal ended the program, whose
+// close must not wait; once, and nowhere else.
 TEST_F(MainWindowTest, ACloseThatCannotSaveSaysSo)
 {
     const struct
@@ -513,14 +514,16 @@ TEST_F(MainWindowTest, ACloseThatCannotSaveSaysSo)
         StandardErrorCapture standardError;
         form->close();
         WorkProgress::ProgramEnding = false;
-        const QString told = c.bySignal ? QString::fromLocal8Bit(standardError.text()) : messages.join(u'\n');
+        const QString written = QString::fromLocal8Bit(standardError.text());
+        const QString told = c.bySignal ? written : messages.join(u'\n');
         EXPECT_TRUE(!c.bySignal || messages.isEmpty()) << messages.join(u'\n').toStdString();
+        EXPECT_EQ(written.count(lock), c.bySignal && c.settings ? 1 : 0) << written.toStdString();
         const QString separator = c.bySignal ? QStringLiteral(" ") : QStringLiteral("\r\n");
         const QString propertyTold = QStringLiteral("描画設定を保存することができません。") + separator + property
                                      + separator + QString::fromLocal8Bit(std::strerror(EISDIR));
         EXPECT_EQ(told.contains(propertyTold), c.property) << told.toStdString();
-        const QString settingsTold = QStringLiteral("設定を保存することができません。") + separator
-                                     + QStringLiteral("cannot lock ") + registry::hivePath();
+        const QString settingsTold = QStringLiteral("設定を保存することができません。") + separator + lock + separator
+                                     + QStringLiteral("設定ファイルのロックの名前が、フォルダに使われています。");
         EXPECT_EQ(told.contains(settingsTold), c.settings) << told.toStdString();
         form.reset();
         QDir().rmdir(property);

@@ -231,7 +231,8 @@ TEST_F(HiveFolderNameTest, DotsAfterALinkedFolderLeadWhereTheSystemTakesThem)
         bool existing;
     } cases[] = {
         {"VELORN_REGISTRY", root() + "/link/../user.reg", "/real/user.reg", true},
-        {"XDG_CONFIG_HOME", "link/../config", "/real/config/velorn/user.reg", false},
+        {"VELORN_REGISTRY", "link/../relative.reg", "/real/relative.reg", false},
+        {"XDG_CONFIG_HOME", root() + "/link/../config", "/real/config/velorn/user.reg", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.variable);
@@ -247,6 +248,30 @@ TEST_F(HiveFolderNameTest, DotsAfterALinkedFolderLeadWhereTheSystemTakesThem)
         EXPECT_TRUE(fileBytes(hive).contains("\"Written\"=dword:00000008"));
         EXPECT_EQ(namesIn(root()), (std::set<std::string>{"link", "real"}));
     }
+}
+
+// A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG base directory rules say:
+// every working folder finds the one hive under $HOME/.config, none of its own.
+TEST_F(HiveFolderNameTest, ARelativeConfigHomeIsIgnored)
+{
+    const QByteArray home = root() + "/home";
+    ASSERT_EQ(::mkdir(home.constData(), 0700), 0);
+    qputenv("HOME", home);
+    for (const char *config : {"config", "./config", "../config", "~/config"}) {
+        SCOPED_TRACE(config);
+        for (const char *work : {"/a", "/b"}) {
+            const QByteArray folder = root() + work;
+            std::filesystem::create_directories(folder.toStdString());
+            const WorkingFolder inside(folder);
+            ASSERT_TRUE(inside.entered());
+            place("XDG_CONFIG_HOME", config);
+            EXPECT_EQ(hivePath(), QFile::decodeName(home + "/.config/velorn/user.reg"));
+            EXPECT_TRUE(setDword(QStringLiteral("Written"), 8));
+            EXPECT_TRUE(std::filesystem::is_empty(folder.toStdString()));
+        }
+    }
+    EXPECT_EQ(namesIn(root()), (std::set<std::string>{"a", "b", "home"}));
+    EXPECT_TRUE(fileBytes(home + "/.config/velorn/user.reg").contains("\"Written\"=dword:00000008"));
 }
 
 // A file name that is no UTF-8 cannot be named at all: nothing is read, nothing written,

@@ -259,7 +259,7 @@ TEST_F(HiveHostileTest, EverySaveThatDropsLinesKeepsThemAside)
 }
 
 // When the lines a save would drop cannot be copied aside (a full disk), nothing is dropped:
-// the hive and the file kept aside stay as they were, and a warning says why.
+// the hive and the file kept aside stay as they were, and the failure names the kept copy.
 TEST_F(HiveHostileTest, SaveThatCannotKeepDroppedLinesDropsNothing)
 {
     QByteArray doomed = "[HKEY_CURRENT_USER\\Software\\Mine\\Doomed]\n";
@@ -281,10 +281,11 @@ TEST_F(HiveHostileTest, SaveThatCannotKeepDroppedLinesDropsNothing)
         {
             // Room for the smaller hive and a part of the lines.
             const FileSizeLimit limit(rlim_t(keptText.size() + 1000));
-            const Warnings warnings;
-            EXPECT_FALSE(deleteKey(QStringLiteral("Software\\Mine\\Doomed")));
-            EXPECT_TRUE(warnings.text().contains(QStringLiteral("user.reg.kept (File too large): nothing is deleted")))
-                << warnings.text().toStdString();
+            WriteBatch batch;
+            EXPECT_TRUE(deleteKey(QStringLiteral("Software\\Mine\\Doomed")));
+            WriteFailure failure;
+            EXPECT_FALSE(batch.commit(&failure));
+            EXPECT_EQ(failure, (WriteFailure{keptPath, WriteFailure::Stage::Keep, EFBIG}));
         }
         EXPECT_EQ(fileText(), text);
         EXPECT_EQ(QFileInfo::exists(keptPath), keptBefore);
@@ -311,9 +312,9 @@ TEST_F(HiveHostileTest, DroppedLinesAreKeptOnceThroughFailedWrites)
         WriteBatch batch;
         ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Mine\\Doomed")));
         const FileSizeLimit limit(1000);
-        QString failure;
+        WriteFailure failure;
         EXPECT_FALSE(batch.commit(&failure));
-        EXPECT_EQ(failure, QStringLiteral("cannot write %1: File too large").arg(m_path));
+        EXPECT_EQ(failure, (WriteFailure{m_path, WriteFailure::Stage::Write, EFBIG}));
         EXPECT_FALSE(warnings.text().contains(QStringLiteral("are kept in"))) << warnings.text().toStdString();
     }
     EXPECT_EQ(fileText(), text);
@@ -413,6 +414,45 @@ TEST_F(HiveHostileTest, HiveThatIsNoRegularFileIsUnreadable)
     EXPECT_FALSE(RegistryKey::open(QStringLiteral("A"), RegistryKey::Mode::OpenExisting));
     EXPECT_FALSE(updateHive([](HiveKey &) { return true; }));
     EXPECT_EQ(QFileInfo(m_path).size(), qint64(64) * 1024 * 1024 + 1);
+}
+
+// A save never writes a hive larger than one that can be read (64 MiB): up to the bound the
+// file is written and read back; one byte past it the save fails and says so, and the file
+// stays as it was, still readable.
+TEST_F(HiveHostileTest, ASaveNeverWritesAHivePastTheSizeItCanRead)
+{
+    constexpr qint64 kBound = qint64(64) * 1024 * 1024;
+    const QString big = QStringLiteral("Software\\Big");
+    const auto save = [&](qsizetype length, WriteFailure *failure) {
+        WriteBatch batch;
+        auto key = RegistryKey::open(big, RegistryKey::Mode::Create);
+        EXPECT_TRUE(key);
+        if (key) {
+            key->setValue(QStringLiteral("Text"), RegValue::fromString(QString(length, u'x')));
+            EXPECT_TRUE(key->close());
+        }
+        return batch.commit(failure);
+    };
+    WriteFailure failure;
+    ASSERT_TRUE(save(1000, &failure));
+    const qsizetype fits = qsizetype(kBound - (QFileInfo(m_path).size() - 1000));
+    ASSERT_TRUE(save(fits, &failure)) << testing::PrintToString(failure);
+    ASSERT_EQ(QFileInfo(m_path).size(), kBound);
+    auto key = RegistryKey::open(big, RegistryKey::Mode::OpenExisting);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->value(u"Text")->utf16().size(), fits + 1); // with its NUL
+
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_path).constData(), &before), 0);
+    EXPECT_FALSE(save(fits + 1, &failure));
+    EXPECT_EQ(failure, (WriteFailure{m_path, WriteFailure::Stage::TooLarge, 0}));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"user.reg"});
+    EXPECT_TRUE(readHive());
 }
 
 } // namespace

@@ -10,6 +10,19 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <cstring>
+#include <ostream>
+
+namespace registry {
+
+inline void PrintTo(const WriteFailure &failure, std::ostream *out)
+{
+    *out << "{" << failure.file.toStdString() << ", stage " << int(failure.stage) << ", "
+         << std::strerror(failure.error) << ", cut: " << std::strerror(failure.cutError) << "}";
+}
+
+} // namespace registry
+
 class HiveTest : public ::testing::Test
 {
 protected:

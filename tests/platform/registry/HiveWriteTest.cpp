@@ -17,11 +17,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,44 +146,44 @@ TEST_F(HiveTest, ReadOnlyFolderIsReported)
 }
 
 // A lock name that something else has taken could never be a lock: the write fails at once
-// and says why, where waiting for the lock would end in "cannot lock ... (error n)".
+// and tells what took it, where waiting for the lock would end in a failure without a
+// reason. A failure is told once: to the caller that takes it, else to the log.
 TEST_F(HiveTest, LockNameTakenByAnotherKindOfFileIsReportedAtOnce)
 {
     const QString lock = m_path + QStringLiteral(".lock");
     const struct
     {
-        const char *why;
+        const char *what;
+        int error;
         std::function<bool()> take;
     } cases[] = {
-        {"is taken by a folder", [&] { return QDir().mkpath(lock); }},
-        {"is taken by a link", [&] { return QFile::link(m_dir.filePath(QStringLiteral("nowhere")), lock); }},
-        {"is taken by a file that is no regular file",
-         [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0; }},
+        {"a folder", EISDIR, [&] { return QDir().mkpath(lock); }},
+        {"a link", ELOOP, [&] { return QFile::link(m_dir.filePath(QStringLiteral("nowhere")), lock); }},
+        {"a FIFO", EINVAL, [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0; }},
     };
     ASSERT_TRUE(QDir().mkpath(QFileInfo(m_path).absolutePath()));
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.why);
+        SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.take());
         const Warnings warnings;
         auto key = RegistryKey::open(QStringLiteral("Software\\Keep"), RegistryKey::Mode::Create);
         ASSERT_TRUE(key); // reading takes no lock
         EXPECT_FALSE(key->close());
+        EXPECT_EQ(warnings.text().count(lock), 1) << warnings.text().toStdString();
         WriteBatch batch;
-        QString failure;
+        WriteFailure failure;
         EXPECT_FALSE(batch.commit(&failure));
-        EXPECT_EQ(failure, QStringLiteral("cannot lock %1: the name of its lock, %1.lock, %2").arg(m_path, c.why));
-        const QString said = warnings.text();
-        EXPECT_EQ(said.count(QStringLiteral("user.reg.lock, ") + QLatin1String(c.why)), 2) << said.toStdString();
-        EXPECT_FALSE(said.contains(QStringLiteral("(error"))) << said.toStdString();
+        EXPECT_EQ(failure, (WriteFailure{lock, WriteFailure::Stage::LockTaken, c.error}));
+        EXPECT_EQ(warnings.text().count(lock), 1) << warnings.text().toStdString();
         EXPECT_FALSE(QFileInfo::exists(m_path));
         ASSERT_TRUE(std::filesystem::remove(QFile::encodeName(lock).toStdString()));
     }
 }
 
-// Hives named with 255 bytes leave no room for ".lock" or ".kept": both take the name cut
-// at the start of a character and marked apart, so that two hives whose names differ only in
-// their last byte each lock and keep lines aside on their own.
-TEST_F(HiveTest, NamesWithoutRoomForASuffixHaveTheirOwnLockAndKeptCopy)
+// Hives named with 255 bytes leave no room for ".kept": the kept copy takes the name cut at
+// the start of a character and marked apart, so that two hives whose names differ only in
+// their last byte keep lines aside on their own.
+TEST_F(HiveTest, NamesWithoutRoomForASuffixHaveTheirOwnKeptCopy)
 {
     const QDir folder = QFileInfo(m_path).absoluteDir();
     ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
@@ -195,16 +198,7 @@ TEST_F(HiveTest, NamesWithoutRoomForASuffixHaveTheirOwnLockAndKeptCopy)
                                 "; kept from " + QByteArray(end) + '\n';
         ASSERT_TRUE(vb::WriteWholeFile(hive, text));
         const QStringList keptBefore = folder.entryList({QStringLiteral("*.kept")}, QDir::Files);
-        {
-            WriteBatch batch;
-            const QStringList locks = folder.entryList({QStringLiteral("*.lock")}, QDir::Files);
-            ASSERT_EQ(locks.size(), 1);
-            EXPECT_TRUE(locks[0].startsWith(cut)) << locks[0].toStdString();
-            EXPECT_LE(QFile::encodeName(locks[0]).size(), 255);
-            ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Doomed")));
-            QString failure;
-            EXPECT_TRUE(batch.commit(&failure)) << failure.toStdString();
-        }
+        ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Doomed")));
         QStringList kept = folder.entryList({QStringLiteral("*.kept")}, QDir::Files);
         for (const QString &name : keptBefore)
             kept.removeOne(name);
@@ -212,6 +206,89 @@ TEST_F(HiveTest, NamesWithoutRoomForASuffixHaveTheirOwnLockAndKeptCopy)
         EXPECT_TRUE(kept[0].startsWith(cut)) << kept[0].toStdString();
         EXPECT_LE(QFile::encodeName(kept[0]).size(), 255);
         EXPECT_TRUE(testsupport::FileBytes(folder.filePath(kept[0])).contains("; kept from " + QByteArray(end)));
+    }
+}
+
+// Run only as the child of AStaleLockIsTakenOverWhateverTheHiveNameLength: holds the lock
+// of the hive it names until it is killed.
+TEST(HiveChild, DISABLED_HoldsTheLockUntilKilled)
+{
+    const QByteArray hive = qgetenv("VELORN_TEST_SHARED_HIVE");
+    ASSERT_FALSE(hive.isEmpty());
+    qputenv("VELORN_REGISTRY", hive);
+    WriteBatch batch;
+    ASSERT_TRUE(readHive()); // the batch's own hive: the lock is held
+    std::fputs("locked\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+// An instance that died holding the lock (killed, or crashed) leaves the lock file behind,
+// and QLockFile makes "<lock>.rmlock" (and, should the maker of that one have died too,
+// "<lock>.rmlock.rmlock") to take such a lock over. The next save takes it over, whatever
+// the length of the hive's name: the lock's name leaves room for those files.
+TEST_F(HiveTest, AStaleLockIsTakenOverWhateverTheHiveNameLength)
+{
+    const QDir folder = QFileInfo(m_path).absoluteDir();
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    for (const int length : {8, 236, 237, 240, 241, 243, 244, 246, 248, 250, 251, 254, 255}) {
+        for (const bool removerDied : {false, true}) {
+            SCOPED_TRACE(testing::Message() << length << " bytes" << (removerDied ? ", its remover dead too" : ""));
+            // A name of length bytes; the longer ones begin with characters of three bytes.
+            const QString name = (length < 16 ? QString(length - 4, u'h')
+                                              : QStringLiteral("設定") + QString(length - 10, u'h'))
+                                 + QStringLiteral(".reg");
+            ASSERT_EQ(QFile::encodeName(name).size(), length);
+            const QString hive = folder.filePath(name);
+            qputenv("VELORN_REGISTRY", QFile::encodeName(hive));
+            ASSERT_TRUE(vb::WriteWholeFile(hive, "Windows Registry Editor Version 5.00\n\n"));
+
+            QProcess holder;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("VELORN_TEST_SHARED_HIVE"), hive);
+            holder.setProcessEnvironment(env);
+            holder.start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--gtest_also_run_disabled_tests"),
+                          QStringLiteral("--gtest_filter=HiveChild.DISABLED_HoldsTheLockUntilKilled")});
+            ASSERT_TRUE(holder.waitForStarted());
+            QByteArray said;
+            while (!said.contains("\nlocked\n") && holder.waitForReadyRead(-1))
+                said += holder.readAllStandardOutput();
+            ASSERT_TRUE(said.contains("\nlocked\n")) << said.constData();
+            ASSERT_EQ(::kill(pid_t(holder.processId()), SIGKILL), 0);
+            ASSERT_TRUE(holder.waitForFinished(-1));
+            QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
+            ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
+            left.removeOne(name);
+            // The lock's name leaves 14 bytes for ".rmlock.rmlock": a longer hive name is cut.
+            const QByteArray lockName = QFile::encodeName(left[0]);
+            if (length <= 236) {
+                EXPECT_EQ(left[0], name + QStringLiteral(".lock"));
+            } else {
+                EXPECT_EQ(lockName.size(), 241);
+                EXPECT_TRUE(QFile::encodeName(name).startsWith(lockName.left(227)));
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("~[0-9a-f]{8}\\.lock$")).match(left[0]).hasMatch())
+                    << left[0].toStdString();
+            }
+            // What a remover that died leaves: its lock, naming a dead process as well.
+            if (removerDied) {
+                const QString lock = folder.filePath(left[0]);
+                ASSERT_TRUE(QFile::copy(lock, lock + QStringLiteral(".rmlock")));
+            }
+
+            WriteBatch batch;
+            if (auto key = RegistryKey::open(QStringLiteral("Software\\Velorn Test"), RegistryKey::Mode::Create)) {
+                key->setValue(QStringLiteral("Length"), RegValue::fromDword(uint32_t(length)));
+                EXPECT_TRUE(key->close());
+            }
+            WriteFailure failure;
+            EXPECT_TRUE(batch.commit(&failure)) << testing::PrintToString(failure);
+            EXPECT_TRUE(testsupport::FileBytes(hive).contains("\"Length\"=dword:"));
+            EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{name});
+            for (const QString &file : folder.entryList(QDir::Files | QDir::Hidden))
+                ASSERT_TRUE(QFile::remove(folder.filePath(file)));
+        }
     }
 }
 
@@ -319,9 +396,9 @@ TEST_F(HiveTest, FailedBatchLeavesTheFileAsItWas)
         bool written = false;
         whenWritten([&] { written = true; });
         const FileSizeLimit limit(static_cast<rlim_t>(before.size() + 100));
-        QString failure;
+        WriteFailure failure;
         EXPECT_FALSE(batch.commit(&failure));
-        EXPECT_EQ(failure, QStringLiteral("cannot write %1: File too large").arg(m_path));
+        EXPECT_EQ(failure, (WriteFailure{m_path, WriteFailure::Stage::Write, EFBIG}));
         EXPECT_FALSE(written);
     }
     EXPECT_EQ(fileText(), before);
@@ -332,9 +409,9 @@ TEST_F(HiveTest, FailedBatchLeavesTheFileAsItWas)
     WriteBatch batch;
     EXPECT_FALSE(RegistryKey::open(QStringLiteral("Software\\Keep"), RegistryKey::Mode::Create));
     EXPECT_FALSE(deleteKey(QStringLiteral("Software\\Keep")));
-    QString failure;
+    WriteFailure failure;
     EXPECT_FALSE(batch.commit(&failure));
-    EXPECT_EQ(failure, QStringLiteral("cannot read %1: it is no regular file").arg(m_path));
+    EXPECT_EQ(failure, (WriteFailure{m_path, WriteFailure::Stage::Read, EINVAL}));
 }
 
 // Every name of one hive (the file, a relative link to it, a link to that link) reaches one

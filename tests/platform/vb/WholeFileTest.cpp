@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +22,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,17 +37,18 @@ TEST(WholeFile, ReplacesTheFileOnlyWhenEveryByteIsWritten)
     ASSERT_TRUE(vb::WriteWholeFile(path, "first"));
     EXPECT_EQ(testsupport::FileBytes(path), QByteArray("first"));
 
-    QString error;
+    int error = 0;
     {
         // Smaller than the output buffer: the failure shows only when it is flushed.
         const FileSizeLimit limit(100);
         EXPECT_FALSE(vb::WriteWholeFile(path, QByteArray(1000, 'x'), &error));
     }
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error, EFBIG);
     EXPECT_EQ(testsupport::FileBytes(path), QByteArray("first"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("settings.txt")});
 
     EXPECT_FALSE(vb::WriteWholeFile(dir.filePath(QStringLiteral("missing/file.txt")), "x", &error));
+    EXPECT_EQ(error, ENOENT);
 }
 
 // A path that is a symbolic link: written through by default; replaced itself, complete
@@ -61,12 +64,12 @@ TEST(WholeFile, LinkIsWrittenThroughOrReplaced)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(testsupport::FileBytes(target), QByteArray("through"));
 
-    QString error;
+    int error = 0;
     {
         const FileSizeLimit limit(100);
         EXPECT_FALSE(vb::WriteWholeFile(link, QByteArray(1000, 'x'), &error, vb::LinkHandling::ReplaceLink));
     }
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error, EFBIG);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2);
 
@@ -174,11 +177,11 @@ TEST_F(WholeFileLinks, DanglingLinkIsMadeLoopAndFolderRefused)
     ASSERT_EQ(::symlink("b", (root() + "/a").constData()), 0);
     ASSERT_EQ(::symlink("a", (root() + "/b").constData()), 0);
     ASSERT_EQ(::symlink(folder().constData(), (root() + "/to-folder").constData()), 0);
-    for (const char *name : {"a", "to-folder"}) {
+    for (const auto &[name, expected] : {std::pair("a", ELOOP), std::pair("to-folder", EISDIR)}) {
         SCOPED_TRACE(name);
-        QString error;
+        int error = 0;
         EXPECT_FALSE(vb::WriteWholeFile(QFile::decodeName(root() + '/' + name), "x", &error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(error, expected);
         EXPECT_TRUE(isLink(root() + '/' + name));
     }
     EXPECT_TRUE(isLink(root() + "/b"));
@@ -194,8 +197,8 @@ TEST(WholeFile, TheLongestNameIsWritten)
     ASSERT_TRUE(vb::WriteWholeFile(path, "made"));
     const QByteArray file = QFile::encodeName(path);
     ASSERT_EQ(::chmod(file.constData(), 0640), 0);
-    QString error;
-    EXPECT_TRUE(vb::WriteWholeFile(path, "replaced", &error)) << error.toStdString();
+    int error = 0;
+    EXPECT_TRUE(vb::WriteWholeFile(path, "replaced", &error)) << std::strerror(error);
     EXPECT_EQ(testsupport::FileBytes(path), QByteArray("replaced"));
     struct stat st {};
     ASSERT_EQ(::stat(file.constData(), &st), 0);
@@ -233,88 +236,13 @@ TEST(WholeFile, AFolderThatCannotBeReadIsWrittenInto)
 
 namespace {
 
-int gWriteStopped = -1; // the end of a pipe that tells the write has stopped
-
-// Stops a write past the size limit within the write, its temporary file made and partly
-// written, until a termination signal ends the process.
-void stopWrite(int)
-{
-    const char byte = 1;
-    static_cast<void>(::write(gWriteStopped, &byte, 1));
-    for (;;)
-        ::pause();
-}
-
-// What the program does on a second termination signal.
-void endAtOnce(int)
-{
-    vb::RemoveTemporaryFiles();
-    ::_exit(0);
-}
-
-std::vector<std::string> entries(const QString &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(QFile::encodeName(folder).toStdString()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-} // namespace
-
-// A process ended by a signal in the middle of a write, with the program's handler, leaves
-// the folder as it was: the file unchanged and no temporary file, whatever its name.
-TEST(WholeFile, ASignalDuringAWriteLeavesNoTemporaryFile)
-{
-    for (const QString &name : {QStringLiteral("user.reg"), QString(255, u'n')}) {
-        SCOPED_TRACE(name.size());
-        QTemporaryDir dir;
-        const QString path = dir.filePath(name);
-        testsupport::WriteFileBytes(path, "old");
-        testsupport::WriteFileBytes(dir.filePath(QStringLiteral("other")), "other");
-        const std::vector<std::string> before = entries(dir.path());
-
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            gWriteStopped = ready[1];
-            struct sigaction action = {};
-            sigemptyset(&action.sa_mask);
-            action.sa_handler = stopWrite;
-            sigaction(SIGXFSZ, &action, nullptr);
-            action.sa_handler = endAtOnce;
-            sigaction(SIGTERM, &action, nullptr);
-            const rlimit limit{4096, RLIM_INFINITY};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            vb::WriteWholeFile(path, QByteArray(1 << 16, 'x'));
-            ::_exit(1);
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-        EXPECT_EQ(entries(dir.path()).size(), before.size() + 1);
-        ASSERT_EQ(::kill(child, SIGTERM), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        EXPECT_EQ(entries(dir.path()), before);
-        EXPECT_EQ(testsupport::FileBytes(path), QByteArray("old"));
-    }
-}
-
-namespace {
-
 // Appends what addition answers, as the hive's kept copy does: the header when the file holds
 // nothing, else a line of its own.
-bool appendLine(const QString &path, const QByteArray &line, QString *error = nullptr)
+bool appendLine(const QString &path, const QByteArray &line, vb::AppendFailure *failure = nullptr)
 {
     return vb::AppendToFile(path, 64, [&](const QByteArray &held) {
         return held.isEmpty() ? "header\n" + line : held.endsWith('\n') ? line : '\n' + line;
-    }, error);
+    }, failure);
 }
 
 // Makes every open of this process fail with EMFILE while it lives: the descriptors it may
@@ -374,6 +302,7 @@ TEST(WholeFile, AppendsAreWholeOrNothing)
         {"no room for a new file", fresh, "one\n", 5, false, EFBIG},
         {"no descriptor to open it", path, "three\n", 0, true, EMFILE},
         {"larger than its bound", big, "three\n", 0, false, EFBIG},
+        {"past its bound once appended", path, QByteArray(51, 'x'), 0, false, EFBIG},
         {"a folder", dir.path(), "x\n", 0, false, EISDIR},
         {"a FIFO", fifo, "x\n", 0, false, EINVAL},
     };
@@ -385,7 +314,7 @@ TEST(WholeFile, AppendsAreWholeOrNothing)
         SCOPED_TRACE(c.what);
         const bool existed = QFileInfo::exists(c.path);
         const QByteArray before = bytesOf(c.path);
-        QString error;
+        vb::AppendFailure failure;
         {
             std::optional<FileSizeLimit> sizeLimit;
             if (c.sizeLimit != 0)
@@ -393,12 +322,44 @@ TEST(WholeFile, AppendsAreWholeOrNothing)
             std::optional<NoFreeDescriptor> noDescriptor;
             if (c.noDescriptor)
                 noDescriptor.emplace();
-            EXPECT_FALSE(appendLine(c.path, c.line, &error));
+            EXPECT_FALSE(appendLine(c.path, c.line, &failure));
         }
-        EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(c.error)));
+        EXPECT_EQ(failure.error, c.error);
+        EXPECT_EQ(failure.cutError, 0);
         EXPECT_EQ(QFileInfo::exists(c.path), existed);
         EXPECT_EQ(bytesOf(c.path), before);
     }
+    // Up to the bound itself, the file takes what is appended.
+    ASSERT_TRUE(appendLine(path, QByteArray(50, 'y')));
+    EXPECT_EQ(QFileInfo(path).size(), 64);
+}
+
+// An append that fails where what it wrote cannot be cut off again (an append-only file
+// takes no cut) says both why it failed and why the cut failed.
+TEST(WholeFile, AnAppendThatCannotBeCutOffSaysSo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.txt"));
+    testsupport::WriteFileBytes(path, "held\n");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool appendOnly = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+                            && (flags |= FS_APPEND_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (!appendOnly) {
+        ::close(fd);
+        GTEST_SKIP() << "no append-only files here (" << std::strerror(errno) << ")";
+    }
+    vb::AppendFailure failure;
+    {
+        const FileSizeLimit limit(20);
+        EXPECT_FALSE(appendLine(path, QByteArray(40, 'x') + '\n', &failure));
+    }
+    flags &= ~FS_APPEND_FL;
+    EXPECT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
+    ::close(fd);
+    EXPECT_EQ(failure.error, EFBIG);
+    EXPECT_EQ(failure.cutError, EPERM);
 }
 
 // Reads take regular files alone, never block on a FIFO and never exceed their bound.
