@@ -193,8 +193,10 @@ TEST(TemporaryFiles, ASignalBetweenTheCallsOfAWriteLeavesNoTemporaryFile)
             const std::vector<std::string> before = entries(dir.path());
 
             const int status = endWriteAt(moment, path);
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+                GTEST_SKIP() << "this system lets no process trace its child";
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                << "wait status " << status << " (exit 2: the child could not be traced; 1: its write was never held)";
+                << "wait status " << status << " (exit 1: the child's write was never held)";
             EXPECT_EQ(entries(dir.path()), before);
             EXPECT_EQ(testsupport::FileBytes(path), QByteArray("old"));
         }
