@@ -17,8 +17,9 @@ namespace registry {
 // $HOME/.config/velorn/user.reg, from the variables' bytes, a relative path made absolute
 // from the working folder's bytes. When the folder's name is no UTF-8, no QString names it:
 // the path then goes through a descriptor of the folder kept open
-// ("/proc/self/fd/<n>/user.reg"; the folder is made when it is missing). Empty when the working folder is gone, the
-// folder cannot be had or the file's own name is no UTF-8 (the hive is then unreadable).
+// ("/proc/self/fd/<n>/user.reg"; the folder is made when it is missing). Empty when the
+// working folder is gone, the folder cannot be had or the file's own name is no UTF-8 (the
+// hive is then unreadable).
 QString hivePath();
 
 // Calls visit with the hive as its file holds it now (an empty root when there is no file
