@@ -19,14 +19,72 @@ const QString kRootName = QStringLiteral("HKEY_CURRENT_USER");
 // Hex data lines are wrapped before this column, as the registry editor does.
 constexpr qsizetype kWrapColumn = 77;
 
+// ---- Text of UTF-16LE files -----------------------------------------------------------
+
+// A UTF-16LE file's text is handled as UTF-8 in which a unit that is half of no pair (no
+// UTF-16 text, but a registry string may hold one) stands as any other unit of the basic
+// plane would: three bytes, 0xED first, that valid UTF-8 never holds. Every unit so comes
+// back out when the text is turned into UTF-16 again.
+QByteArray unitsAsUtf8(QStringView text)
+{
+    QByteArray bytes;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (!QChar::isSurrogate(unit))
+            continue;
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        bytes += text.sliced(start, i - start).toUtf8();
+        bytes += static_cast<char>(0xE0 | (unit >> 12));
+        bytes += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (unit & 0x3F));
+        start = i + 1;
+    }
+    return bytes + text.sliced(start).toUtf8();
+}
+
+// The units of a text made by unitsAsUtf8; other bytes that are no UTF-8 become U+FFFD.
+QString unitsFromUtf8(QByteArrayView bytes)
+{
+    QString text;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i + 2 < bytes.size(); ++i) {
+        const auto second = static_cast<uint8_t>(bytes[i + 1]);
+        const auto third = static_cast<uint8_t>(bytes[i + 2]);
+        if (static_cast<uint8_t>(bytes[i]) != 0xED || second < 0xA0 || second > 0xBF || (third & 0xC0) != 0x80)
+            continue;
+        text += QString::fromUtf8(bytes.sliced(start, i - start));
+        text += QChar(static_cast<char16_t>(0xD000 | ((second & 0x3F) << 6) | (third & 0x3F)));
+        i += 2;
+        start = i + 1;
+    }
+    return text + QString::fromUtf8(bytes.sliced(start));
+}
+
+// Such a text as the bytes of a UTF-16LE file, without the byte-order mark.
+QByteArray utf16Bytes(QByteArrayView text)
+{
+    return QStringEncoder(QStringConverter::Utf16LE).encode(unitsFromUtf8(text));
+}
+
 // ---- Writing --------------------------------------------------------------------------
 
-QByteArray quoted(const QString &text)
+// text as it goes into the file's text: every unit for a UTF-16 file; in a UTF-8 file a
+// unit that is half of no pair is written as "?", so that it reads back as a name again.
+QByteArray textBytes(QStringView text, bool utf16)
+{
+    return utf16 ? unitsAsUtf8(text) : text.toUtf8();
+}
+
+QByteArray quoted(const QString &text, bool utf16)
 {
     QString escaped = text;
     escaped.replace(u'\\', QStringLiteral("\\\\"));
     escaped.replace(u'"', QStringLiteral("\\\""));
-    return '"' + escaped.toUtf8() + '"';
+    return '"' + textBytes(escaped, utf16) + '"';
 }
 
 // A REG_SZ that reads back the same from a "text" line: one terminating NUL, no other
@@ -56,12 +114,12 @@ void appendHex(QByteArray &out, QByteArray line, const QByteArray &bytes)
     out += line + '\n';
 }
 
-void appendValue(QByteArray &out, const NamedValue &v)
+void appendValue(QByteArray &out, const NamedValue &v, bool utf16)
 {
-    const QByteArray name = v.name.isEmpty() ? QByteArray("@") : quoted(v.name);
+    const QByteArray name = v.name.isEmpty() ? QByteArray("@") : quoted(v.name, utf16);
     const RegValue &value = v.value;
     if (isPlainText(value)) {
-        out += name + '=' + quoted(value.utf16().chopped(1)) + '\n';
+        out += name + '=' + quoted(value.utf16().chopped(1), utf16) + '\n';
     } else if (value.type == REG_DWORD && value.data.size() == 4) {
         out += name + "=dword:" + QByteArray::number(value.dword(), 16).rightJustified(8, '0') + '\n';
     } else if (value.type == REG_BINARY) {
@@ -79,11 +137,11 @@ void appendLines(QByteArray &out, const QByteArrayList &lines)
 
 // A section: its header, its values and kept lines, and the blank line that ends it.
 void appendSection(QByteArray &out, const QByteArray &path, const QList<NamedValue> &values,
-                   const QByteArrayList &lines)
+                   const QByteArrayList &lines, bool utf16)
 {
     out += '[' + path + "]\n";
     for (const NamedValue &v : values)
-        appendValue(out, v);
+        appendValue(out, v, utf16);
     appendLines(out, lines);
     out += '\n';
 }
@@ -94,7 +152,8 @@ void appendSection(QByteArray &out, const QByteArray &path, const QList<NamedVal
 // read: written out anyway, a deep path would repeat at every level. Other keys always
 // have their section, so that empty keys stay and kept sections follow the key they
 // followed.
-void appendKey(QByteArray &out, const HiveKey &key, const QByteArray &path, bool isRoot, bool hasSubKeys)
+void appendKey(QByteArray &out, const HiveKey &key, const QByteArray &path, bool isRoot, bool hasSubKeys,
+               bool utf16)
 {
     const bool keptSections = !key.keptSections().isEmpty();
     if (isRoot && keptSections) {
@@ -103,7 +162,7 @@ void appendKey(QByteArray &out, const HiveKey &key, const QByteArray &path, bool
     }
     const bool ownLines = !key.values().isEmpty() || !key.keptLines().isEmpty();
     if (ownLines || (!isRoot && (!hasSubKeys || keptSections)))
-        appendSection(out, path, key.values(), key.keptLines());
+        appendSection(out, path, key.values(), key.keptLines(), utf16);
     if (!isRoot && keptSections) {
         appendLines(out, key.keptSections());
         out += '\n';
@@ -242,15 +301,22 @@ HiveKey *readSection(QStringView line, HiveKey &root)
     return names ? &root.make(*names) : nullptr;
 }
 
-// The file's text as UTF-8: a UTF-16LE file (marked so by its first bytes, as the registry
-// editor writes them) converted, a UTF-8 byte-order mark dropped.
-QByteArray utf8Text(QByteArrayView bytes)
+// A file's text as UTF-8, and whether the file is UTF-16LE (marked so by its first bytes,
+// as the registry editor writes them): such a file's text converted by unitsAsUtf8. A
+// UTF-8 byte-order mark is dropped.
+struct FileText
+{
+    QByteArray utf8;
+    bool utf16;
+};
+
+FileText fileText(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xFF\xFE"))
-        return QString(QStringDecoder(QStringConverter::Utf16LE).decode(bytes.sliced(2))).toUtf8();
+        return {unitsAsUtf8(QString(QStringDecoder(QStringConverter::Utf16LE).decode(bytes.sliced(2)))), true};
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
-    return bytes.toByteArray();
+    return {bytes.toByteArray(), false};
 }
 
 // A logical line: physical lines joined where one ends in "\\" and the next is no section.
@@ -262,7 +328,7 @@ struct LogicalLine
 {
     QString text;   // trimmed, the joins' backslashes and blanks removed
     QByteArray raw; // the physical lines as they stood, joined with line feeds
-    bool readable;  // valid UTF-8 without NUL bytes
+    bool readable;  // without NUL bytes, valid UTF-8 or the units of a UTF-16 file
 };
 
 // A logical line whose join a section or the end of the text cut off takes a blank line
@@ -276,8 +342,9 @@ LogicalLine &finished(LogicalLine &line, bool continued)
 
 // Calls take with each logical line of the text in turn.
 template<typename Take>
-void forEachLogicalLine(const QByteArray &utf8, Take take)
+void forEachLogicalLine(const FileText &file, Take take)
 {
+    const QByteArray &utf8 = file.utf8;
     QStringDecoder decoder(QStringConverter::Utf8,
                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     std::optional<LogicalLine> logical;
@@ -290,7 +357,7 @@ void forEachLogicalLine(const QByteArray &utf8, Take take)
         start = end + 1;
         const QByteArrayView content = physical.endsWith('\r') ? physical.chopped(1) : physical;
         decoder.resetState();
-        const QString decoded = decoder.decode(content);
+        const QString decoded = file.utf16 ? unitsFromUtf8(content) : QString(decoder.decode(content));
         const bool readable = !decoder.hasError() && !content.contains('\0');
         const QStringView line = QStringView(decoded).trimmed();
         if (logical && continued && !line.startsWith(u'[')) {
@@ -315,10 +382,12 @@ void forEachLogicalLine(const QByteArray &utf8, Take take)
 
 HiveKey parseHive(QByteArrayView bytes)
 {
+    const FileText file = fileText(bytes);
     HiveKey root(kRootName);
+    root.setInUtf16(file.utf16);
     HiveKey *current = nullptr; // the key of the section being read; none in a section not taken in
     HiveKey *anchor = &root;    // the key of the last section taken in
-    forEachLogicalLine(utf8Text(bytes), [&](const LogicalLine &line) {
+    forEachLogicalLine(file, [&](const LogicalLine &line) {
         if (line.readable && (line.text.isEmpty() || line.text == QLatin1String(kHeader)))
             return;
         if (line.text.startsWith(u'[') && line.text.endsWith(u']') && line.text.size() >= 2) {
@@ -341,6 +410,7 @@ HiveKey parseHive(QByteArrayView bytes)
 
 QByteArray formatHive(const HiveKey &root)
 {
+    const bool utf16 = root.inUtf16();
     QByteArray out = hiveHeader();
     // Sections in the order of a walk down the tree, sub-keys in order, on a stack of
     // their own rather than the call stack.
@@ -349,11 +419,11 @@ QByteArray formatHive(const HiveKey &root)
         auto [key, path] = std::move(pending.back());
         pending.pop_back();
         const std::vector<const HiveKey *> subs = key->subKeys();
-        appendKey(out, *key, path, key == &root, !subs.empty());
+        appendKey(out, *key, path, key == &root, !subs.empty(), utf16);
         for (auto sub = subs.rbegin(); sub != subs.rend(); ++sub)
-            pending.emplace_back(*sub, path + '\\' + (*sub)->name().toUtf8());
+            pending.emplace_back(*sub, path + '\\' + textBytes((*sub)->name(), utf16));
     }
-    return out;
+    return utf16 ? "\xFF\xFE" + utf16Bytes(out) : out;
 }
 
 QByteArray hiveHeader()
@@ -363,22 +433,24 @@ QByteArray hiveHeader()
 
 QByteArray keptAddition(const HiveKey &root, const QByteArray &held)
 {
-    const bool utf16 = held.startsWith("\xFF\xFE");
+    const FileText file = fileText(held);
+    // A kept copy that is not there yet is made in the hive's encoding.
+    const bool utf16 = held.isEmpty() ? root.inUtf16() : file.utf16;
     // The file's text, which a section's text is looked for in, after a line break.
-    const QByteArray text = '\n' + utf8Text(held);
+    const QByteArray text = '\n' + file.utf8;
     const qsizetype firstBreak = text.indexOf('\n', 1);
     const bool crlf = firstBreak > 1 && text[firstBreak - 1] == '\r';
     QByteArray added;
     for (const DroppedSection &section : root.droppedSections()) {
         QByteArray path = kRootName.toUtf8();
         for (const QString &name : section.path)
-            path += '\\' + name.toUtf8();
+            path += '\\' + textBytes(name, utf16);
         QByteArray sectionText;
-        appendSection(sectionText, path, section.values, section.lines);
+        appendSection(sectionText, path, section.values, section.lines, utf16);
         if (crlf)
             sectionText = withCrlf(sectionText);
         if (utf16) // as it reads back: bytes that are no UTF-8 have no UTF-16 form
-            sectionText = QString::fromUtf8(sectionText).toUtf8();
+            sectionText = unitsAsUtf8(unitsFromUtf8(sectionText));
         if (!text.contains('\n' + sectionText))
             added += sectionText;
     }
@@ -388,7 +460,9 @@ QByteArray keptAddition(const HiveKey &root, const QByteArray &held)
         added.prepend(hiveHeader());
     else if (!text.endsWith('\n'))
         added.prepend(crlf ? "\r\n" : "\n");
-    return utf16 ? QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(QString::fromUtf8(added))) : added;
+    if (!utf16)
+        return added;
+    return held.isEmpty() ? "\xFF\xFE" + utf16Bytes(added) : utf16Bytes(added);
 }
 
 } // namespace registry

@@ -15,6 +15,7 @@ HiveKey::HiveKey(const HiveKey &other)
     , m_keptLines(other.m_keptLines)
     , m_keptSections(other.m_keptSections)
     , m_droppedSections(other.m_droppedSections)
+    , m_inUtf16(other.m_inUtf16)
 {
     std::vector<std::pair<const HiveKey *, HiveKey *>> pending{{&other, this}};
     while (!pending.empty()) {

@@ -95,6 +95,10 @@ public:
     const QByteArrayList &keptSections() const { return m_keptSections; }
     void keepSectionLine(const QByteArray &line) { m_keptSections.append(line); }
 
+    // Whether the hive file this root was read from is UTF-16LE text, to be written so.
+    bool inUtf16() const { return m_inUtf16; }
+    void setInUtf16(bool utf16) { m_inUtf16 = utf16; }
+
 private:
     HiveKey *add(const QString &name);
     // The key at path, with the names of the keys on the way as they are written; nullptr
@@ -111,6 +115,7 @@ private:
     QByteArrayList m_keptLines;
     QByteArrayList m_keptSections;
     std::vector<DroppedSection> m_droppedSections;
+    bool m_inUtf16 = false;
 };
 
 // "Software\Vendor\Product" as key names; the empty path is the key itself (an empty

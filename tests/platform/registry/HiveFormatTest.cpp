@@ -7,6 +7,8 @@
 #include "platform/registry/ValueList.h"
 
 #include <QDir>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 using namespace registry;
 
@@ -220,6 +222,51 @@ TEST_F(HiveTest, DeleteKeyRemovesSubKeys)
     EXPECT_FALSE(deleteKey(QStringLiteral("Software\\V\\Graph")));
     EXPECT_FALSE(RegistryKey::open(QStringLiteral("Software\\V\\Graph\\Deep"), RegistryKey::Mode::OpenExisting));
     EXPECT_TRUE(RegistryKey::open(QStringLiteral("Software\\V\\Keep"), RegistryKey::Mode::OpenExisting));
+}
+
+// A UTF-16LE file (as the registry editor exports one) may hold units that are half of no
+// pair: in a string, a name, a comment or a line of another root. Each comes back out
+// exactly: the file is written in UTF-16LE again, such a string as hex(1), and what is
+// written reads back the same. In a UTF-8 file the bytes that stand for such a unit in the
+// reader's text are no UTF-8: their line is kept byte for byte.
+TEST(HiveFormat, Utf16UnitsOfNoPairComeBackOut)
+{
+    const QString high(QChar(0xD800));
+    const QString low(QChar(0xDFFF));
+    const struct
+    {
+        QString line;
+        QString written;
+    } cases[] = {
+        {QStringLiteral("\"Lone\"=\"a") + high + QStringLiteral("b\""),
+         QStringLiteral("\"Lone\"=hex(1):61,00,00,d8,62,00,00,00")},
+        {QStringLiteral("\"Reversed\"=\"") + low + high + u'"', QStringLiteral("\"Reversed\"=hex(1):ff,df,00,d8,00,00")},
+        {QStringLiteral("\"Pair\"=\"😀\""), QStringLiteral("\"Pair\"=\"😀\"")},
+        {u'"' + high + QStringLiteral("\"=dword:00000001"), u'"' + high + QStringLiteral("\"=dword:00000001")},
+        {QStringLiteral("; note ") + low + QStringLiteral(" kept"), QStringLiteral("; note ") + low + QStringLiteral(" kept")},
+        {QStringLiteral("\"Unread\"=hex:") + high, QStringLiteral("\"Unread\"=hex:") + high},
+        {QStringLiteral("[HKEY_CURRENT_USER\\Key") + high + u']', QStringLiteral("[HKEY_CURRENT_USER\\Key") + high + u']'},
+        {QStringLiteral("[HKEY_LOCAL_MACHINE\\") + low + u']', QStringLiteral("[HKEY_LOCAL_MACHINE\\") + low + u']'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(&c - cases);
+        const QString text =
+            QStringLiteral("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Other]\n") + c.line + u'\n';
+        const QByteArray file = "\xFF\xFE" + QStringEncoder(QStringConverter::Utf16LE).encode(text);
+        const HiveKey read = parseHive(file);
+        const QByteArray written = formatHive(read);
+        ASSERT_TRUE(written.startsWith("\xFF\xFE"));
+        QStringDecoder fromUtf16(QStringConverter::Utf16LE);
+        const QString units = fromUtf16.decode(written.sliced(2));
+        EXPECT_TRUE(units.contains(c.written + u'\n')) << units.toStdString();
+        const HiveKey reread = parseHive(written);
+        EXPECT_EQ(reread.find({"Other"})->values(), read.find({"Other"})->values());
+        EXPECT_EQ(formatHive(reread), written);
+    }
+    const QByteArray utf8 = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Other]\n\"V\"=\"a\xED\xA0\x80\"\n";
+    const HiveKey read = parseHive(utf8);
+    EXPECT_TRUE(read.find({"Other"})->values().isEmpty());
+    EXPECT_EQ(formatHive(read), utf8 + '\n');
 }
 
 } // namespace

@@ -149,7 +149,8 @@ TEST_F(HiveHostileTest, WideHivesReadAndWriteInLinearTime)
     EXPECT_EQ(reread->subKeyNames().back(), QStringLiteral("Key 49999"));
 }
 
-// What the registry editor exports: UTF-16LE after a byte-order mark, CRLF line ends.
+// What the registry editor exports: UTF-16LE after a byte-order mark, CRLF line ends. It
+// is written back so.
 TEST_F(HiveHostileTest, Utf16HiveIsReadWholeAndRewrittenWithEveryValue)
 {
     const QString exported = QStringLiteral(
@@ -178,7 +179,10 @@ TEST_F(HiveHostileTest, Utf16HiveIsReadWholeAndRewrittenWithEveryValue)
                     QStringLiteral("\\Software\\Project Quarn\\velorn\\1.0: =1:") + QString::fromLatin1(
                         RegValue::fromString(QStringLiteral("/opt/velorn")).data.toHex()));
     EXPECT_EQ(dump(*after), expected);
-    EXPECT_TRUE(fileText().contains("\"Name\"=\"日本語の値\"\n"));
+    const QByteArray written = fileText();
+    ASSERT_TRUE(written.startsWith("\xFF\xFE"));
+    EXPECT_TRUE(QString(QStringDecoder(QStringConverter::Utf16LE).decode(written.sliced(2)))
+                    .contains(QStringLiteral("\"Name\"=\"日本語の値\"\n")));
 }
 
 // Comments, other roots, deletions and lines the reader cannot take in stay as they were

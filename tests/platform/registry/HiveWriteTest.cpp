@@ -6,6 +6,7 @@
 #include "tests/support/UnwritableFolder.h"
 #include "HiveTestSupport.h"
 
+#include "platform/registry/HiveFormat.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/vb/WholeFile.h"
 
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringEncoder>
 
 #include <cstdio>
 #include <filesystem>
@@ -329,6 +331,67 @@ TEST_F(HiveTest, PythonReadsTheFile)
     EXPECT_EQ(entry(4), QJsonArray({"Expand", "hex(2)", QStringLiteral("%A%") + QChar(0)}));
     EXPECT_EQ(entry(5), QJsonArray({"Multi", "hex(7)", QStringLiteral("a") + QChar(0) + u'b' + QChar(0) + QChar(0)}));
     EXPECT_EQ(entry(6).at(1).toString(), QStringLiteral("hex(1)"));
+}
+
+// The lines of the UTF-16LE file at path as Python's standard library reads them, each as
+// its ascii() form (a unit that is half of no pair as \udXXX); none when the file does not
+// begin with the byte-order mark.
+QStringList Utf16LinesReadByPython(const QString &path)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    EXPECT_FALSE(python.isEmpty()) << "python3 is needed";
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"),
+                           QStringLiteral("import sys\n"
+                                          "data = open(sys.argv[1], 'rb').read()\n"
+                                          "if not data.startswith(b'\\xff\\xfe'): sys.exit('no byte-order mark')\n"
+                                          "for line in data[2:].decode('utf-16-le', 'surrogatepass').split('\\n'):\n"
+                                          "    print(ascii(line))\n"),
+                           path});
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+    return QString::fromLatin1(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A registry-editor export (UTF-16LE after its byte-order mark, CRLF line ends) whose
+// string and comments of other programs hold units that are half of no pair: a save of a
+// changed setting keeps every unit, as Python reads the file, and the file read again
+// gives the string the same units. A key deleted later goes to a kept copy made in
+// UTF-16LE, with its units.
+TEST_F(HiveTest, Utf16HiveKeepsUnitsOfNoPair)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+    const QString high(QChar(0xD800));
+    const QString low(QChar(0xDC00));
+    const QString exported = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                            "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Lone\"=\"a")
+                             + high + QStringLiteral("b\"\r\n; note ") + low
+                             + QStringLiteral(" kept\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velorn Test\\Doomed]\r\n; doomed ")
+                             + high + QStringLiteral("\r\n");
+    writeFileText("\xFF\xFE" + QStringEncoder(QStringConverter::Utf16LE).encode(exported));
+    {
+        auto key = RegistryKey::open(QStringLiteral("Software\\Velorn Test"), RegistryKey::Mode::Create);
+        ASSERT_TRUE(key);
+        key->setValue(QStringLiteral("Dot Size"), RegValue::fromDword(3));
+        ASSERT_TRUE(key->close());
+    }
+    const QStringList lines = Utf16LinesReadByPython(m_path);
+    for (const char *line : {R"('"Lone"=hex(1):61,00,00,d8,62,00,00,00')", R"('; note \udc00 kept\r')",
+                             R"('"Dot Size"=dword:00000003')", R"('; doomed \ud800\r')"})
+        EXPECT_TRUE(lines.contains(QLatin1String(line))) << line << "\n" << lines.join(u'\n').toStdString();
+
+    const HiveKey again = parseHive(testsupport::FileBytes(m_path));
+    const HiveKey *other = again.find({"Software", "Other"});
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other->value(u"Lone"), nullptr);
+    EXPECT_EQ(other->value(u"Lone")->utf16(), u'a' + high + u'b' + QChar(0));
+
+    ASSERT_TRUE(deleteKey(QStringLiteral("Software\\Velorn Test\\Doomed")));
+    EXPECT_EQ(parseHive(testsupport::FileBytes(m_path)).find({"Software", "Velorn Test", "Doomed"}), nullptr);
+    const QStringList kept = Utf16LinesReadByPython(m_path + QStringLiteral(".kept"));
+    EXPECT_EQ(kept.mid(0, 4), (QStringList{R"('Windows Registry Editor Version 5.00')", "''",
+                                           R"('[HKEY_CURRENT_USER\\Software\\Velorn Test\\Doomed]')",
+                                           R"('; doomed \ud800\r')"}));
 }
 
 TEST_F(HiveTest, BatchWritesEveryChangeAtOnce)
