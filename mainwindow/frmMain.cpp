@@ -266,7 +266,9 @@ void frmMain::Form_Resize()
 
 void frmMain::rememberPlacement()
 {
-    m_windowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    // Minimised from maximised counts as maximised: a start brings a window back as it was
+    // before it was minimised.
+    m_windowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
     const int dpiX = logicalDpiX();
     const int dpiY = logicalDpiY();
     m_windowPos = gdi::RECT{pixelsToTwips(x(), dpiX), pixelsToTwips(y(), dpiY), pixelsToTwips(width(), dpiX),

@@ -66,8 +66,9 @@ public:
     drawlib::Document &DocPlotter() { return *cDocument; }
     bar::ActiveBar &Actbar() { return *m_bar; }
 
-    // Opens a result and shows it; a refused file closes the previous one.
-    void OpenResult(const QString &path);
+    // Opens a result and shows it, known by its absolute name from then on; a refused file
+    // closes the previous one.
+    void OpenResult(const QString &given);
     // The open dialog: True when a file was chosen, which path then holds.
     bool ShowFileDialog(QString &path);
     // The recent-file list in the registry key "...\Recent Files", of absolute paths; a file
@@ -114,8 +115,9 @@ public:
     void CreateGraph(int32_t eType);
 
     // Tool states and run-time menus. Without a result every tool of the layout is enabled
-    // as the layout made it, the combo lists are empty, and the tools that need a result are
-    // disabled; check marks and radio bands stay as they were (none at a start).
+    // as the layout made it, the combo lists are empty but the vector item sets' (which
+    // lists the sets the settings hold), and the tools that need a result are disabled;
+    // check marks and radio bands stay as they were (none at a start).
     void UpdateToolStates(bool bOpened);
     void CheckBandToolByIndex(bar::Band *band, int32_t n);
     void CheckBandToolByName(bar::Band *band, const QString &name);

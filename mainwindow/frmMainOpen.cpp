@@ -116,8 +116,14 @@ void appendStoredEntries(const QStringList &stored, QStringList &list, qsizetype
 
 } // namespace
 
-void frmMain::OpenResult(const QString &path)
+void frmMain::OpenResult(const QString &given)
 {
+    // Known by its absolute name from here on, as the recent list keeps it: the properties,
+    // every message, the property file and what the add-ins receive name its folder. A name
+    // whose absolute text would name another file (a working folder named in no UTF-8) is
+    // kept as given.
+    const vb::GivenName whole = vb::AbsoluteName(QFile::encodeName(given));
+    const QString path = whole.usable ? whole.text : given;
     // A file dropped during a show: the show ends first, so the previous result gets back
     // its own contour settings before they are saved, and the new one starts from them.
     if (bSlideShow)
@@ -131,10 +137,16 @@ void frmMain::OpenResult(const QString &path)
 
     if (!mdVelornResultModel::OpenResultFile(path, gResultModel)) {
         // The previous result goes too, with its display settings, and the window is left as
-        // a start leaves it: nothing of that result is shown or used again.
+        // a start leaves it: nothing of that result is shown again. Only its vector item sets
+        // stay listed, with the settings that hold them, until the next result brings its
+        // own (a choice among them shows nothing).
         mdVelornResultModel::CloseResultFile(gResultModel);
         gResultModel = ResultModel{};
+        VectorSettings vector = std::move(gSettings.Vector);
         mdApplication::InitDrawSettings(gSettings);
+        gSettings.Vector.Items = std::move(vector.Items);
+        gSettings.Vector.ItemCount = vector.ItemCount;
+        gSettings.Vector.DefaultItem = vector.DefaultItem;
         ShowNoResult();
         mdApplication::ShowMessage(QStringLiteral("ファイルの形式が不正です。\r\n") + path,
                                    vb::vbCritical | vb::vbOKOnly);
@@ -168,13 +180,13 @@ void frmMain::OpenResult(const QString &path)
     cMouse.Clear();
 
     // A file whose path cannot be kept is opened all the same, but not listed.
-    if (const QString entry = recentPath(path); !entry.isEmpty()) {
+    if (whole.usable) {
         QStringList recent = entries(cRecentFiles);
-        recent.removeAll(entry);
-        recent.prepend(entry);
+        recent.removeAll(path);
+        recent.prepend(path);
         setEntries(cRecentFiles, recent);
-        m_openedRecent.removeAll(entry);
-        m_openedRecent.prepend(entry);
+        m_openedRecent.removeAll(path);
+        m_openedRecent.prepend(path);
         if (m_openedRecent.size() > kRecentFilesStored)
             m_openedRecent.removeLast();
         BuildRecentMenu();

@@ -31,17 +31,18 @@ void removeByPrefix(bar::Band &band, const QString &prefix)
 }
 
 // Puts every tool of the layout back to enabled with an empty list, as the layout made it,
-// so no list or disabled tool of an earlier result or slide show stays. Check marks and
-// radio bands keep what they show: they mirror settings (the tool bar and the status bar
-// among them, still shown), and at a start the layout has set none. The run-time entries
-// keep what their menus were built with.
+// so no list or disabled tool of an earlier result or slide show stays. The vector item
+// sets' list keeps its entries, as the settings keep the sets (none at a start). Check
+// marks and radio bands keep what they show: they mirror settings (the tool bar and the
+// status bar among them, still shown), and at a start the layout has set none. The
+// run-time entries keep what their menus were built with.
 void restoreLayoutStates(bar::ActiveBar &bar)
 {
     for (bar::Tool *tool : bar.tools()) {
         if (tool->id() >= kRecentIdBase)
             continue;
         tool->setEnabled(true);
-        if (tool->kind() == bar::ToolKind::Combo)
+        if (tool->kind() == bar::ToolKind::Combo && tool->name() != u"miDrawVectorItem")
             tool->listClear();
     }
 }

@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <iterator>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -162,20 +163,25 @@ TEST_F(MainWindowTest, WindowPlacementIsStoredAtCloseAndRestoredAtStart)
 
 // A window closed normal, minimised or maximised stores that state; the next start shows
 // it normal at the placement it had, normal again, or maximised: a start always shows a
-// window, which without a task bar would else seem not to start. Also run with the
-// program's windows on an X display, without and with a window manager
-// (main_window_start_state_none and _openbox).
+// window, which without a task bar would else seem not to start. One minimised from
+// maximised is stored and comes back maximised, as it would come back from being
+// minimised. Also run with the program's windows on an X display, without and with a
+// window manager (main_window_start_state_none and _openbox).
 TEST_F(MainWindowTest, AStartShowsTheWindowClosedInAnyState)
 {
+    const Qt::WindowStates maximised = Qt::WindowMaximized;
     const struct
     {
-        Qt::WindowState closed;
+        const char *name;
+        std::vector<Qt::WindowStates> closed; // the states it is put in, in turn, before the close
         int32_t stored;
         Qt::WindowState started;
     } cases[] = {
-        {Qt::WindowNoState, 0, Qt::WindowNoState},
-        {Qt::WindowMinimized, 1, Qt::WindowNoState},
-        {Qt::WindowMaximized, 2, Qt::WindowMaximized},
+        {"normal", {Qt::WindowNoState}, 0, Qt::WindowNoState},
+        {"minimised", {Qt::WindowMinimized}, 1, Qt::WindowNoState},
+        {"maximised", {maximised}, 2, Qt::WindowMaximized},
+        // Minimised as showMinimized does it: the maximised state stays with it.
+        {"minimised from maximised", {maximised, maximised | Qt::WindowMinimized}, 2, Qt::WindowMaximized},
     };
     // Named by tests/help/gtest_under_xvfb.sh; off-screen and without one, a state asked
     // for is taken at once.
@@ -183,7 +189,7 @@ TEST_F(MainWindowTest, AStartShowsTheWindowClosedInAnyState)
     const bool managed = !manager.isEmpty() && manager != "none";
     const auto exposed = [this] { return form->windowHandle() && form->windowHandle()->isExposed(); };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "closed in state " << c.stored);
+        SCOPED_TRACE(c.name);
         // The first start restores a placement stored before it. A window manager places a
         // window as it maps it, before the window is exposed, so the placement read at the
         // exposure is settled. (A window moved once shown can be exposed before the window
@@ -200,10 +206,14 @@ TEST_F(MainWindowTest, AStartShowsTheWindowClosedInAnyState)
         // Where a window manager placed the window, and its frame.
         const QRect placed = form->geometry();
         const QPoint framed = form->pos();
-        form->setWindowState(c.closed);
-        // The window manager takes the window off the screen or over all of it.
-        if (managed && c.closed != Qt::WindowNoState)
-            waitUntil([&] { return form->geometry() != placed || !exposed(); });
+        for (const Qt::WindowStates state : c.closed) {
+            form->setWindowState(state);
+            // The window manager takes the window off the screen or over all of it.
+            if (managed && state.testFlag(Qt::WindowMinimized))
+                waitUntil([&] { return !exposed(); });
+            else if (managed && state != Qt::WindowNoState)
+                waitUntil([&] { return form->geometry() != placed; });
+        }
         form->close();
         form.reset();
         AppSettings stored;

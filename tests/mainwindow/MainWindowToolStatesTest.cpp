@@ -47,10 +47,22 @@ TEST_F(MainWindowTest, RadioBandsAndMarksFollowTheSettingsOfAnOpenResult)
     EXPECT_EQ(tool("miDrawVectorItem")->listIndex(), 1);
     EXPECT_EQ(gSettings.Vector.DefaultItem, 7);
 
-    // A refused file empties every list, the vector sets' too.
+    // A refused file empties the step and item lists but keeps the vector sets, listed and
+    // in the settings, until the next result brings its own.
     form->OpenResult(writeBytes(QStringLiteral("bad.qvd"), "no result"));
+    EXPECT_EQ(tool("miDrawStep")->listCount(), 0);
     EXPECT_EQ(tool("miDrawContourItem")->listCount(), 0);
+    ASSERT_EQ(tool("miDrawVectorItem")->listCount(), 2);
+    EXPECT_EQ(tool("miDrawVectorItem")->listItem(1), QStringLiteral("V2"));
+    EXPECT_EQ(tool("miDrawVectorItem")->listIndex(), 1);
+    EXPECT_EQ(gSettings.Vector.ItemCount, 2);
+    EXPECT_EQ(gSettings.Vector.DefaultItem, 7);
+    tool("miDrawVectorItem")->setListIndex(0);
+    EXPECT_EQ(gSettings.Vector.DefaultItem, 0);
+    form->OpenResult(writeResult(QStringLiteral("square.qvd"), squareResult()));
     EXPECT_EQ(tool("miDrawVectorItem")->listCount(), 0);
+    EXPECT_EQ(gSettings.Vector.ItemCount, 0);
+    EXPECT_EQ(gSettings.Vector.DefaultItem, -1);
 }
 
 TEST_F(MainWindowTest, BandEventsHintsAndImageCopy)
