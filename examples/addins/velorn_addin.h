@@ -30,7 +30,10 @@ extern "C" {
 /* The argument block of one run. Every pointer is valid only during the call.
  * Entries 0 to 3 point at copies made for the call: the path and descriptor are never
  * read back; a step or item the module writes is taken over after the call when it is a
- * step or item of the open result, otherwise ignored. */
+ * step or item of the open result, otherwise ignored.
+ * An empty path and a descriptor of -1 say that no result is open, whatever step and
+ * item hold: they then name nothing (0 and 0 before any result was opened, and after a
+ * file that could not be opened closed the result shown). */
 struct velorn_addin_args {
     /* 0: the open result file's path, NUL-terminated, in the file system's encoding
      *    (UTF-8); "" when no result is open. */
@@ -38,9 +41,10 @@ struct velorn_addin_args {
     /* 1: a descriptor of the open result file, opened read-only, or -1 when no result is
      *    open. It is a duplicate that Velorn closes after the call; read it with pread(). */
     int32_t *file;
-    /* 2: the current step, from 0; -1 when none is loaded. */
+    /* 2: the current step, from 0; -1 when the open result shows none (its step could
+     *    not be read). */
     int32_t *step;
-    /* 3: the current contour item, from 0; -1 when none. */
+    /* 3: the current contour item, from 0. */
     int32_t *item;
     /* 4: the number of picked objects. */
     int32_t pick_count;

@@ -1,5 +1,5 @@
-// The main window's add-in and tool menus and commands, start-up and shut-down around the
-// add-in manager, and a running add-in that runs the event loop.
+// The main window's add-in and tool menus and commands (also without a result), start-up
+// and shut-down around the add-in manager, and a running add-in that runs the event loop.
 #include "tests/addins/AddinTestSupport.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/UnwritableFolder.h"
@@ -156,6 +156,31 @@ TEST_F(MainWindowAddinTest, AddinCommandRunsOnTheResultAndTakesTheStepItChose)
     EXPECT_EQ(form->paints.back().step, 2);
     EXPECT_EQ(form->paints.back().item, 1);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// Without an open result the module gets an empty path and no descriptor; step and item
+// are what the window's record holds: zeros before any result was opened, and again after
+// a refused file closed the one shown at step 2, item 1.
+TEST_F(MainWindowAddinTest, WithoutAResultTheModuleGetsNoPathAndNoDescriptor)
+{
+    const QString module = install(QStringLiteral("one"), QStringLiteral("One"));
+    createForm();
+    click("addin-1");
+    const QString refused = writeBytes(QStringLiteral("refused.qvd"), QByteArray("no result"));
+    form->OpenResult(writeResult(QStringLiteral("square.qvd"), squareResult()));
+    tool("miDrawStep")->setListIndex(2);
+    tool("miDrawContourItem")->setListIndex(1);
+    form->OpenResult(refused);
+    ASSERT_FALSE(form->IsOpen());
+    click("addin-1");
+    const auto runs = addinTest::runsOf(module);
+    ASSERT_EQ(runs.size(), 2);
+    for (const auto &run : runs) {
+        EXPECT_EQ(run["path"], "");
+        EXPECT_EQ(run["fd"], "-1");
+        EXPECT_EQ(run["step"], "0");
+        EXPECT_EQ(run["item"], "0");
+    }
 }
 
 TEST_F(MainWindowAddinTest, WhileAnAddinRunsNothingCloses)

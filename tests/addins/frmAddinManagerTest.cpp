@@ -62,7 +62,8 @@ TEST_F(AddinManagerDialogTest, EmptyListSelectsNothing)
 
 TEST_F(AddinManagerDialogTest, RowsShowInstalledAddinsThenFilesWithTheirDetails)
 {
-    addModule(QStringLiteral("a"), QStringLiteral("<b>A&B</b>"), QStringLiteral("Quarn"));
+    // The installed module stands first, though its file's name sorts last.
+    addModule(QStringLiteral("z"), QStringLiteral("<b>A&B</b>"), QStringLiteral("Quarn"));
     ASSERT_TRUE(gAddinManager->FindModules(folder(), false).Item(1)->Install());
     addModule(QStringLiteral("b"), QStringLiteral("B"));
     addinTest::addModule(folder(), QStringLiteral("c"), {});

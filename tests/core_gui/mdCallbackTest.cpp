@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPointer>
 
 #include <memory>
@@ -62,6 +63,12 @@ TEST(mdCallback, FontTableIsFilledOnceWithTheInstalledFaces)
 
     EXPECT_EQ(table.GetValue(QStringLiteral("liberation sans")).toInt(), 1);
     EXPECT_GE(table.findValue(QStringLiteral("Noto Sans CJK JP")), 0);
+    // A face the system lists with its foundry (two foundries of one family) keeps it.
+    for (const QString &face : QFontDatabase::families()) {
+        if (face.contains(QStringLiteral(" ["))) {
+            EXPECT_GE(table.findValue(face), 0) << face.toStdString();
+        }
+    }
     for (int32_t i = 0; i < count; ++i) {
         QString face;
         QVariant outline;

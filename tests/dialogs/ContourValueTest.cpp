@@ -121,11 +121,13 @@ TEST_F(ContourValueTest, ButtonsStoreTheUserRangeTheAutomaticRangeOrNothing)
         gSettings = before;
         frmContourValue dialog;
         dialog.setItemIndex(2);
+        dialog.show();
         box(dialog, "txtValue", 0)->setText(QString::fromUtf8(c.max));
         box(dialog, "txtValue", 1)->setText(QString::fromUtf8(c.min));
         box(dialog, "txtValue", 2)->setText(QString::fromUtf8(c.divide));
         press(dialog, c.button);
         EXPECT_EQ(dialog.OkSelect(), c.ok);
+        // Every button closes the dialog at once: "自動設定" asks nothing either.
         EXPECT_TRUE(dialog.isHidden());
         EXPECT_EQ(gSettings.Contour.Automatic, c.automatic);
         EXPECT_EQ(gSettings.Contour.Max, c.storedMax);

@@ -83,6 +83,8 @@ TEST_F(DrawSettingsTest, ScaleTextsAreWholeMillimetresAndOverflowKeepsTheStoredS
         {nullptr, Leave::No, "20.5", 200}, // rounded before the multiplication, halves to even
         {"12.6", Leave::Enter, "13.0", 130}, // shown rounded in the box's own form
         {"12.6", Leave::Tab, "13.0", 130},
+        {"12.5", Leave::Enter, "12.0", 120}, // a typed half goes to the even number too
+        {"13.5", Leave::Enter, "14.0", 140},
         {"12.3", Leave::No, "12.3", 120},
         {"-3", Leave::Enter, "0.0", 0},
         {"abc", Leave::Enter, "0.0", 0},

@@ -93,7 +93,10 @@ TEST_F(OptionDialogTest, TypedFaceCompletesAndReachesTheFont)
         {"arial b", "Arial Black", "lack", "Arial Black"},
         {"ｍｓ", "ＭＳ ゴシック", " ゴシック", "ＭＳ ゴシック"}, // full-width letters have cases too
         {"zz", "zz", "", "zz"},
+        // A face listed with its foundry is stored by that very name.
+        {"nimbus", "Nimbus Roman [UKWN]", " Roman [UKWN]", "Nimbus Roman [UKWN]"},
     };
+    knownFonts.table.Add(QStringLiteral("Nimbus Roman [UKWN]"), 1);
     for (const auto &c : cases) {
         dialog = std::make_unique<frmOptionSetting>();
         dialog->show();

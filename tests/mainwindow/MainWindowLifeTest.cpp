@@ -381,8 +381,9 @@ TEST_F(MainWindowTest, ACloseKeepsWhatAnotherInstanceChanged)
     }
 }
 
-// A first run writes the hive once. A later start that finds everything it would write
-// writes nothing (the file keeps its inode and bytes) and parses the hive once.
+// A first run writes the hive once, and its close the window's state and place alone. A
+// later start that finds everything it would write writes nothing (the file keeps its
+// inode and bytes) and parses the hive once, and its close writes nothing either.
 TEST_F(MainWindowTest, AStartThatChangesNothingWritesNothingAndParsesTheHiveOnce)
 {
     const QString hive = registry::hivePath();
@@ -391,7 +392,19 @@ TEST_F(MainWindowTest, AStartThatChangesNothingWritesNothingAndParsesTheHiveOnce
         createForm();
         EXPECT_EQ(writes.count(), 1);
     }
-    form->close();
+    // The first close of a first start writes the window's state and place, and no other
+    // value.
+    const QByteArrayList started = hiveBytes().split('\n');
+    {
+        testsupport::FileWrites writes(hive);
+        form->close();
+        EXPECT_EQ(writes.count(), 1);
+    }
+    QByteArrayList changed;
+    for (const QByteArray &line : hiveBytes().split('\n'))
+        if (line.startsWith('"') && !started.contains(line))
+            changed << line.left(line.indexOf('='));
+    EXPECT_EQ(changed, (QByteArrayList{"\"Window State\"", "\"Window Pos\""}));
     form.reset();
     gSettings = AppSettings{};
     const testsupport::FileStamp before = testsupport::FileStampOf(hive);
@@ -406,6 +419,9 @@ TEST_F(MainWindowTest, AStartThatChangesNothingWritesNothingAndParsesTheHiveOnce
     testsupport::FileWrites writes(hive);
     createForm();
     EXPECT_EQ(registry::hiveParses() - parses, 1u);
+    EXPECT_EQ(writes.count(), 0);
+    // A later close with nothing changed writes nothing either.
+    form->close();
     EXPECT_EQ(writes.count(), 0);
     EXPECT_EQ(testsupport::FileStampOf(hive), before);
 }

@@ -1,6 +1,6 @@
 // The page setup and print preview commands of the main window: the preview against the
-// page the printer gets, a page set up through the dialogs and then printed, and the
-// message without any printer.
+// page the printer gets, margins past the paper, a page set up through the dialogs and
+// then printed, and the message without any printer.
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "core/PictureBox.h"
@@ -159,6 +159,39 @@ TEST_F(PageSetupPreview, PreviewShowsThePageThePrinterGets)
     EXPECT_GT(scene.width(), 20);
     near(scene, boxOf(printed, area, coloured), "scene");
     keepImages(preview, printed);
+}
+
+// Margins are kept as typed, whatever the paper: margins wider than the sheet leave no
+// room for the figure. The preview shows the labels at the page's edges; those placed by
+// the area fall off the sheet, and the frame shrinks to a dot.
+TEST_F(PageSetupPreview, MarginsPastThePaperLeaveOnlyTheLabels)
+{
+    gSettings.Page.Margin = {9999, 9999, 9999, 9999};
+    for (const bool frame : {false, true}) {
+        SCOPED_TRACE(frame);
+        gSettings.Page.Frame = frame;
+        QImage picture;
+        whileModal<frmPreview>([&] { click("miFilePreview"); }, [&](frmPreview &preview) {
+            preview.resize(900, 1250);
+            EXPECT_TRUE(waitForTimer(preview, QStringLiteral("tmrRender")));
+            picture = control<PictureBox>(preview, QStringLiteral("picScreen"))->Picture();
+            control<QPushButton>(preview, QStringLiteral("Command1_2"))->click();
+        });
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+        ASSERT_FALSE(picture.isNull());
+        const QRect sheet =
+            boxOf(picture, picture.rect(), [](const QColor &c) { return c != kBackdrop && c != kShadow; });
+        ASSERT_GT(sheet.width(), 100);
+        EXPECT_TRUE(boxOf(picture, sheet, coloured).isEmpty());
+        // The label at the top of the page, and nothing else but the frame's dot.
+        const int labelBand = int(25 * sheet.width() / 210.0);
+        const QRect top(sheet.topLeft(), QSize(sheet.width(), labelBand));
+        EXPECT_FALSE(boxOf(picture, top, dark).isEmpty());
+        const QRect rest = boxOf(picture, sheet.adjusted(0, labelBand, 0, 0), dark);
+        EXPECT_EQ(rest.isEmpty(), !frame);
+        EXPECT_LE(rest.width(), 6);
+        EXPECT_LE(rest.height(), 6);
+    }
 }
 
 TEST_F(PageSetupPreview, PageSetUpThroughTheDialogsIsPrinted)

@@ -1,5 +1,6 @@
-// Legends: the displacement bar, the contour column's colours, and the stacking of the
-// three legends down the top right-hand corner.
+// Legends: the displacement bar, the contour column's colours (none without a range, and
+// past the bottom in a large font), and the stacking of the three legends down the top
+// right-hand corner.
 #include "SceneFixture.h"
 
 #include "core/mdApplication.h"
@@ -142,6 +143,45 @@ TEST_F(SceneTest, ContourLegendColoursFromTheTop)
     // One band: no contour legend.
     gSettings.Contour.Divide = 1;
     EXPECT_EQ(firstRow(paint(kWidth, 300), column, legendColour(1)), -1);
+}
+
+// The shown step as its own standard step: every difference is 0, so the automatic range
+// is empty and neither bands nor the contour legend are drawn.
+TEST_F(SceneTest, AStandardStepEqualToTheShownStepDrawsNoBandsAndNoContourLegend)
+{
+    gSettings.Contour.Automatic = true;
+    gSettings.Contour.Legend = true;
+    gSettings.Difference.ApplyContour = true;
+    const int column = kRight - 3;
+    for (const int32_t standard : {-1, 0}) {
+        SCOPED_TRACE(standard);
+        gSettings.Difference.StandardStep = standard;
+        load(LegendResult());
+        ASSERT_TRUE(mdVelornResultModel::LoadStep(0, 0, gResultModel, false, standard));
+        const QImage image = paint(kWidth, 300);
+        const bool drawn = standard < 0;
+        EXPECT_EQ(pixel(image, 35, 60) != gdi::RGB(255, 255, 255), drawn);
+        EXPECT_EQ(firstRow(image, column, legendColour(1)) > 0, drawn);
+    }
+}
+
+// The contour legend grows with its font and is not kept within the view: a large font
+// runs it past the bottom, where its lowest bands are cut off.
+TEST_F(SceneTest, ALargeLegendFontRunsTheContourLegendPastTheBottom)
+{
+    load(LegendResult());
+    gSettings.Contour.Legend = true;
+    const int column = kRight - 3;
+    const int bottom = 299;
+    QImage image = paint(kWidth, bottom + 1);
+    EXPECT_GT(firstRow(image, column, legendColour(0)), 0);
+    EXPECT_EQ(pixel(image, column, bottom), gdi::RGB(255, 255, 255));
+
+    gSettings.Option.Fonts[2] = QStringLiteral("Arial, 48");
+    image = paint(kWidth, bottom + 1);
+    EXPECT_GT(firstRow(image, column, legendColour(1)), 0);
+    EXPECT_EQ(firstRow(image, column, legendColour(0)), -1);
+    EXPECT_NE(pixel(image, column, bottom), gdi::RGB(255, 255, 255));
 }
 
 TEST_F(SceneTest, LegendsStackDownward)

@@ -61,6 +61,22 @@ protected:
         QTest::keyClick(form->findChild<QWidget *>(QStringLiteral("picScreen")), Qt::Key(code), modifiers);
     }
     static QString unreadable(int32_t step) { return mdApplication::UnreadableStepMessage(step); }
+    // The picture of the shown state drawn undeformed, without contour and legends.
+    QImage plainPicture()
+    {
+        const AppSettings shown = gSettings;
+        gSettings.Displacement.Fiducial = 0;
+        gSettings.Displacement.Legend = false;
+        gSettings.Vector.Legend = false;
+        gSettings.Contour.Legend = false;
+        gSettings.Contour.Automatic = false;
+        gSettings.Contour.Divide = 0;
+        form->repaint();
+        const QImage plain = form->Picture();
+        gSettings = shown;
+        form->repaint();
+        return plain;
+    }
 
     QString path;
 };
@@ -110,6 +126,11 @@ TEST_F(UnreadableStepTest, StepChangesToACutOffStepKeepTheShownStep)
 TEST_F(UnreadableStepTest, AShownStepCutOffLeavesNoStepShown)
 {
     open(3, 1);
+    gSettings.Displacement.Fiducial = 2;
+    gSettings.Displacement.Legend = true;
+    gSettings.Contour.Legend = true;
+    form->repaint();
+    EXPECT_NE(form->Picture(), plainPicture());
     // The saved layout remembers the shown step; a close without a step keeps it.
     answer = vb::vbYes;
     click("miFileSaveLayout");
@@ -126,6 +147,8 @@ TEST_F(UnreadableStepTest, AShownStepCutOffLeavesNoStepShown)
     EXPECT_EQ(gResultModel.CurrentStep, -1);
     EXPECT_EQ(tool("miDrawStep")->listIndex(), -1);
     EXPECT_EQ(panel(3), QString());
+    // The undeformed mesh alone: no contour and no legends.
+    EXPECT_EQ(form->Picture(), plainPicture());
 
     messages.clear();
     tool("miDrawStep")->setListIndex(0);
