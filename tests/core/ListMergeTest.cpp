@@ -180,23 +180,32 @@ struct Counted
 };
 
 // Runs both sides inserted at one place are matched entry by entry up to the table's
-// bound; larger ones are kept whole, and the work stays linear.
+// bound; larger ones are kept whole, and the work stays linear (the entries around the
+// runs are compared to align the lists).
 TEST(ListMerge, RunsInsertedAtOnePlaceAreMatchedUpToTheBound)
 {
     for (const qsizetype size : {1000, 3000}) {
         SCOPED_TRACE(size);
+        const QList<Counted> base{Counted{-1}, Counted{-2}};
         QList<Counted> mine;
         QList<Counted> theirs;
         for (qsizetype i = 0; i < size; ++i) {
             mine.append(Counted{int(i)});
             theirs.prepend(Counted{int(i)});
         }
+        mine.prepend(base.first());
+        theirs.prepend(base.first());
+        mine.append(base.last());
+        theirs.append(base.last());
         Counted::compared = 0;
-        const QList<Counted> merged = listMerge::mergeAsLines({}, mine, theirs);
+        const QList<Counted> merged = listMerge::mergeAsLines(base, mine, theirs);
+        EXPECT_GT(Counted::compared, 0);
         if (size * size <= listMerge::kMaxTableCells) {
-            EXPECT_EQ(merged.size(), size);
+            EXPECT_EQ(merged.size(), size + 2);
+            EXPECT_GE(Counted::compared, size);
+            EXPECT_LE(Counted::compared, size * size);
         } else {
-            EXPECT_EQ(merged.size(), 2 * size);
+            EXPECT_EQ(merged.size(), 2 * size + 2);
             EXPECT_LE(Counted::compared, 2 * size);
         }
     }
