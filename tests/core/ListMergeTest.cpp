@@ -109,6 +109,16 @@ TEST(ListMerge, MergesAsTextLinesMerge)
         {"all removed here", "ab", "", "ab", ""},
         {"all removed there, one changed here", "ab", "aB", "", "B"},
         {"all empty", "", "", "", ""},
+        // Runs where which entry became which is a guess on a side, in both save orders.
+        {"changed alike, the entry before removed here", "ac", "C", "aC", "C"},
+        {"changed alike, the entry before removed there", "ac", "aC", "C", "C"},
+        {"one kept here, the other changed there: its form", "fd", "Fd", "D", "D"},
+        {"one kept there, the other changed here: its form", "fd", "D", "Fd", "D"},
+        {"changed on both, the others removed here", "bce", "Y", "bXe", "Y"},
+        {"changed on both, the others removed there", "bce", "bXe", "Y", "Y"},
+        {"added alike, an entry removed here", "ce", "nE", "nce", "nE"},
+        {"added alike, an entry removed there", "ce", "nce", "nE", "nE"},
+        {"each kept one the other changed: both runs", "bcd", "bX", "Yd", "YX"},
     }, [](const auto &base, const auto &mine, const auto &theirs) { return listMerge::mergeAsLines(base, mine, theirs); });
 }
 

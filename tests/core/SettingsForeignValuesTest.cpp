@@ -209,6 +209,12 @@ TEST_F(SettingsForeignValues, AValueAddedToALabelsKeyGoesWithItsLabel)
           {"Labels\\Item-3", "\"Text\"=\"Logo\"\n\"Comment\"=\"by hand\"\n"},
           {"Labels\\Item-4", "\"Text\"=\"Date\"\n"}},
          {"New", "Page", "Logo by hand"}, false},
+        // Which of theirs' labels is which is a guess, but theirs' run stands whole: the label
+        // there keeps its subkey.
+        {"an earlier label edited here, deleted there and the label edited",
+         [](QList<PrintLabel> &l) { l[0].Text = QStringLiteral("Page 2"); },
+         {{"Labels\\Item-1", "\"Text\"=\"Logo 2\"\n\"Comment\"=\"by hand\"\n"}, {"Labels\\Item-2", "\"Text\"=\"Date\"\n"}},
+         {"Logo 2 by hand", "Date"}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
