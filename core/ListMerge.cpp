@@ -80,8 +80,8 @@ std::vector<qsizetype> origins(qsizetype baseSize, qsizetype sideSize, const Equ
 Alignment align(qsizetype baseSize, qsizetype sideSize, const Equal &equal)
 {
     Alignment side{std::vector<qsizetype>(size_t(baseSize), -1), std::vector<bool>(size_t(baseSize), false),
-                   origins(baseSize, sideSize, equal), std::vector<qsizetype>(size_t(sideSize), baseSize),
-                   std::vector<bool>(size_t(sideSize), false), std::vector<bool>(size_t(baseSize), false)};
+                   std::vector<bool>(size_t(baseSize), false), origins(baseSize, sideSize, equal),
+                   std::vector<qsizetype>(size_t(sideSize), baseSize), std::vector<bool>(size_t(sideSize), false)};
     for (qsizetype s = 0; s < sideSize; ++s) {
         const qsizetype b = side.from[size_t(s)];
         if (b >= 0) {

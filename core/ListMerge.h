@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace listMerge {
@@ -25,18 +26,19 @@ constexpr qsizetype kMaxTableCells = qsizetype(1) << 20;
 std::vector<qsizetype> origins(qsizetype baseSize, qsizetype sideSize,
                                const std::function<bool(qsizetype base, qsizetype side)> &equal);
 
-// One side against base, as origins aligns them. A gap with entries on both sides and more
-// of one than of the other is a guess: which base entry became which entry of the side, if
-// any, is not known there; elsewhere it is (an entry kept, a change in place, a removal, an
-// insertion).
+// One side against base, as origins aligns them. A gap between entries kept with entries on
+// both sides, other than one for one, is a guess: which base entry became which entry of
+// the side, if any, is not known there (two for two may be two changes, or a removal, a
+// change and an insertion). Elsewhere it is known: an entry kept, a change in place, a
+// removal, an insertion.
 struct Alignment
 {
     std::vector<qsizetype> of; // of each base entry: the entry keeping or changing it, or -1
     std::vector<bool> kept; // of each base entry: whether the side holds it unchanged
+    std::vector<bool> baseGuessed; // of each base entry: whether it lies in a guess
     std::vector<qsizetype> from; // of each entry: see origins
     std::vector<qsizetype> place; // of each entry: from, or for an insertion the base entry it stands before
-    std::vector<bool> guessed; // of each entry and each base entry: whether it lies in a guess
-    std::vector<bool> baseGuessed;
+    std::vector<bool> guessed; // of each entry: whether it lies in a guess
 };
 Alignment align(qsizetype baseSize, qsizetype sideSize, const std::function<bool(qsizetype base, qsizetype side)> &equal);
 
@@ -93,8 +95,10 @@ QList<T> mergeBySlot(const QList<T> &base, const QList<T> &mine, const QList<T> 
 // Lists whose entries have no identity but their place (page labels), merged so that no
 // entry is stored more often than either side holds it, one both kept in some form is
 // stored in some form, one a side removed and the other left as it was is not, and none is
-// stored that neither side holds. Both sides are aligned with base (see align); the base
-// entries both kept unchanged divide the lists into runs.
+// stored that neither side holds, wherever some list keeps all four; where none does (each
+// side kept what the other changed in a guess), the last three hold and an entry may be
+// stored in two forms. Both sides are aligned with base (see align); the base entries both
+// kept unchanged divide the lists into runs.
 // A run where both alignments are certain and agree on each entry both hold merges entry by
 // entry: each base entry takes what the two sides made of it — a change stands over a keep
 // or a removal, a removal over a keep, and where both changed one entry mine's change
@@ -102,10 +106,11 @@ QList<T> mergeBySlot(const QList<T> &base, const QList<T> &mine, const QList<T> 
 // place, and an entry both inserted at one place is stored once (each of theirs' cancels
 // one equal entry of mine's there).
 // Any other run takes diff3's result: a run one side left as it was takes the other's, a
-// run both made alike is stored once. Otherwise no base entry of the run is stored, and
-// the entries each side changed or inserted are, theirs' first, an entry of mine equal to
-// one of theirs once; but a change certain on its side gives way where the other side
-// may have changed that base entry in a guess, and theirs' where mine changed it too.
+// run both made alike is stored once; otherwise no base entry of the run is stored, and of
+// the entries each side changed or inserted those storedOfRun picks are, in the order of
+// the base entries they stand for, theirs' first, an entry of mine equal to one of theirs
+// once. A side that only removed entries in a run thus has its removals applied to the
+// other's run.
 // Runs whose pairs pass kMaxTableCells are not compared entry by entry, so the work stays
 // bounded. fromTheirs, when given, receives for each merged entry the index of the entry
 // of theirs that it is or changes, or -1 for one theirs does not hold and for one whose

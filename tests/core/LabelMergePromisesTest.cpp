@@ -222,6 +222,9 @@ bool satisfiable(const std::vector<Scenario> &readings)
 // does (the sides leave which label became which open in a way no list answers for all
 // readings), it keeps the last three: nothing lost, nothing made again, nothing invented,
 // and a label may be stored in two forms. fromTheirs never names another label.
+// Of the 28,037 cases as the merge sees them, 614 have no such list; the first is the list
+// read 0,1,2 with 100,2 here and 0,101 there: 100 and 101 may both be 1 changed, or each
+// the form of the label the other side kept.
 TEST(LabelMergePromises, EveryShortCaseKeepsThePromises)
 {
     std::set<std::vector<std::vector<int>>> seen;
