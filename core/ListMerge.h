@@ -185,19 +185,22 @@ QList<T> mergeAsLines(const QList<T> &base, const QList<T> &mine, const QList<T>
         qsizetype i = a.begin;
         qsizetype j = t.begin;
         for (qsizetype b = o.begin;; ++b) {
-            const Run insertedHere{i, i};
-            const Run insertedThere{j, j};
+            // The entries inserted before base entry b, then what became of it.
+            const qsizetype insertedHere = i;
+            const qsizetype insertedThere = j;
             while (i < a.end && here.from[size_t(i)] < 0)
                 ++i;
             while (j < t.end && there.from[size_t(j)] < 0)
                 ++j;
-            insertBoth(Run{insertedHere.begin, i}, Run{insertedThere.begin, j});
+            insertBoth(Run{insertedHere, i}, Run{insertedThere, j});
             if (b == o.end)
                 break;
             const qsizetype m = here.of[size_t(b)];
             const qsizetype n = there.of[size_t(b)];
-            i += m >= 0;
-            j += n >= 0;
+            if (m >= 0)
+                ++i;
+            if (n >= 0)
+                ++j;
             if (m >= 0 && !here.kept[size_t(b)])
                 add(mine[m], n);
             else if (n >= 0 && !there.kept[size_t(b)])
