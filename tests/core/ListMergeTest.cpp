@@ -221,6 +221,27 @@ TEST(ListMerge, RunsInsertedAtOnePlaceAreMatchedUpToTheBound)
     }
 }
 
+// A large run both sides changed in a guess (every entry changed and two removed here,
+// every entry changed there) merges in linear work: this save's run stands.
+TEST(ListMerge, AGuessedRunOfALargeListStaysLinear)
+{
+    constexpr int kSize = 3000;
+    QList<Counted> base, mine, theirs;
+    for (int i = 0; i < kSize; ++i) {
+        base.append(Counted{i});
+        if (i >= 2)
+            mine.append(Counted{kSize + i});
+        theirs.append(Counted{-1 - i});
+    }
+    Counted::compared = 0;
+    const QList<Counted> merged = listMerge::mergeAsLines(base, mine, theirs);
+    EXPECT_GT(Counted::compared, 0);
+    EXPECT_LE(Counted::compared, 4 * kSize);
+    ASSERT_EQ(merged.size(), mine.size());
+    for (qsizetype i = 0; i < merged.size(); ++i)
+        ASSERT_EQ(merged[i].value, mine[i].value);
+}
+
 // A middle too large for the table is aligned by position: the work stays linear, and
 // changes in place on both sides still merge.
 TEST(ListMerge, ALargeListIsAlignedByPosition)
