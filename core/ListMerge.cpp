@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <utility>
 
 namespace listMerge {
@@ -42,12 +43,9 @@ Pairs commonSubsequence(qsizetype b0, qsizetype m, qsizetype s0, qsizetype n, co
 
 } // namespace
 
-std::vector<qsizetype> origins(qsizetype baseSize, qsizetype sideSize, const Equal &equal,
-                               std::vector<bool> *guessed)
+std::vector<qsizetype> origins(qsizetype baseSize, qsizetype sideSize, const Equal &equal)
 {
     std::vector<qsizetype> from(size_t(sideSize), -1);
-    if (guessed)
-        guessed->assign(size_t(sideSize), false);
     qsizetype head = 0;
     while (head < baseSize && head < sideSize && equal(head, head)) {
         from[size_t(head)] = head;
@@ -69,18 +67,121 @@ std::vector<qsizetype> origins(qsizetype baseSize, qsizetype sideSize, const Equ
     qsizetype b = head;
     qsizetype s = head;
     for (const auto &[alignedBase, alignedSide] : aligned) {
-        const bool even = alignedBase - b == alignedSide - s;
-        for (; b < alignedBase && s < alignedSide; ++b, ++s) {
+        for (; b < alignedBase && s < alignedSide; ++b, ++s)
             from[size_t(s)] = b;
-            if (guessed && !even)
-                (*guessed)[size_t(s)] = true;
-        }
         if (alignedSide < head + n)
             from[size_t(alignedSide)] = alignedBase;
         b = alignedBase + 1;
         s = alignedSide + 1;
     }
     return from;
+}
+
+Alignment align(qsizetype baseSize, qsizetype sideSize, const Equal &equal)
+{
+    Alignment side{std::vector<qsizetype>(size_t(baseSize), -1), std::vector<bool>(size_t(baseSize), false),
+                   std::vector<bool>(size_t(baseSize), false), origins(baseSize, sideSize, equal),
+                   std::vector<qsizetype>(size_t(sideSize), baseSize), std::vector<bool>(size_t(sideSize), false)};
+    for (qsizetype s = 0; s < sideSize; ++s) {
+        const qsizetype b = side.from[size_t(s)];
+        if (b >= 0) {
+            side.of[size_t(b)] = s;
+            side.kept[size_t(b)] = equal(b, s);
+        }
+    }
+    // Each gap between entries kept, up to the end.
+    qsizetype b0 = 0;
+    qsizetype s0 = 0;
+    for (qsizetype s = 0; s <= sideSize; ++s) {
+        const qsizetype b = s < sideSize ? side.from[size_t(s)] : baseSize;
+        if (s < sideSize && (b < 0 || !side.kept[size_t(b)]))
+            continue;
+        if (b > b0 && s > s0 && (b - b0 > 1 || s - s0 > 1)) {
+            std::fill(side.baseGuessed.begin() + b0, side.baseGuessed.begin() + b, true);
+            std::fill(side.guessed.begin() + s0, side.guessed.begin() + s, true);
+        }
+        b0 = b + 1;
+        s0 = s + 1;
+    }
+    for (qsizetype s = sideSize - 1, next = baseSize; s >= 0; --s) {
+        if (side.from[size_t(s)] >= 0)
+            next = side.from[size_t(s)];
+        side.place[size_t(s)] = next;
+    }
+    return side;
+}
+
+std::pair<std::vector<bool>, std::vector<bool>> storedOfRun(const Alignment &mine, const Alignment &theirs,
+                                                            Run base, Run mineRun, Run theirsRun)
+{
+    // Numbers the units of a side's run from first on: the unit of each of its entries and
+    // of each base entry it dropped but for a removal (-1 for none); answers the next number.
+    const auto units = [&base](const Alignment &side, Run run, qsizetype first, std::vector<qsizetype> &ofEntry,
+                               std::vector<qsizetype> &ofBase) {
+        ofEntry.assign(size_t(run.size()), -1);
+        qsizetype next = first;
+        for (qsizetype s = run.begin; s < run.end; ++s) {
+            const qsizetype b = side.from[size_t(s)];
+            if (b >= 0 && side.kept[size_t(b)])
+                continue;
+            const bool sameGuess = s > run.begin && side.guessed[size_t(s)] && side.guessed[size_t(s - 1)];
+            ofEntry[size_t(s - run.begin)] = sameGuess ? next - 1 : next++;
+        }
+        // A guess pairs its first base entries with entries: those after take their unit.
+        ofBase.assign(size_t(base.size()), -1);
+        qsizetype last = -1;
+        for (qsizetype b = base.begin; b < base.end; ++b) {
+            const qsizetype s = side.of[size_t(b)];
+            if (s >= 0 && !side.kept[size_t(b)])
+                last = ofEntry[size_t(s - run.begin)];
+            if ((s >= 0 && !side.kept[size_t(b)]) || (s < 0 && side.baseGuessed[size_t(b)]))
+                ofBase[size_t(b - base.begin)] = last;
+        }
+        return next;
+    };
+    std::vector<qsizetype> mineOfEntry, mineOfBase, theirsOfEntry, theirsOfBase;
+    const qsizetype mineUnits = units(mine, mineRun, 0, mineOfEntry, mineOfBase);
+    const qsizetype allUnits = units(theirs, theirsRun, mineUnits, theirsOfEntry, theirsOfBase);
+
+    // Units tied together, each group named by one of its units.
+    std::vector<qsizetype> group(static_cast<size_t>(allUnits));
+    std::iota(group.begin(), group.end(), 0);
+    const auto groupOf = [&group](qsizetype u) {
+        while (group[size_t(u)] != u)
+            u = group[size_t(u)] = group[size_t(group[size_t(u)])];
+        return u;
+    };
+    for (qsizetype b = 0; b < base.size(); ++b) {
+        const qsizetype m = mineOfBase[size_t(b)];
+        const qsizetype t = theirsOfBase[size_t(b)];
+        if (m >= 0 && t >= 0)
+            group[size_t(groupOf(m))] = groupOf(t);
+    }
+    std::vector<bool> hasMine(size_t(allUnits), false), mustMine(size_t(allUnits), false),
+        mustTheirs(size_t(allUnits), false);
+    for (qsizetype u = 0; u < mineUnits; ++u)
+        hasMine[size_t(groupOf(u))] = true;
+    for (qsizetype b = 0; b < base.size(); ++b) {
+        const qsizetype m = mineOfBase[size_t(b)];
+        const qsizetype t = theirsOfBase[size_t(b)];
+        if (m >= 0 && theirs.kept[size_t(base.begin + b)])
+            mustMine[size_t(groupOf(m))] = true;
+        if (t >= 0 && mine.kept[size_t(base.begin + b)])
+            mustTheirs[size_t(groupOf(t))] = true;
+    }
+    const auto stored = [&](const std::vector<qsizetype> &ofEntry) {
+        std::vector<bool> flags(ofEntry.size(), false);
+        for (size_t i = 0; i < ofEntry.size(); ++i) {
+            const qsizetype u = ofEntry[i];
+            if (u < 0)
+                continue;
+            const qsizetype g = groupOf(u);
+            const bool mineStands = hasMine[size_t(g)] && !mustTheirs[size_t(g)];
+            flags[i] = (mustMine[size_t(g)] && mustTheirs[size_t(g)]) || (u < mineUnits) == mineStands;
+        }
+        return flags;
+    };
+    return {stored(mineOfEntry), stored(theirsOfEntry)};
 }
 
 } // namespace listMerge

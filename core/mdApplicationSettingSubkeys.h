@@ -40,8 +40,9 @@ StoredGraph SaveGraphSettings(clsRegEdit &reg, const GraphSettings &graph, const
 void LoadLabelSettings(clsRegEdit &reg, AppSettings &settings, StoredLabels *stored = nullptr);
 // Writes the labels when they differ from read: merged (listMerge::mergeAsLines) with the labels
 // the key holds now. Each label keeps the subkey of the stored label it comes from (the one
-// it keeps or changes), renumbered "Item-<its place>" with whatever else that subkey holds,
-// and is written whole into it where it differs; the subkeys of stored labels that are gone
+// it keeps or changes, where which label became which is certain), renumbered
+// "Item-<its place>" with whatever else that subkey holds, and is written whole into it
+// where it differs; the subkeys of the other stored labels (gone, or their pairing a guess)
 // are removed, what was added to them by hand copied aside to the hive's ".kept" first.
 // Without read no label comes from a stored one: every "Item-<n>" subkey is replaced by one
 // subkey per label. Subkeys of other names stay. Answers the labels settings holds, the

@@ -109,6 +109,16 @@ TEST(ListMerge, MergesAsTextLinesMerge)
         {"all removed here", "ab", "", "ab", ""},
         {"all removed there, one changed here", "ab", "aB", "", "B"},
         {"all empty", "", "", "", ""},
+        // Runs where which entry became which is a guess on a side, in both save orders.
+        {"changed alike, the entry before removed here", "ac", "C", "aC", "C"},
+        {"changed alike, the entry before removed there", "ac", "aC", "C", "C"},
+        {"one kept here, the other changed there: its form", "fd", "Fd", "D", "D"},
+        {"one kept there, the other changed here: its form", "fd", "D", "Fd", "D"},
+        {"changed on both, the others removed here", "bce", "Y", "bXe", "Y"},
+        {"changed on both, the others removed there", "bce", "bXe", "Y", "Y"},
+        {"added alike, an entry removed here", "ce", "nE", "nce", "nE"},
+        {"added alike, an entry removed there", "ce", "nce", "nE", "nE"},
+        {"each kept one the other changed: both runs", "bcd", "bX", "Yd", "YX"},
     }, [](const auto &base, const auto &mine, const auto &theirs) { return listMerge::mergeAsLines(base, mine, theirs); });
 }
 
@@ -180,26 +190,56 @@ struct Counted
 };
 
 // Runs both sides inserted at one place are matched entry by entry up to the table's
-// bound; larger ones are kept whole, and the work stays linear.
+// bound; larger ones are kept whole, and the work stays linear (the entries around the
+// runs are compared to align the lists).
 TEST(ListMerge, RunsInsertedAtOnePlaceAreMatchedUpToTheBound)
 {
     for (const qsizetype size : {1000, 3000}) {
         SCOPED_TRACE(size);
+        const QList<Counted> base{Counted{-1}, Counted{-2}};
         QList<Counted> mine;
         QList<Counted> theirs;
         for (qsizetype i = 0; i < size; ++i) {
             mine.append(Counted{int(i)});
             theirs.prepend(Counted{int(i)});
         }
+        mine.prepend(base.first());
+        theirs.prepend(base.first());
+        mine.append(base.last());
+        theirs.append(base.last());
         Counted::compared = 0;
-        const QList<Counted> merged = listMerge::mergeAsLines({}, mine, theirs);
+        const QList<Counted> merged = listMerge::mergeAsLines(base, mine, theirs);
+        EXPECT_GT(Counted::compared, 0);
         if (size * size <= listMerge::kMaxTableCells) {
-            EXPECT_EQ(merged.size(), size);
+            EXPECT_EQ(merged.size(), size + 2);
+            EXPECT_GE(Counted::compared, size);
+            EXPECT_LE(Counted::compared, size * size);
         } else {
-            EXPECT_EQ(merged.size(), 2 * size);
+            EXPECT_EQ(merged.size(), 2 * size + 2);
             EXPECT_LE(Counted::compared, 2 * size);
         }
     }
+}
+
+// A large run both sides changed in a guess (every entry changed and two removed here,
+// every entry changed there) merges in linear work: this save's run stands.
+TEST(ListMerge, AGuessedRunOfALargeListStaysLinear)
+{
+    constexpr int kSize = 3000;
+    QList<Counted> base, mine, theirs;
+    for (int i = 0; i < kSize; ++i) {
+        base.append(Counted{i});
+        if (i >= 2)
+            mine.append(Counted{kSize + i});
+        theirs.append(Counted{-1 - i});
+    }
+    Counted::compared = 0;
+    const QList<Counted> merged = listMerge::mergeAsLines(base, mine, theirs);
+    EXPECT_GT(Counted::compared, 0);
+    EXPECT_LE(Counted::compared, 4 * kSize);
+    ASSERT_EQ(merged.size(), mine.size());
+    for (qsizetype i = 0; i < merged.size(); ++i)
+        ASSERT_EQ(merged[i].value, mine[i].value);
 }
 
 // A middle too large for the table is aligned by position: the work stays linear, and

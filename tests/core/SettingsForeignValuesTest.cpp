@@ -195,6 +195,12 @@ TEST_F(SettingsForeignValues, AValueAddedToALabelsKeyGoesWithItsLabel)
              l[0].Text = QStringLiteral("Logo 2");
          },
          {}, {"Logo 2", "Date"}, true},
+        {"the label and the next one edited",
+         [](QList<PrintLabel> &l) {
+             l[1].Text = QStringLiteral("Logo 2");
+             l[2].Text = QStringLiteral("Date 2");
+         },
+         {}, {"Page", "Logo 2", "Date 2"}, true},
         {"a label inserted before",
          [](QList<PrintLabel> &l) { l.prepend(PrintLabel{QStringLiteral("New"), true, 1, QString()}); }, {},
          {"New", "Page", "Logo by hand", "Date"}, false},
@@ -209,6 +215,19 @@ TEST_F(SettingsForeignValues, AValueAddedToALabelsKeyGoesWithItsLabel)
           {"Labels\\Item-3", "\"Text\"=\"Logo\"\n\"Comment\"=\"by hand\"\n"},
           {"Labels\\Item-4", "\"Text\"=\"Date\"\n"}},
          {"New", "Page", "Logo by hand"}, false},
+        // Which of theirs' labels is which is a guess, but theirs' run stands whole: the label
+        // there keeps its subkey.
+        {"an earlier label edited here, deleted there and the label edited",
+         [](QList<PrintLabel> &l) { l[0].Text = QStringLiteral("Page 2"); },
+         {{"Labels\\Item-1", "\"Text\"=\"Logo 2\"\n\"Comment\"=\"by hand\"\n"}, {"Labels\\Item-2", "\"Text\"=\"Date\"\n"}},
+         {"Logo 2 by hand", "Date"}, false},
+        {"an earlier label deleted and the label edited here, the label edited there",
+         [](QList<PrintLabel> &l) {
+             l.removeFirst();
+             l[0].Text = QStringLiteral("Logo 2");
+         },
+         {read[0], {"Labels\\Item-2", "\"Text\"=\"Logo 3\"\n\"Comment\"=\"by hand\"\n"}, read[2]},
+         {"Logo 2", "Date"}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1079,23 +1079,34 @@ TEST_F(SettingsRegistry, ASaveKeepsWhatAnotherInstanceChangedMeanwhile)
 }
 
 // Labels added, changed or removed here: a label changed here is written whole into its
-// subkey, also over another instance's change of it (this save is the later one), and a
-// value of another name there stays; an added label (even an empty one) goes into a subkey
-// of its own, a removed one takes its subkey along.
+// subkey, also over another instance's change of it (this save is the later one); an added
+// label (even an empty one) goes into a subkey of its own, a removed one takes its subkey
+// along. A value of another name in a changed label's subkey stays with it where which
+// label became which is certain (a label changed alone); where it is a guess (a label
+// changed and one added beside it in one save), it is copied aside to ".kept".
 TEST_F(SettingsRegistry, LabelsAddedChangedOrRemovedHere)
 {
     mdApplication::SaveSettings(sampleSettings());
     AppSettings mine = loaded();
     setValues(kLabels + QStringLiteral("\\Item-2"), {{"Font", REG_SZ, "Theirs, 8"}, {"Note", REG_SZ, "kept"}});
     mine.Page.Labels[1].Text = QStringLiteral("mine");
-    mdApplication::SaveSettings(mine);
     mine.Page.Labels.append(PrintLabel{});
     mine.Page.LabelCount = 3;
     mdApplication::SaveSettings(mine);
     AppSettings back = loaded();
     ASSERT_EQ(back.Page.LabelCount, 3);
     EXPECT_EQ(back.Page.Labels, mine.Page.Labels);
-    EXPECT_EQ(valueOf(kLabels + QStringLiteral("\\Item-2"), QStringLiteral("Note")).toString(), u"kept");
+    int32_t type = 0;
+    valueOf(kLabels + QStringLiteral("\\Item-2"), QStringLiteral("Note"), &type);
+    EXPECT_EQ(type, REG_NONE);
+    QFile kept(registry::hivePath() + QStringLiteral(".kept"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().contains("\"Note\"=\"kept\"\n"));
+
+    setValues(kLabels + QStringLiteral("\\Item-2"), {{"Note", REG_SZ, "by hand"}});
+    back.Page.Labels[1].Text = QStringLiteral("mine again");
+    mdApplication::SaveSettings(back);
+    EXPECT_EQ(valueOf(kLabels + QStringLiteral("\\Item-2"), QStringLiteral("Note")).toString(), u"by hand");
 
     back.Page.Labels.removeFirst();
     back.Page.LabelCount = 2;
@@ -1106,6 +1117,7 @@ TEST_F(SettingsRegistry, LabelsAddedChangedOrRemovedHere)
     const AppSettings last = loaded();
     ASSERT_EQ(last.Page.LabelCount, 2);
     EXPECT_EQ(last.Page.Labels, back.Page.Labels);
+    EXPECT_EQ(valueOf(kLabels + QStringLiteral("\\Item-1"), QStringLiteral("Note")).toString(), u"by hand");
 }
 
 // A number of series styles changed here leaves no style after the last; styles the hive
