@@ -376,7 +376,10 @@ int lockNameTaken(const QByteArray &lock)
         return ELOOP;
     if (!S_ISREG(st.st_mode))
         return EINVAL;
-    return ::access(lock.constData(), R_OK) == 0 ? 0 : EACCES;
+    // A lock whose holder released it between the two calls is gone: its name is free.
+    if (::access(lock.constData(), R_OK) == 0 || errno == ENOENT)
+        return 0;
+    return EACCES;
 }
 
 // Why QLockFile could not make the lock file at lock. It tells no errno (its UnknownError
