@@ -175,10 +175,11 @@ void keepFontsAsRead(StoredKey &values, const StoredKey &read)
 
 // The settings as this program last read them from the hive at hive, or wrote them there,
 // as the savers write them (a value the hive lacked as its default): a save writes only
-// what this program changed since.
+// what this program changed since. The hive is known by its place, not its name's text,
+// which a renamed working folder changes.
 struct StoredSettings
 {
-    QString hive;
+    std::optional<registry::HivePlace> hive;
     StoredKey settings;
     StoredGraph graph;
     StoredLabels labels;
@@ -190,7 +191,7 @@ std::optional<StoredSettings> gStored;
 void LoadSettings(AppSettings &settings)
 {
     InitAppSettings(settings);
-    StoredSettings stored{registry::hivePath(), {}, {}, {}};
+    StoredSettings stored;
     clsRegEdit reg;
     // Reading writes nothing, so a hive that cannot be written never cuts it short.
     ignoringErrors([&] {
@@ -202,11 +203,13 @@ void LoadSettings(AppSettings &settings)
         LoadLabelSettings(reg, settings, &stored.labels);
     });
     stored.settings = settingsValues(settings);
-    gStored = std::move(stored);
     // The program's folder as the product key's default value, and the keys "Settings",
     // "Graph" and "Labels" when they are missing: a start that finds them so writes nothing.
     clsRegEdit writer;
     inOneWrite([&] {
+        // The hive's folder is made once the write has started: the place is known.
+        stored.hive = registry::hivePlace();
+        gStored = std::move(stored);
         if (writer.OpenRegKey(HKEY_CURRENT_USER, productKey())) {
             writer.SetRegValue(QString(), REG_SZ, mdTips::RemoveSeparator(vb::AppPath(), QStringLiteral("/")));
             writer.CloseRegKey();
@@ -220,10 +223,10 @@ void LoadSettings(AppSettings &settings)
 
 void SaveSettings(const AppSettings &settings)
 {
-    const QString hive = registry::hivePath();
-    const StoredSettings *read = gStored && gStored->hive == hive ? &*gStored : nullptr;
     clsRegEdit reg;
     inOneWrite([&] {
+        const std::optional<registry::HivePlace> hive = registry::hivePlace();
+        const StoredSettings *read = gStored && gStored->hive && gStored->hive == hive ? &*gStored : nullptr;
         StoredSettings now{hive, settingsValues(settings), {}, {}};
         if (read)
             keepFontsAsRead(now.settings, read->settings);

@@ -17,12 +17,14 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace registry {
@@ -55,13 +57,14 @@ struct FileStamp
     bool operator==(const FileStamp &) const = default;
 };
 
-// The hive last read or written by this thread. Reused without reading the file while
-// its stamp stays as it was and it had settled when read; otherwise reused, without
-// parsing, when the file still holds the same bytes (the settings, the label keys and the
-// tools each read it at start-up, one key at a time, also just after a write).
+// The hive last read or written by this thread, known by the file rather than its name
+// (which a renamed working folder changes). Reused without reading the file while the file
+// is the one read, by device and inode, in the state it was, and had settled when read;
+// otherwise reused, without parsing, when the file holds the same bytes (the settings, the
+// label keys and the tools each read it at start-up, one key at a time, also just after a
+// write).
 struct ReadHive
 {
-    QString path;
     FileStamp stamp;
     bool settled = false; // the stamp alone tells this state of the file
     QByteArray bytes;
@@ -82,7 +85,7 @@ std::shared_ptr<const HiveKey> loadHive(const QString &path, int *error = nullpt
 {
     if (path.isEmpty())
         return nullptr;
-    const bool known = lastRead.root && lastRead.path == path;
+    const bool known = lastRead.root != nullptr;
     struct stat st {};
     if (known && lastRead.settled && ::stat(QFile::encodeName(path).constData(), &st) == 0
         && stampOf(st) == lastRead.stamp)
@@ -106,11 +109,37 @@ std::shared_ptr<const HiveKey> loadHive(const QString &path, int *error = nullpt
     }
     const FileStamp stamp = stampOf(read.info);
     const bool settled = stamp.modified + kStampMarginNs <= nanoseconds(now);
-    lastRead = ReadHive{path, stamp, settled, std::move(read.bytes), root};
+    lastRead = ReadHive{stamp, settled, std::move(read.bytes), root};
     return root;
 }
 
-// The hive file's path as the environment gives it, in bytes.
+// The hive file's name in messages when no home folder is known.
+const char kHomeHive[] = "~/.config/velorn/user.reg";
+
+// The effective user's home folder in the password database, as the XDG directory
+// implementations take it when HOME is unset or empty; empty when the database has none
+// that is an absolute path other than "/" (a hive is never put in the root folder for want
+// of a home).
+QByteArray homeFromPasswordDatabase()
+{
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? size_t(suggested) : 4096);
+    passwd entry {};
+    passwd *found = nullptr;
+    int error = 0;
+    while ((error = ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE
+           && buffer.size() < (size_t(1) << 20))
+        buffer.resize(buffer.size() * 2);
+    if (error != 0 || !found || !found->pw_dir)
+        return {};
+    QByteArray home = found->pw_dir;
+    while (home.endsWith('/'))
+        home.chop(1);
+    return home.startsWith('/') ? home : QByteArray();
+}
+
+// The hive file's path as the environment gives it, in bytes; empty when no home folder is
+// known.
 QByteArray givenHiveFile()
 {
     const QByteArray path = qgetenv("VELORN_REGISTRY");
@@ -120,6 +149,11 @@ QByteArray givenHiveFile()
     QByteArray config = qgetenv("XDG_CONFIG_HOME");
     if (!config.startsWith('/')) {
         QByteArray home = qgetenv("HOME");
+        if (home.isEmpty()) {
+            home = homeFromPasswordDatabase();
+            if (home.isEmpty())
+                return {};
+        }
         while (home.endsWith('/'))
             home.chop(1);
         config = home + "/.config";
@@ -128,8 +162,8 @@ QByteArray givenHiveFile()
 }
 
 // The given path made absolute from the working folder's bytes (see hivePath): a decoded
-// working folder would name another folder when its name is no UTF-8. Empty when the
-// working folder is gone.
+// working folder would name another folder when its name is no UTF-8. Empty when no home
+// folder is known or the working folder is gone.
 QByteArray hiveFileBytes()
 {
     return vb::AbsolutePath(givenHiveFile());
@@ -218,8 +252,10 @@ HiveFile hiveFile(const QByteArray &bytes)
 HiveFile reachedHive()
 {
     QByteArray file = hiveFileBytes();
-    if (file.isEmpty())
-        return {{}, {}, vb::DecodeName(givenHiveFile()).text, ENOENT}; // the working folder is gone
+    if (file.isEmpty()) { // no home folder is known, or the working folder is gone
+        const QByteArray given = givenHiveFile();
+        return {{}, {}, given.isEmpty() ? QString::fromLatin1(kHomeHive) : vb::DecodeName(given).text, ENOENT};
+    }
     const QString shown = vb::DecodeName(file).text;
     if (const int error = vb::FollowLinks(file); error != 0)
         return {{}, {}, shown, error};
@@ -250,6 +286,17 @@ HiveFile besideHive(const HiveFile &hive, const QByteArray &suffix, qsizetype ro
 HiveFile lockOf(const HiveFile &hive)
 {
     return besideHive(hive, ".lock", qsizetype(sizeof(".rmlock.rmlock") - 1));
+}
+
+// Where hive is (see HivePlace); nullopt when it has no path or its folder cannot be had.
+std::optional<HivePlace> placeOf(const HiveFile &hive)
+{
+    if (hive.path.isEmpty())
+        return std::nullopt;
+    const int folder = ::open(vb::FolderOf(hive.bytes).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return std::nullopt;
+    return HivePlace(folder, hive.bytes.mid(hive.bytes.lastIndexOf('/') + 1));
 }
 
 WriteFailure failureOf(const HiveFile &file, WriteFailure::Stage stage, int error = 0)
@@ -311,7 +358,7 @@ std::optional<WriteFailure> writeHiveFile(const HiveFile &hive, HiveKey &&root)
     if (dropped)
         lastRead = ReadHive{};
     else
-        lastRead = ReadHive{hive.path, {}, false, std::move(bytes), std::make_shared<const HiveKey>(std::move(root))};
+        lastRead = ReadHive{{}, false, std::move(bytes), std::make_shared<const HiveKey>(std::move(root))};
     return std::nullopt;
 }
 
@@ -329,7 +376,10 @@ int lockNameTaken(const QByteArray &lock)
         return ELOOP;
     if (!S_ISREG(st.st_mode))
         return EINVAL;
-    return ::access(lock.constData(), R_OK) == 0 ? 0 : EACCES;
+    // A lock whose holder released it between the two calls is gone: its name is free.
+    if (::access(lock.constData(), R_OK) == 0 || errno == ENOENT)
+        return 0;
+    return EACCES;
 }
 
 // Why QLockFile could not make the lock file at lock. It tells no errno (its UnknownError
@@ -370,6 +420,7 @@ struct WriteBatch::State
     bool start();
 
     HiveFile hive;
+    std::optional<HivePlace> place; // known once the hive's folder is made
     HiveFile lockFile;
     QLockFile lock;
     std::optional<HiveKey> root;         // nullopt when the batch could not start
@@ -389,6 +440,7 @@ bool WriteBatch::State::start()
         failure = failureOf(hive, Stage::Folder, error);
         return false;
     }
+    place = placeOf(hive);
     const QByteArray lockName = QFile::encodeName(lockFile.path);
     if (const int taken = lockNameTaken(lockName); taken != 0) {
         failure = failureOf(lockFile, Stage::LockTaken, taken);
@@ -417,9 +469,32 @@ thread_local WriteBatch::State *currentBatch = nullptr;
 
 } // namespace
 
+HivePlace::HivePlace(int folder, QByteArray name)
+    : m_folder(new int(folder),
+               [](const int *fd) {
+                   ::close(*fd);
+                   delete fd;
+               }),
+      m_name(std::move(name))
+{
+}
+
+bool HivePlace::operator==(const HivePlace &other) const
+{
+    struct stat mine {};
+    struct stat theirs {};
+    return m_name == other.m_name && ::fstat(*m_folder, &mine) == 0 && ::fstat(*other.m_folder, &theirs) == 0
+           && mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+}
+
 QString hivePath()
 {
     return hiveFile(hiveFileBytes()).path;
+}
+
+std::optional<HivePlace> hivePlace()
+{
+    return currentBatch ? currentBatch->place : placeOf(reachedHive());
 }
 
 bool visitHive(const std::function<void(const HiveKey &root)> &visit)
@@ -447,8 +522,8 @@ bool updateHive(const std::function<bool(HiveKey &root)> &change)
 {
     if (!currentBatch) {
         WriteBatch batch;
-        const bool changed = updateHive(change);
-        return batch.commit() && changed;
+        const bool started = updateHive(change);
+        return batch.commit() && started;
     }
     if (!currentBatch->root)
         return false;

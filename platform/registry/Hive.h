@@ -4,6 +4,7 @@
 
 #include "platform/registry/HiveKey.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -15,12 +16,37 @@ namespace registry {
 // $VELORN_REGISTRY when set, else $XDG_CONFIG_HOME/velorn/user.reg when that is an absolute
 // path (a relative one is ignored, as the XDG base directory rules say), else
 // $HOME/.config/velorn/user.reg, from the variables' bytes, a relative path made absolute
-// from the working folder's bytes. When the folder's name is no UTF-8, no QString names it:
-// the path then goes through a descriptor of the folder kept open
-// ("/proc/self/fd/<n>/user.reg"; the folder is made when it is missing). Empty when the
-// working folder is gone, the folder cannot be had or the file's own name is no UTF-8 (the
-// hive is then unreadable).
+// from the working folder's bytes. An unset or empty HOME is the user's home folder in the
+// password database, as the XDG directory implementations take it, never "/". When the
+// folder's name is no UTF-8, no QString names it: the path then goes through a descriptor
+// of the folder kept open ("/proc/self/fd/<n>/user.reg"; the folder is made when it is
+// missing). Empty when no home folder is known, the working folder is gone, the folder
+// cannot be had or the file's own name is no UTF-8 (the hive is then unreadable).
 QString hivePath();
+
+// Which hive file a name reaches, told apart from the name's text: the folder holding the
+// file (links followed) and the file's name in it. The folder is held open, so that while
+// a place lives no other folder takes its device and inode. A place stays when the working
+// folder a relative name starts from is renamed, and when a write puts a new file in place
+// of the one read; a name that now reaches another folder reaches another hive.
+class HivePlace
+{
+public:
+    // Takes over folder, an open descriptor of the hive's folder.
+    HivePlace(int folder, QByteArray name);
+
+    // The same folder, by device and inode, and the same name.
+    bool operator==(const HivePlace &other) const;
+
+private:
+    std::shared_ptr<const int> m_folder; // closed with the last copy
+    QByteArray m_name;
+};
+
+// The place of the hive that reads and writes reach now; inside a WriteBatch, that of the
+// batch's hive, taken when it started (its folder made by then). nullopt when the name
+// reaches no folder (see hivePath).
+std::optional<HivePlace> hivePlace();
 
 // Calls visit with the hive as its file holds it now (an empty root when there is no file
 // yet), or inside a WriteBatch with the batch's hive. False, without calling visit, when
@@ -39,7 +65,8 @@ struct WriteFailure
     {
         None,
         Name,      // the hive's name cannot be used: ELOOP (links without end), EILSEQ (its own
-                   // name is no UTF-8), or why the working folder or its folder cannot be had
+                   // name is no UTF-8), ENOENT (no home folder is known, or the working folder
+                   // is gone), or why its folder cannot be had
         Folder,    // the hive's folder cannot be made
         LockTaken, // the lock's name is taken by what cannot be a lock: EISDIR (a folder), ELOOP
                    // (a link), EINVAL (no regular file), EACCES (a file that cannot be read)

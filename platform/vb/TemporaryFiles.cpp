@@ -1,7 +1,6 @@
 // The table of temporary files, read by a signal handler: fixed slots, lock-free atomics.
 #include "platform/vb/TemporaryFiles.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -33,12 +32,18 @@ namespace {
 // More than the writes the program runs at once.
 TemporaryFileSlot gSlots[16];
 
-// Writes name into slot, which the caller holds as kBusy, and publishes it.
+// Whether name fits a slot. A longer name names no file (its write fails with
+// ENAMETOOLONG), and cut to fit it would name another file, which a removal would take.
+bool fits(const QByteArray &name)
+{
+    return name.size() <= NAME_MAX;
+}
+
+// Writes name, which fits, into slot, which the caller holds as kBusy, and publishes it.
 void publish(TemporaryFileSlot &slot, int folder, const QByteArray &name)
 {
-    const size_t size = std::min(size_t(name.size()), size_t(NAME_MAX));
-    std::memcpy(slot.name, name.constData(), size);
-    slot.name[size] = '\0';
+    std::memcpy(slot.name, name.constData(), size_t(name.size()));
+    slot.name[name.size()] = '\0';
     slot.folder.store(folder);
 }
 
@@ -47,6 +52,8 @@ void publish(TemporaryFileSlot &slot, int folder, const QByteArray &name)
 TemporaryFileEntry::TemporaryFileEntry(int folder, const QByteArray &name)
     : m_folder(folder), m_name(name), m_slot(nullptr)
 {
+    if (!fits(name))
+        return;
     for (TemporaryFileSlot &slot : gSlots) {
         int expected = kFree;
         if (slot.folder.compare_exchange_strong(expected, kBusy)) {
@@ -66,8 +73,14 @@ void TemporaryFileEntry::setName(const QByteArray &name)
 {
     m_name = name;
     int expected = m_folder;
-    if (m_slot && m_slot->folder.compare_exchange_strong(expected, kBusy))
+    if (!m_slot || !m_slot->folder.compare_exchange_strong(expected, kBusy))
+        return;
+    if (fits(name)) {
         publish(*m_slot, m_folder, name);
+    } else {
+        m_slot->folder.store(kFree);
+        m_slot = nullptr;
+    }
 }
 
 bool TemporaryFileEntry::release()

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -20,7 +21,9 @@
 #include <string>
 #include <thread>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace registry;
@@ -272,6 +275,94 @@ TEST_F(HiveFolderNameTest, ARelativeConfigHomeIsIgnored)
     }
     EXPECT_EQ(namesIn(root()), (std::set<std::string>{"a", "b", "home"}));
     EXPECT_TRUE(fileBytes(home + "/.config/velorn/user.reg").contains("\"Written\"=dword:00000008"));
+}
+
+// What the hive's name comes to for the effective user uid, in a process of its own: the
+// hive's path, and why a write there fails ("written" when it does not).
+QString hiveOfUser(uid_t uid)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        QString told = QStringLiteral("no such user");
+        if (::seteuid(uid) == 0) {
+            WriteFailure failure;
+            WriteBatch batch;
+            const bool written = batch.commit(&failure);
+            told = hivePath() + u'|'
+                   + (written ? QStringLiteral("written")
+                              : QStringLiteral("%1|%2|%3").arg(failure.file).arg(int(failure.stage)).arg(failure.error));
+        }
+        const QByteArray bytes = told.toUtf8();
+        const bool sent = ::write(ends[1], bytes.constData(), size_t(bytes.size())) == bytes.size();
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(ends[1]);
+    QByteArray told;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, got);
+    ::close(ends[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("the child failed");
+    return QString::fromUtf8(told);
+}
+
+// With HOME unset or empty (and neither VELORN_REGISTRY nor an absolute XDG_CONFIG_HOME),
+// the home folder is the user's in the password database, as the XDG directory
+// implementations take it; never "/". A user the database has no home for has no hive:
+// nothing is read, and a write fails saying that the name cannot be used.
+TEST_F(HiveFolderNameTest, WithoutHomeTheHomeFolderComesFromThePasswordDatabase)
+{
+    const passwd *user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const QString home = QFile::decodeName(user->pw_dir);
+    qunsetenv("VELORN_REGISTRY");
+    for (const char *config : {static_cast<const char *>(nullptr), "", "config"}) {
+        for (const char *homeValue : {static_cast<const char *>(nullptr), ""}) {
+            SCOPED_TRACE(testing::Message() << "XDG_CONFIG_HOME " << (config ? config : "unset") << ", HOME "
+                                            << (homeValue ? "empty" : "unset"));
+            if (config)
+                qputenv("XDG_CONFIG_HOME", config);
+            else
+                qunsetenv("XDG_CONFIG_HOME");
+            if (homeValue)
+                qputenv("HOME", homeValue);
+            else
+                qunsetenv("HOME");
+            if (home.startsWith(u'/') && home != u"/")
+                EXPECT_EQ(hivePath(), home + QStringLiteral("/.config/velorn/user.reg"));
+            else
+                EXPECT_TRUE(hivePath().isEmpty());
+        }
+    }
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can take the identity of the users without a home";
+    // A user whose home is the root folder, and a user the database does not know.
+    uid_t rootHomed = 0;
+    ::setpwent();
+    for (const passwd *entry; (entry = ::getpwent()) != nullptr;) {
+        if (entry->pw_uid != 0 && qstrcmp(entry->pw_dir, "/") == 0) {
+            rootHomed = entry->pw_uid;
+            break;
+        }
+    }
+    ::endpwent();
+    uid_t unknown = 60000;
+    while (::getpwuid(unknown))
+        ++unknown;
+    const QString noHive = QStringLiteral("|~/.config/velorn/user.reg|%1|%2")
+                               .arg(int(WriteFailure::Stage::Name))
+                               .arg(ENOENT);
+    EXPECT_EQ(hiveOfUser(unknown), noHive);
+    if (rootHomed != 0) {
+        EXPECT_EQ(hiveOfUser(rootHomed), noHive);
+    }
 }
 
 // A file name that is no UTF-8 cannot be named at all: nothing is read, nothing written,

@@ -2,6 +2,7 @@
 // comments, other roots, deletions, bytes that are no UTF-8), and paths that are no
 // regular file.
 #include "tests/support/FileBytes.h"
+#include "tests/support/FileStamp.h"
 #include "tests/support/FileSizeLimit.h"
 #include "HiveTestSupport.h"
 
@@ -446,15 +447,11 @@ TEST_F(HiveHostileTest, ASaveNeverWritesAHivePastTheSizeItCanRead)
     ASSERT_TRUE(key);
     EXPECT_EQ(key->value(u"Text")->utf16().size(), fits + 1); // with its NUL
 
-    struct stat before {};
-    ASSERT_EQ(::stat(QFile::encodeName(m_path).constData(), &before), 0);
+    const testsupport::FileStamp before = testsupport::FileStampOf(m_path);
     EXPECT_FALSE(save(fits + 1, &failure));
     EXPECT_EQ(failure, (WriteFailure{m_path, WriteFailure::Stage::TooLarge, 0}));
-    struct stat after {};
-    ASSERT_EQ(::stat(QFile::encodeName(m_path).constData(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_size, before.st_size);
-    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(testsupport::FileStampOf(m_path), before);
+    EXPECT_EQ(QFileInfo(m_path).size(), kBound);
     EXPECT_EQ(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"user.reg"});
     EXPECT_TRUE(readHive());
 }

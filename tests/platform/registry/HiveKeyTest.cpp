@@ -19,7 +19,8 @@ const QByteArray kHive = "Windows Registry Editor Version 5.00\n\n"
 } // namespace
 
 // Two sub-keys swap their names with everything in and below them; a rename onto a key
-// that keeps its name, or of a key that is missing, changes nothing.
+// that keeps its name, of a key that is missing, or of one key twice or two keys to one
+// name, changes nothing.
 TEST(HiveKey, SubKeysAreRenamedWithAllTheyHold)
 {
     HiveKey root = parseHive(kHive);
@@ -30,6 +31,8 @@ TEST(HiveKey, SubKeysAreRenamedWithAllTheyHold)
     EXPECT_FALSE(list->renameSubKeys({{QStringLiteral("Item-3"), QStringLiteral("Item-4")}}));
     EXPECT_FALSE(list->renameSubKeys({{QStringLiteral("Item-1"), QStringLiteral("Item-3")},
                                       {QStringLiteral("item-1"), QStringLiteral("Item-4")}}));
+    EXPECT_FALSE(list->renameSubKeys({{QStringLiteral("Item-1"), QStringLiteral("Item-3")},
+                                      {QStringLiteral("Item-2"), QStringLiteral("item-3")}}));
     EXPECT_EQ(formatHive(root), before);
 
     ASSERT_TRUE(list->renameSubKeys({{QStringLiteral("item-1"), QStringLiteral("Item-2")},

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -201,4 +203,39 @@ TEST(TemporaryFiles, ASignalBetweenTheCallsOfAWriteLeavesNoTemporaryFile)
             EXPECT_EQ(testsupport::FileBytes(path), QByteArray("old"));
         }
     }
+}
+
+// A name longer than NAME_MAX bytes takes no place on the table, also when it replaces a
+// held name: cut to fit, it would name another file, which an end at once would remove. A
+// write of such a name fails with ENAMETOOLONG and leaves nothing.
+TEST(TemporaryFiles, ANameTooLongForAFolderIsNeverOnTheTable)
+{
+    QTemporaryDir dir;
+    const QByteArray cut(NAME_MAX, 'n');
+    testsupport::WriteFileBytes(dir.filePath(QString::fromLatin1(cut)), "another file");
+    testsupport::WriteFileBytes(dir.filePath(QStringLiteral("taken")), "another file");
+    const std::vector<std::string> before = entries(dir.path());
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    {
+        const vb::TemporaryFileEntry tooLong(folder, cut + 'x');
+        vb::TemporaryFileEntry replaced(folder, "taken");
+        replaced.setName(cut + 'y');
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            vb::RemoveTemporaryFiles();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ::close(folder);
+    EXPECT_EQ(entries(dir.path()), before);
+
+    int error = 0;
+    EXPECT_FALSE(vb::WriteWholeFile(dir.filePath(QString::fromLatin1(cut + 'z')), "text", &error));
+    EXPECT_EQ(error, ENAMETOOLONG);
+    EXPECT_EQ(entries(dir.path()), before);
 }
