@@ -494,33 +494,39 @@ TEST_F(MainWindowTest, AStartThatCannotSaveLeavesItToTheClose)
     const QString told = QStringLiteral("設定を保存することができません。%1") + lock
                          + QStringLiteral("%1設定ファイルのロックの名前が、フォルダに使われています。%1")
                          + QString::fromLocal8Bit(std::strerror(EISDIR));
+    // The lines written on standard error that name the lock (the window system's own
+    // notes aside).
+    const auto linesOfTheLock = [&](const QByteArray &written) {
+        return QString::fromLocal8Bit(written).split(u'\n').filter(lock);
+    };
     for (const bool bySignal : {false, true}) {
         SCOPED_TRACE(bySignal ? "a close by a signal" : "a close by the user");
         gSettings = AppSettings{};
         ASSERT_TRUE(QDir().mkdir(lock));
         messages.clear();
-        QString written;
+        QStringList written;
         {
             testsupport::StandardErrorCapture standardError;
             createForm();
-            written = QString::fromLocal8Bit(standardError.text());
+            written = linesOfTheLock(standardError.text());
         }
-        EXPECT_TRUE(written.isEmpty()) << written.toStdString();
-        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        EXPECT_EQ(written, QStringList());
+        EXPECT_EQ(messages, QStringList());
         WorkProgress::ProgramEnding = bySignal;
         {
             testsupport::StandardErrorCapture standardError;
             form->close();
-            written = QString::fromLocal8Bit(standardError.text());
+            written = linesOfTheLock(standardError.text());
         }
         WorkProgress::ProgramEnding = false;
         form.reset();
         QDir().rmdir(lock);
         if (bySignal) {
-            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
-            EXPECT_EQ(written, vb::AppTitle() + QStringLiteral(": ") + told.arg(u' ') + u'\n');
+            EXPECT_EQ(messages, QStringList());
+            EXPECT_EQ(written.join(u'\n').toStdString(),
+                      (vb::AppTitle() + QStringLiteral(": ") + told.arg(QStringLiteral(" "))).toStdString());
         } else {
-            EXPECT_TRUE(written.isEmpty()) << written.toStdString();
+            EXPECT_EQ(written, QStringList());
             EXPECT_EQ(messages, QStringList{told.arg(QStringLiteral("\r\n"))});
         }
     }
