@@ -71,9 +71,9 @@ struct WriteFailure
 // keys it deletes (HiveKey::droppedSections) are first appended to "<hive>.kept", a hive
 // file of its own, each section once. False when the lock, the read, that copy or the
 // write failed, or when the hive would grow past the 64 MiB it can be read at; the file is
-// then as it was, and the failure is reported (setReporter). Inside a WriteBatch change edits the batch's
-// hive, and the answer is false only when the batch could not start. Runs no pending
-// events.
+// then as it was, and the failure is reported (setReporter). Inside a WriteBatch change
+// edits the batch's hive, and the answer is false only when the batch could not start.
+// Runs no pending events.
 // The lock, "<hive>.lock", and "<hive>.kept" sit beside the file that the hive's name
 // reaches, its links followed, so that every name of one hive shares them. When the hive
 // file's name leaves no room for the suffix (NAME_MAX bytes, for the lock also room for
