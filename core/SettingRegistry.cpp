@@ -189,4 +189,13 @@ bool openExisting(clsRegEdit &reg, const QString &key)
     return reg.CheckRegKey(HKEY_CURRENT_USER, key) && reg.OpenRegKey(HKEY_CURRENT_USER, key);
 }
 
+QStringView digitsAfter(QLatin1StringView prefix, QStringView name)
+{
+    if (!name.startsWith(prefix, Qt::CaseInsensitive))
+        return {};
+    const QStringView digits = name.sliced(prefix.size());
+    const bool decimal = std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return decimal ? digits : QStringView();
+}
+
 } // namespace settingRegistry

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 #include <cstdint>
@@ -103,6 +104,11 @@ void removeValues(const QString &key, const registry::HiveKey::ValueTest &remove
 
 // Opens a key for reading only when it exists, so reading never creates it.
 bool openExisting(clsRegEdit &reg, const QString &key);
+
+// The digits of a name that is prefix (in any case) followed by one or more decimal digits
+// and nothing else, as names that are numbers are written ("Legend-3", "Item-12", a recent
+// file's "0"); empty for any other name. Which numbers a key takes is its reader's rule.
+QStringView digitsAfter(QLatin1StringView prefix, QStringView name);
 
 // Runs work; a refused close of a key (vb::Error) ends it there, as nothing here
 // reports a failure.

@@ -3,6 +3,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -41,16 +42,31 @@ int32_t FindStepCaption(const QString &text, int32_t from, int32_t count);
 // What the user is told of a step of the open result that cannot be read (the file was
 // cut short or replaced under the program): the step's name and the file's fault.
 QString UnreadableStepMessage(int32_t step);
+// What the user is told of a file that could not be written or read: what could not be
+// done, the file on a line of its own, then the lines that say why (none when why is empty).
+// Every failure of a file is told so.
+QString FileFailureMessage(const QString &what, const QString &file, const QString &why);
+// The same, why being the system's reason for errno error (none for 0).
+QString FileFailureMessage(const QString &what, const QString &file, int error);
 // What the user is told when the property file of the result at resultPath could not be
 // written: what was lost, the file, and the system's reason for errno error.
 QString PropertyFileNotSavedMessage(const QString &resultPath, int error);
-// What the user is told when the settings could not be saved: what was lost, then the file
-// whose call failed on a line of its own, what failed there and the system's reason.
-QString SettingsNotSavedMessage(const registry::WriteFailure &failure);
+// What the user is told when the settings could not be saved: what was lost (what, by
+// default that the settings were not saved), then the file whose call failed on a line of
+// its own, what failed there and the system's reason.
+QString SettingsNotSavedMessage(const registry::WriteFailure &failure, const QString &what = {});
 // The same for a save that an error of the program's own ended (its description).
 QString SettingsNotSavedMessage(const QString &description);
 // The system's own text for errno error (strerror), which may be in the system's language.
 QString SystemReason(int error);
+// Takes what the settings store tells that no caller takes (registry::setReporter): a write
+// that failed is held for TakeHeldSaveFailures, as the close says it; a kept copy of the
+// lines a save dropped is told on standard error, once for each copy. Forgets what was
+// held and told before.
+void HoldStoreReports();
+// The messages of the writes held since HoldStoreReports that failed, each once, and
+// forgets them.
+QStringList TakeHeldSaveFailures();
 
 // Message boxes and the graph windows: top-level widgets named exactly "frmGraph".
 

@@ -20,13 +20,28 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace mdApplication {
 
 namespace {
 
 const QString kStepHead = QStringLiteral("ステップ - ");
-const QString kSettingsNotSaved = QStringLiteral("設定を保存することができません。\r\n");
+const QString kSettingsNotSaved = QStringLiteral("設定を保存することができません。");
+
+// Who holds the lock that a save waited for, as a line under the stage's sentence: the
+// program, its process id and its host; nothing when the lock names no holder.
+QString lockHolder(const registry::WriteFailure &failure)
+{
+    if (failure.holderPid <= 0)
+        return {};
+    const QString program = failure.holderApp.isEmpty() ? QStringLiteral("名前のないプログラム") : failure.holderApp;
+    QString line = QStringLiteral("\r\nロックを持っているのは、%1（プロセス ID %2").arg(program).arg(failure.holderPid);
+    if (!failure.holderHost.isEmpty())
+        line += QStringLiteral("、ホスト %1").arg(failure.holderHost);
+    return line + QStringLiteral("）です。");
+}
 
 // What failed in a save of the settings, and why, in sentences under the file's line: the
 // stage's own sentence, then the system's reason where the stage's sentence does not say it.
@@ -44,16 +59,16 @@ QString failureSentences(const registry::WriteFailure &failure)
     case Stage::LockTaken:
         switch (failure.error) {
         case EISDIR:
-            return QStringLiteral("設定ファイルのロックの名前が、フォルダに使われています。");
+            return withReason(QStringLiteral("設定ファイルのロックの名前が、フォルダに使われています。"));
         case ELOOP:
-            return QStringLiteral("設定ファイルのロックの名前が、シンボリックリンクに使われています。");
+            return withReason(QStringLiteral("設定ファイルのロックの名前が、シンボリックリンクに使われています。"));
         case EINVAL:
             return QStringLiteral("設定ファイルのロックの名前が、通常のファイルでないものに使われています。");
         default:
             return withReason(QStringLiteral("設定ファイルのロックを読み込むことができません。"));
         }
     case Stage::LockHeld:
-        return QStringLiteral("ほかの Velorn が設定ファイルをロックしたままです。");
+        return QStringLiteral("設定ファイルのロックが、10 秒待っても解放されません。") + lockHolder(failure);
     case Stage::Lock:
         return withReason(QStringLiteral("設定ファイルのロックを作成することができません。"));
     case Stage::Read:
@@ -142,25 +157,94 @@ QString UnreadableStepMessage(int32_t step)
     return StepCaption(step) + QStringLiteral(" を読み込むことができません。\r\nファイルの形式が不正です。");
 }
 
-QString PropertyFileNotSavedMessage(const QString &resultPath, int error)
+QString FileFailureMessage(const QString &what, const QString &file, const QString &why)
 {
-    const QString message = QStringLiteral("描画設定を保存することができません。\r\n") + PropertyFilePath(resultPath);
-    return error == 0 ? message : message + QStringLiteral("\r\n") + SystemReason(error);
+    const QString message = what + QStringLiteral("\r\n") + file;
+    return why.isEmpty() ? message : message + QStringLiteral("\r\n") + why;
 }
 
-QString SettingsNotSavedMessage(const registry::WriteFailure &failure)
+QString FileFailureMessage(const QString &what, const QString &file, int error)
 {
-    return kSettingsNotSaved + failure.file + QStringLiteral("\r\n") + failureSentences(failure);
+    return FileFailureMessage(what, file, error == 0 ? QString() : SystemReason(error));
+}
+
+QString PropertyFileNotSavedMessage(const QString &resultPath, int error)
+{
+    return FileFailureMessage(QStringLiteral("描画設定を保存することができません。"), PropertyFilePath(resultPath), error);
+}
+
+QString SettingsNotSavedMessage(const registry::WriteFailure &failure, const QString &what)
+{
+    return FileFailureMessage(what.isEmpty() ? kSettingsNotSaved : what, failure.file, failureSentences(failure));
 }
 
 QString SettingsNotSavedMessage(const QString &description)
 {
-    return kSettingsNotSaved + description;
+    return kSettingsNotSaved + QStringLiteral("\r\n") + description;
 }
 
 QString SystemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+namespace {
+
+// The store's reports that HoldStoreReports takes, across threads (a save at the exit runs
+// on a thread of its own).
+struct HeldReports
+{
+    std::mutex mutex;
+    QStringList failures; // each message once
+    QStringList told;     // the kept copies told of
+};
+
+HeldReports &heldReports()
+{
+    static HeldReports held;
+    return held;
+}
+
+void holdFailure(const registry::WriteFailure &failure)
+{
+    const QString message = SettingsNotSavedMessage(failure);
+    HeldReports &held = heldReports();
+    const std::lock_guard<std::mutex> hold(held.mutex);
+    if (!held.failures.contains(message))
+        held.failures.append(message);
+}
+
+void tellKept(const QString &kept)
+{
+    HeldReports &held = heldReports();
+    {
+        const std::lock_guard<std::mutex> hold(held.mutex);
+        if (held.told.contains(kept))
+            return;
+        held.told.append(kept);
+    }
+    TellOnStandardError(QStringLiteral("削除したキーにあった、ほかのプログラムの行と値を、次のファイルに残しました。\r\n")
+                        + kept);
+}
+
+} // namespace
+
+void HoldStoreReports()
+{
+    {
+        HeldReports &held = heldReports();
+        const std::lock_guard<std::mutex> hold(held.mutex);
+        held.failures.clear();
+        held.told.clear();
+    }
+    registry::setReporter({holdFailure, tellKept});
+}
+
+QStringList TakeHeldSaveFailures()
+{
+    HeldReports &held = heldReports();
+    const std::lock_guard<std::mutex> hold(held.mutex);
+    return std::exchange(held.failures, {});
 }
 
 void TellOnStandardError(const QString &message)

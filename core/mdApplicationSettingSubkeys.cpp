@@ -38,18 +38,10 @@ QString itemName(qsizetype index)
 // digits without leading zeros); -1 for any other name.
 int32_t numberAfter(QLatin1StringView prefix, QStringView name)
 {
-    if (!name.startsWith(prefix, Qt::CaseInsensitive))
-        return -1;
-    const QStringView digits = name.sliced(prefix.size());
+    const QStringView digits = digitsAfter(prefix, name);
     if (digits.isEmpty() || digits.size() > 9 || (digits.size() > 1 && digits.front() == u'0'))
         return -1;
-    int32_t n = 0;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return -1;
-        n = n * 10 + (c.unicode() - u'0');
-    }
-    return n;
+    return digits.toInt();
 }
 
 // The number n of a label subkey named "Item-<n>" (n from 1); 0 for any other name.

@@ -1,8 +1,10 @@
 // The printer options dialog, built from the queue's option list.
 #include "dialogs/PrinterOptionsDialog.h"
 
+#include "core/mdApplication.h"
 #include "core/mdTips.h"
 #include "dialogs/SettingButtons.h"
+#include "platform/registry/Hive.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QComboBox>
@@ -91,8 +93,9 @@ void PrinterOptionsDialog::Command1_Click(int index)
         if (!choice.isEmpty() && choice != m_options[i].DefaultChoice)
             choices.insert(m_options[i].Keyword, choice);
     }
-    if (!drawlib::PrinterOptions::Store(m_printer, choices)) {
-        vb::MsgBox(QStringLiteral("プリンタの設定を保存することができません。"), vb::vbCritical);
+    if (registry::WriteFailure failure; !drawlib::PrinterOptions::Store(m_printer, choices, &failure)) {
+        vb::MsgBox(mdApplication::SettingsNotSavedMessage(failure, QStringLiteral("プリンタの設定を保存することができません。")),
+                   vb::vbCritical);
         return;
     }
     accept();

@@ -209,8 +209,7 @@ bool frmProperties::SaveList(const QString &path)
 
     int error = 0;
     if (!vb::WriteWholeFile(path, bytes, &error)) {
-        vb::MsgBox(QStringLiteral("ファイルを保存することができません。\r\n") + path + QStringLiteral("\r\n")
-                       + mdApplication::SystemReason(error),
+        vb::MsgBox(mdApplication::FileFailureMessage(QStringLiteral("ファイルを保存することができません。"), path, error),
                    vb::vbCritical);
         return false;
     }

@@ -77,10 +77,12 @@ QString GraphCsvText(const clsPlot &plot, int32_t graphType, const QString &sep)
 
 bool SaveGraphCsvFile(const QString &path, const QString &csvText)
 {
-    if (vb::WriteWholeFile(path, text::toAnsi(csvText + QStringLiteral("\r\n"))))
+    int error = 0;
+    if (vb::WriteWholeFile(path, text::toAnsi(csvText + QStringLiteral("\r\n")), &error))
         return true;
-    mdApplication::ShowMessage(QStringLiteral("CSVファイルへ書き込むことができません。\r\n") + path,
-                               vb::vbCritical | vb::vbOKOnly);
+    mdApplication::ShowMessage(
+        mdApplication::FileFailureMessage(QStringLiteral("CSVファイルへ書き込むことができません。"), path, error),
+        vb::vbCritical | vb::vbOKOnly);
     return false;
 }
 

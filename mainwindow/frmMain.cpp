@@ -85,6 +85,8 @@ frmMain::frmMain(QWidget *parent)
     cDocument->setScaleMode(0);
     cDocument->setEventMode(false);
     cDocument->setCallback(this);
+    // Writes of the settings that fail with no caller to tell are said by the close.
+    mdApplication::HoldStoreReports();
 
     createControls();
 
@@ -390,6 +392,11 @@ QStringList frmMain::saveSession()
     } catch (const std::exception &error) {
         // A save cut short writes nothing: the hive stays as it was.
         failures.append(mdApplication::SettingsNotSavedMessage(QString::fromUtf8(error.what())));
+    }
+    // Earlier writes that failed, each said once: the close's own failure is often theirs.
+    for (const QString &failure : mdApplication::TakeHeldSaveFailures()) {
+        if (!failures.contains(failure))
+            failures.append(failure);
     }
     return failures;
 }

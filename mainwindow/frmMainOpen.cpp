@@ -59,8 +59,7 @@ void setEntries(clsStringArray &list, const QStringList &texts)
 // another type) is no entry, and stays as it is.
 bool isEntry(QStringView name, int32_t type)
 {
-    return type == REG_SZ && !name.isEmpty()
-           && std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return type == REG_SZ && !settingRegistry::digitsAfter({}, name).isEmpty();
 }
 
 // The open recent-file key as the list reads it.

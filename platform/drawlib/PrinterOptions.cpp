@@ -2,6 +2,7 @@
 // printer ("keyword=choice" entries) in the hive key below.
 #include "platform/drawlib/PrinterOptions.h"
 
+#include "platform/registry/Hive.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/vb/Runtime.h"
 
@@ -74,21 +75,23 @@ QMap<QString, QString> PrinterOptions::Stored(const QString &printer)
     return choices;
 }
 
-bool PrinterOptions::Store(const QString &printer, const QMap<QString, QString> &choices)
+bool PrinterOptions::Store(const QString &printer, const QMap<QString, QString> &choices,
+                           registry::WriteFailure *failure)
 {
-    const auto key = registry::RegistryKey::open(kOptionsKey, registry::RegistryKey::Mode::Create);
-    if (!key)
-        return false;
-    if (choices.isEmpty()) {
-        key->deleteValue(printer);
-    } else {
-        QStringList entries;
-        for (auto it = choices.cbegin(); it != choices.cend(); ++it)
-            entries.append(it.key() + QLatin1Char('=') + it.value());
-        if (!key->setValue(printer, registry::RegValue::fromMultiString(entries)))
-            return false;
+    registry::WriteBatch batch;
+    if (auto key = registry::RegistryKey::open(kOptionsKey, registry::RegistryKey::Mode::Create)) {
+        if (choices.isEmpty()) {
+            key->deleteValue(printer);
+        } else {
+            QStringList entries;
+            for (auto it = choices.cbegin(); it != choices.cend(); ++it)
+                entries.append(it.key() + QLatin1Char('=') + it.value());
+            if (!key->setValue(printer, registry::RegValue::fromMultiString(entries)))
+                return false; // a name no value can have: nothing is written
+        }
+        key->close();
     }
-    return key->close();
+    return batch.commit(failure);
 }
 
 } // namespace drawlib

@@ -7,6 +7,10 @@
 #include <QMap>
 #include <QString>
 
+namespace registry {
+struct WriteFailure;
+}
+
 namespace drawlib {
 
 // One option of a queue: its keyword, its caption, the queue's default choice and the
@@ -34,8 +38,10 @@ QList<PrinterOption> Offered(const QString &printer);
 // The choices kept for the printer: option keyword to choice keyword; empty for none.
 QMap<QString, QString> Stored(const QString &printer);
 // Keeps the choices for the printer in place of those kept before (none removes them).
-// False when the hive could not be written; the choices kept before then stay.
-bool Store(const QString &printer, const QMap<QString, QString> &choices);
+// False when the hive could not be written, and failure then receives why (without one,
+// it is reported as registry::WriteBatch::commit reports it); the choices kept before stay.
+bool Store(const QString &printer, const QMap<QString, QString> &choices,
+           registry::WriteFailure *failure = nullptr);
 
 } // namespace PrinterOptions
 

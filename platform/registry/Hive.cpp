@@ -304,10 +304,24 @@ WriteFailure failureOf(const HiveFile &file, WriteFailure::Stage stage, int erro
     return {file.shown, stage, error};
 }
 
-// A failure that no caller takes goes to the log, for whoever looks into it: the file, the
-// stage's name and the system's reasons.
-void logFailure(const WriteFailure &failure)
+// Where the store's reports go (setReporter): to the log while nothing takes them.
+std::mutex reporterMutex;
+Reporter reporter;
+
+Reporter currentReporter()
 {
+    const std::lock_guard<std::mutex> hold(reporterMutex);
+    return reporter;
+}
+
+// A failure that no caller takes goes to the reporter, else to the log for whoever looks
+// into it: the file, the stage's name and the system's reasons.
+void reportFailure(const WriteFailure &failure)
+{
+    if (const Reporter to = currentReporter(); to.failed) {
+        to.failed(failure);
+        return;
+    }
     static const char *const stages[] = {"none", "name", "folder", "lock taken", "lock held",
                                          "lock",  "read", "keep",   "too large",  "write"};
     static_assert(std::size(stages) == size_t(WriteFailure::Stage::Write) + 1);
@@ -317,6 +331,14 @@ void logFailure(const WriteFailure &failure)
             line += QByteArray(": ") + std::strerror(error);
     }
     qWarning("%s", line.constData());
+}
+
+void reportKept(const QString &kept)
+{
+    if (const Reporter to = currentReporter(); to.kept)
+        to.kept(kept);
+    else
+        qWarning("registry: lines and values of other programs in keys deleted now are kept in %s", qPrintable(kept));
 }
 
 // Appends the sections root dropped (lines of other programs in keys deleted now, values
@@ -351,8 +373,7 @@ std::optional<WriteFailure> writeHiveFile(const HiveFile &hive, HiveKey &&root)
     if (int error = 0; !vb::WriteWholeFile(hive.path, bytes, &error))
         return failureOf(hive, WriteFailure::Stage::Write, error);
     if (dropped)
-        qWarning("registry: lines and values of other programs in keys deleted now are kept in %s",
-                 qPrintable(kept.shown));
+        reportKept(kept.shown);
     // A tree that dropped kept lines differs from the file read back in what the next
     // write would keep aside; it is read again instead.
     if (dropped)
@@ -447,9 +468,12 @@ bool WriteBatch::State::start()
         return false;
     }
     if (!lock.tryLock(kLockTimeoutMs)) {
-        failure = lock.error() == QLockFile::LockFailedError
-                      ? failureOf(lockFile, Stage::LockHeld)
-                      : failureOf(lockFile, Stage::Lock, lockCreationError(lockName));
+        if (lock.error() != QLockFile::LockFailedError) {
+            failure = failureOf(lockFile, Stage::Lock, lockCreationError(lockName));
+            return false;
+        }
+        failure = failureOf(lockFile, Stage::LockHeld);
+        lock.getLockInfo(&failure->holderPid, &failure->holderHost, &failure->holderApp);
         return false;
     }
     int error = 0;
@@ -560,12 +584,18 @@ bool WriteBatch::commit(WriteFailure *failure)
         if (failure)
             *failure = *why;
         else
-            logFailure(*why);
+            reportFailure(*why);
         return false;
     }
     for (const std::function<void()> &done : state->written)
         done();
     return true;
+}
+
+void setReporter(Reporter to)
+{
+    const std::lock_guard<std::mutex> hold(reporterMutex);
+    reporter = std::move(to);
 }
 
 quint64 hiveParses()

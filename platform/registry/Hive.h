@@ -83,6 +83,11 @@ struct WriteFailure
     Stage stage = Stage::None;
     int error = 0;
     int cutError = 0; // Keep: why what was appended to the kept copy stays there, when it does
+    // LockHeld: the holder as its lock file names it (its process id, 0 when the lock
+    // names none, its host and its program's name)
+    qint64 holderPid = 0;
+    QString holderHost{};
+    QString holderApp{};
 
     bool operator==(const WriteFailure &) const = default;
 };
@@ -93,9 +98,9 @@ struct WriteFailure
 // keys it deletes (HiveKey::droppedSections) are first appended to "<hive>.kept", a hive
 // file of its own, each section once. False when the lock, the read, that copy or the
 // write failed, or when the hive would grow past the 64 MiB it can be read at; the file is
-// then as it was, and the failure is logged. Inside a WriteBatch change edits the batch's
-// hive, and the answer is false only when the batch could not start. Runs no pending
-// events.
+// then as it was, and the failure is reported (setReporter). Inside a WriteBatch change
+// edits the batch's hive, and the answer is false only when the batch could not start.
+// Runs no pending events.
 // The lock, "<hive>.lock", and "<hive>.kept" sit beside the file that the hive's name
 // reaches, its links followed, so that every name of one hive shares them. When the hive
 // file's name leaves no room for the suffix (NAME_MAX bytes, for the lock also room for
@@ -118,7 +123,7 @@ public:
 
     // Writes the gathered changes at once (nothing when there are none) and ends the
     // batch. False when the batch could not start or the write failed; the file is then as
-    // it was, and failure receives why, or, without one, the failure is logged. A joined
+    // it was, and failure receives why, or, without one, the failure is reported. A joined
     // batch answers true and leaves the writing to the outer one.
     bool commit(WriteFailure *failure = nullptr);
 
@@ -127,6 +132,17 @@ public:
 private:
     std::unique_ptr<State> m_state;
 };
+
+// What the store tells that no caller takes: a write that failed where its caller asks for
+// no failure, and the kept copy that took lines a save dropped (its name as the user's
+// messages name it). The program says them in its own words; without a reporter they go
+// to the log.
+struct Reporter
+{
+    std::function<void(const WriteFailure &failure)> failed;
+    std::function<void(const QString &kept)> kept;
+};
+void setReporter(Reporter reporter);
 
 // Runs done once the changes made so far are in the file: inside a WriteBatch when the
 // outermost batch's commit has written them (never when it fails), outside one at once.

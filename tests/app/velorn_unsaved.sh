@@ -8,7 +8,7 @@
 # beside it, and velorn says once, in Japanese, that it cannot save the settings, with the
 # file and the reason: on standard error for a close by SIGTERM, in a message box (a
 # window titled just "velorn") for the quit command, closed by Enter, and then not on
-# standard error.
+# standard error. What the start could not write is said by the close, not before.
 # Usage: velorn_unsaved.sh <velorn executable> <example result>
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
@@ -65,8 +65,10 @@ faults=()
 # What the program says of each cause: the file on its own line, then why.
 declare -A told=(
   [size]="設定を保存することができません。 $VELORN_REGISTRY 設定ファイルに書き込むことができません。 File too large"
-  [lock]="設定を保存することができません。 $VELORN_REGISTRY.lock 設定ファイルのロックの名前が、フォルダに使われています。"
+  [lock]="設定を保存することができません。 $VELORN_REGISTRY.lock 設定ファイルのロックの名前が、フォルダに使われています。 Is a directory"
 )
+# The file whose call failed.
+declare -A failed=([size]="$VELORN_REGISTRY" [lock]="$VELORN_REGISTRY.lock")
 for cause in size lock; do
   [ "$cause" != lock ] || mkdir "$VELORN_REGISTRY.lock"
 
@@ -95,6 +97,11 @@ for cause in size lock; do
   said=$(grep -cF "velorn: ${told[$cause]}" "$WORK/velorn-${cause}1.log" || true)
   [ "$said" -eq 1 ] ||
     faults+=("the close by SIGTERM said $said times on standard error, not once, that the settings were not saved ($cause)")
+  # The start's failed writes are left to the close: nothing else names the file.
+  for run in 1 2; do
+    others=$(grep -F "${failed[$cause]}" "$WORK/velorn-$cause$run.log" | grep -vcF "velorn: ${told[$cause]}" || true)
+    [ "$others" -eq 0 ] || faults+=("start $run said $others more lines of the failure on standard error ($cause)")
+  done
   if grep -q '設定を保存することができません' "$WORK/velorn-${cause}2.log"; then
     faults+=("the quit command said on standard error, not only in its message, that the settings were not saved ($cause)")
   fi

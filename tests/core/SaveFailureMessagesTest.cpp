@@ -4,13 +4,15 @@
 #include "core/mdApplication.h"
 #include "platform/registry/Hive.h"
 #include "platform/registry/RegistryKey.h"
+#include "platform/vb/Runtime.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/StandardErrorCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <functional>
@@ -22,20 +24,6 @@ using Stage = registry::WriteFailure::Stage;
 namespace {
 
 const QString kHead = QStringLiteral("設定を保存することができません。\r\n");
-
-// What is left of message without the file's name, the system's reasons for errors, the
-// program's name and the size bound: the program's own words.
-QString ownWords(QString message, const WriteFailure &failure)
-{
-    message.remove(failure.file);
-    message.remove(QStringLiteral("Velorn"));
-    message.remove(QStringLiteral("64 MiB"));
-    for (const int error : {failure.error, failure.cutError}) {
-        if (error != 0)
-            message.remove(mdApplication::SystemReason(error));
-    }
-    return message;
-}
 
 // A save of one changed value in one write; the failure when it fails.
 std::optional<WriteFailure> saveOneValue()
@@ -54,35 +42,69 @@ std::optional<WriteFailure> saveOneValue()
 
 } // namespace
 
-// Every stage, and every reason a stage tells apart, reads in the program's words: a line
-// for the file, then sentences with no word of English, then the system's reason where
-// there is one.
+// Every stage, and every reason a stage tells apart, has its own sentences in the
+// program's words: a line for the file, then the stage's sentences, then the system's
+// reason where there is one.
 TEST(SaveFailureMessages, EveryStageIsToldInTheProgramsWords)
 {
     const QString file = QStringLiteral("/home/user/.config/velorn/user.reg");
-    const WriteFailure failures[] = {
-        {file, Stage::Name, ELOOP},      {file, Stage::Name, EILSEQ},         {file, Stage::Folder, ENOTDIR},
-        {file, Stage::LockTaken, EISDIR}, {file, Stage::LockTaken, ELOOP},    {file, Stage::LockTaken, EINVAL},
-        {file, Stage::LockTaken, EACCES}, {file, Stage::LockHeld, 0},         {file, Stage::Lock, ENOSPC},
-        {file, Stage::Lock, 0},           {file, Stage::Read, EINVAL},        {file, Stage::Read, EFBIG},
-        {file, Stage::Read, EIO},         {file, Stage::Keep, ENOSPC},        {file, Stage::Keep, EFBIG},
-        {file, Stage::Keep, EFBIG, EPERM}, {file, Stage::TooLarge, 0},        {file, Stage::Write, EDQUOT},
+    const auto reason = [](int error) { return QStringLiteral("\r\n") + mdApplication::SystemReason(error); };
+    const QString keptNothing = QStringLiteral("\r\n何も削除せず、設定ファイルは元のまま残ります。");
+    WriteFailure held{file, Stage::LockHeld, 0};
+    held.holderPid = 4242;
+    held.holderHost = QStringLiteral("host-a");
+    held.holderApp = QStringLiteral("velorn");
+    WriteFailure heldNoHost = held;
+    heldNoHost.holderHost.clear();
+    const struct
+    {
+        WriteFailure failure;
+        QString told; // under the file's line
+    } cases[] = {
+        {{file, Stage::Name, ELOOP}, QStringLiteral("設定ファイルの名前を使うことができません。") + reason(ELOOP)},
+        {{file, Stage::Name, EILSEQ}, QStringLiteral("設定ファイルの名前を使うことができません。") + reason(EILSEQ)},
+        {{file, Stage::Folder, ENOTDIR},
+         QStringLiteral("設定ファイルのフォルダを作成することができません。") + reason(ENOTDIR)},
+        {{file, Stage::LockTaken, EISDIR},
+         QStringLiteral("設定ファイルのロックの名前が、フォルダに使われています。") + reason(EISDIR)},
+        {{file, Stage::LockTaken, ELOOP},
+         QStringLiteral("設定ファイルのロックの名前が、シンボリックリンクに使われています。") + reason(ELOOP)},
+        {{file, Stage::LockTaken, EINVAL},
+         QStringLiteral("設定ファイルのロックの名前が、通常のファイルでないものに使われています。")},
+        {{file, Stage::LockTaken, EACCES},
+         QStringLiteral("設定ファイルのロックを読み込むことができません。") + reason(EACCES)},
+        {{file, Stage::LockHeld, 0}, QStringLiteral("設定ファイルのロックが、10 秒待っても解放されません。")},
+        {held, QStringLiteral("設定ファイルのロックが、10 秒待っても解放されません。\r\n"
+                              "ロックを持っているのは、velorn（プロセス ID 4242、ホスト host-a）です。")},
+        {heldNoHost, QStringLiteral("設定ファイルのロックが、10 秒待っても解放されません。\r\n"
+                                    "ロックを持っているのは、velorn（プロセス ID 4242）です。")},
+        {{file, Stage::Lock, ENOSPC}, QStringLiteral("設定ファイルのロックを作成することができません。") + reason(ENOSPC)},
+        {{file, Stage::Lock, 0}, QStringLiteral("設定ファイルのロックを作成することができません。")},
+        {{file, Stage::Read, EINVAL}, QStringLiteral("設定ファイルが通常のファイルでないため、読み込むことができません。")},
+        {{file, Stage::Read, EFBIG}, QStringLiteral("設定ファイルが 64 MiB より大きいため、読み込むことができません。")},
+        {{file, Stage::Read, EIO}, QStringLiteral("設定ファイルを読み込むことができません。") + reason(EIO)},
+        {{file, Stage::Keep, ENOSPC},
+         QStringLiteral("保存で失われる行を書き足すことができません。") + reason(ENOSPC) + keptNothing},
+        {{file, Stage::Keep, EFBIG},
+         QStringLiteral("保存で失われる行を書き足すと 64 MiB を超えるため、書き足すことができません。") + keptNothing},
+        {{file, Stage::Keep, EFBIG, EPERM},
+         QStringLiteral("保存で失われる行を書き足すと 64 MiB を超えるため、書き足すことができません。") + keptNothing
+             + QStringLiteral("\r\n書き足しかけた部分を取り除くことができませんでした。") + reason(EPERM)},
+        {{file, Stage::TooLarge, 0},
+         QStringLiteral("保存すると設定ファイルが 64 MiB を超えるため、書き込むことができません。")},
+        {{file, Stage::Write, EDQUOT}, QStringLiteral("設定ファイルに書き込むことができません。") + reason(EDQUOT)},
     };
-    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
-    for (const WriteFailure &failure : failures) {
-        SCOPED_TRACE(testing::Message() << int(failure.stage) << ", " << failure.error << ", " << failure.cutError);
-        const QString message = mdApplication::SettingsNotSavedMessage(failure);
-        EXPECT_TRUE(message.startsWith(kHead + file + QStringLiteral("\r\n"))) << message.toStdString();
-        const QString own = ownWords(message, failure);
-        EXPECT_FALSE(own.contains(latin)) << own.toStdString();
-        EXPECT_FALSE(own.contains(QRegularExpression(QStringLiteral("[0-9]")))) << own.toStdString() << ": a number";
-        if (failure.cutError != 0) {
-            EXPECT_TRUE(message.endsWith(QStringLiteral("\r\n") + mdApplication::SystemReason(failure.cutError)));
-        }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.failure.stage) << ", " << c.failure.error << ", " << c.failure.cutError);
+        EXPECT_EQ(mdApplication::SettingsNotSavedMessage(c.failure),
+                  kHead + file + QStringLiteral("\r\n") + c.told)
+            << mdApplication::SettingsNotSavedMessage(c.failure).toStdString();
     }
-    EXPECT_EQ(mdApplication::SettingsNotSavedMessage(WriteFailure{file, Stage::Write, EDQUOT}),
-              kHead + file + QStringLiteral("\r\n設定ファイルに書き込むことができません。\r\n")
-                  + mdApplication::SystemReason(EDQUOT));
+    // A failure of a save of other settings: its own first line over the same lines.
+    EXPECT_EQ(mdApplication::SettingsNotSavedMessage(WriteFailure{file, Stage::Write, EDQUOT},
+                                                     QStringLiteral("プリンタの設定を保存することができません。")),
+              QStringLiteral("プリンタの設定を保存することができません。\r\n") + file
+                  + QStringLiteral("\r\n設定ファイルに書き込むことができません。") + reason(EDQUOT));
 }
 
 // Real failures of the store reach the message as the user reads it: the file whose call
@@ -102,7 +124,19 @@ TEST(SaveFailureMessages, RealFailuresNameTheFileAndTheFailingCallsReason)
         QString expected;
     } cases[] = {
         {"a folder at the lock's name", [&] { QDir().mkdir(lock); }, [&] { QDir().rmdir(lock); }, 0,
-         kHead + lock + QStringLiteral("\r\n設定ファイルのロックの名前が、フォルダに使われています。")},
+         kHead + lock + QStringLiteral("\r\n設定ファイルのロックの名前が、フォルダに使われています。\r\n")
+             + mdApplication::SystemReason(EISDIR)},
+        // A lock, fresh, that a process of another host holds for the whole wait of 10 s.
+        {"a lock held past the wait",
+         [&] {
+             QFile file(lock);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("4242\nvelorn\nother-host\n");
+         },
+         [&] { QFile::remove(lock); }, 0,
+         kHead + lock
+             + QStringLiteral("\r\n設定ファイルのロックが、10 秒待っても解放されません。\r\n"
+                              "ロックを持っているのは、velorn（プロセス ID 4242、ホスト other-host）です。")},
         {"no room for the lock", [] {}, [] {}, 1,
          kHead + lock + QStringLiteral("\r\n設定ファイルのロックを作成することができません。\r\n")
              + mdApplication::SystemReason(EFBIG)},
@@ -143,4 +177,39 @@ TEST(SaveFailureMessages, RealFailuresNameTheFileAndTheFailingCallsReason)
     EXPECT_EQ(mdApplication::SettingsNotSavedMessage(*failure),
               kHead + hive + QStringLiteral("\r\n設定ファイルに書き込むことができません。\r\n")
                   + mdApplication::SystemReason(EFBIG));
+}
+
+// What the store tells that no caller takes is the program's to say, in its words and once:
+// a failed write is held for the close, the same failure once however often it comes; a
+// kept copy of dropped lines is told on standard error, once for each copy.
+TEST(SaveFailureMessages, UntakenReportsAreToldOnceInTheProgramsWords)
+{
+    mdApplication::HoldStoreReports();
+    const QString hive = registry::hivePath();
+    const QString lock = hive + QStringLiteral(".lock");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(hive).absolutePath()));
+    const auto doomedKey = [&] {
+        QFile file(hive);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("Windows Registry Editor Version 5.00\n\n"
+                   "[HKEY_CURRENT_USER\\Software\\Mine\\Doomed]\n; a note of another program\n");
+    };
+    testsupport::StandardErrorCapture standardError;
+    ASSERT_TRUE(QDir().mkdir(lock));
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_FALSE(registry::updateHive([](registry::HiveKey &) { return true; }));
+    QDir().rmdir(lock);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        doomedKey();
+        EXPECT_TRUE(registry::deleteKey(QStringLiteral("Software\\Mine\\Doomed")));
+    }
+    const QString written = QString::fromLocal8Bit(standardError.text());
+    const QStringList held = mdApplication::TakeHeldSaveFailures();
+    registry::setReporter({});
+    EXPECT_EQ(held, QStringList{kHead + lock + QStringLiteral("\r\n設定ファイルのロックの名前が、フォルダに使われています。\r\n")
+                                + mdApplication::SystemReason(EISDIR)});
+    EXPECT_TRUE(mdApplication::TakeHeldSaveFailures().isEmpty());
+    EXPECT_EQ(written, vb::AppTitle()
+                           + QStringLiteral(": 削除したキーにあった、ほかのプログラムの行と値を、次のファイルに残しました。 ")
+                           + hive + QStringLiteral(".kept\n"));
 }

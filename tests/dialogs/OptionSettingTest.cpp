@@ -5,6 +5,7 @@
 #include "core/mdTips.h"
 #include "dialogs/frmSelDir.h"
 #include "dialogs/ctlDirTree.h"
+#include "tests/support/FileStamp.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -259,6 +260,8 @@ TEST_F(OptionDialogTest, ConfirmingWithoutAChangeWritesNothing)
     };
     const QString fresh = hive();
     ASSERT_FALSE(fresh.contains(u"\"Font-"));
+    const QString hivePath = qEnvironmentVariable("VELORN_REGISTRY");
+    const testsupport::FileStamp freshStamp = testsupport::FileStampOf(hivePath);
     const auto confirm = [this](const QString &helpTyped, const std::function<void()> &edit) {
         dialog = std::make_unique<frmOptionSetting>();
         for (int n = 0; n < 4; ++n) {
@@ -271,8 +274,9 @@ TEST_F(OptionDialogTest, ConfirmingWithoutAChangeWritesNothing)
         mdApplication::SaveSettings(gSettings);
     };
     confirm(mdTips::RemoveSeparator(automatic), [] {});
-    EXPECT_EQ(hive(), fresh);
+    EXPECT_EQ(testsupport::FileStampOf(hivePath), freshStamp);
     confirm(automatic, [] {});
+    EXPECT_EQ(testsupport::FileStampOf(hivePath), freshStamp);
     EXPECT_EQ(hive(), fresh);
 
     const QString helpValue = QStringLiteral("\"Help\"=\"%1\"");

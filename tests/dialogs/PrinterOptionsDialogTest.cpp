@@ -1,19 +1,25 @@
 // PrinterOptionsDialog's size: every option's caption and values shown whole, the dialog
 // inside the screen however many options there are and however long their values.
 #include "dialogs/PrinterOptionsDialog.h"
+#include "platform/registry/Hive.h"
+#include "platform/vb/MsgBox.h"
 #include "tests/support/PrintedPdf.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -119,4 +125,29 @@ TEST(PrinterOptionsDialogTest, ShowsEveryValueWholeInsideTheScreen)
         EXPECT_EQ(cutOptions(*dialog).join(QLatin1Char(' ')).toStdString(), c.cut.join(QLatin1Char(' ')).toStdString());
         EXPECT_EQ(dialog->findChild<QScrollArea *>()->horizontalScrollBar()->isVisible(), !c.cut.isEmpty());
     }
+}
+
+// Choices that cannot be stored are told as the settings' failures are: what could not be
+// saved, the file whose call failed, what failed there and the system's reason; the dialog
+// stays open.
+TEST(PrinterOptionsDialogTest, AFailedStoreNamesTheFileAndTheReason)
+{
+    const QString lock = registry::hivePath() + QStringLiteral(".lock");
+    ASSERT_TRUE(QDir().mkpath(lock));
+    QStringList messages;
+    vb::setMsgBoxHandler([&](const vb::MsgBoxRequest &request) {
+        messages.append(request.prompt);
+        return vb::vbOK;
+    });
+    PrinterOptionsDialog dialog(QStringLiteral("Queue"), {option(QStringLiteral("Quality"), {QStringLiteral("標準"),
+                                                                                             QStringLiteral("高品質")})});
+    dialog.findChild<QComboBox *>(QStringLiteral("cmbOption_Quality"))->setCurrentIndex(1);
+    dialog.findChild<QPushButton *>(QStringLiteral("Command1_0"))->click();
+    vb::setMsgBoxHandler(nullptr);
+    QDir().rmdir(lock);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("プリンタの設定を保存することができません。\r\n") + lock
+                                    + QStringLiteral("\r\n設定ファイルのロックの名前が、フォルダに使われています。\r\n")
+                                    + QString::fromLocal8Bit(std::strerror(EISDIR))});
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(drawlib::PrinterOptions::Stored(QStringLiteral("Queue")).isEmpty());
 }

@@ -17,6 +17,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 const QString kTitle = QStringLiteral("変位 \"最大\", X");
@@ -158,22 +161,29 @@ TEST(GraphCsvFile, AFailedSaveKeepsTheOldFileAndSaysSo)
     for (int i = 1; i <= 1000; ++i)
         plot.DataAdd(1, float(i), float(i));
     const QString text = GraphCsvText(plot, 0, QStringLiteral(","));
+    // What the user reads: what failed, the file and the system's reason.
+    const auto told = [&](int error) {
+        return QStringLiteral("CSVファイルへ書き込むことができません。\r\n") + path + QStringLiteral("\r\n")
+               + QString::fromLocal8Bit(std::strerror(error));
+    };
     {
         const FileSizeLimit limit(100);
         EXPECT_FALSE(SaveGraphCsvFile(path, text));
     }
     EXPECT_EQ(testsupport::FileBytes(path), QByteArray("old\r\n"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], told(EFBIG));
     {
         UnwritableFolder folder(dir.path());
         if (folder.done()) {
             EXPECT_FALSE(SaveGraphCsvFile(path, text));
             EXPECT_EQ(testsupport::FileBytes(path), QByteArray("old\r\n"));
+            // An immutable folder (as root) refuses with EPERM, one without write permission with EACCES.
+            ASSERT_EQ(messages.size(), 2);
+            EXPECT_TRUE(messages[1] == told(EPERM) || messages[1] == told(EACCES)) << messages[1].toStdString();
         }
     }
     vb::setMsgBoxHandler(nullptr);
-    ASSERT_FALSE(messages.isEmpty());
-    for (qsizetype i = 0; i < messages.size(); ++i) {
-        EXPECT_EQ(messages[i], QStringLiteral("CSVファイルへ書き込むことができません。\r\n") + path);
-        EXPECT_EQ(styles[i] & 0xF0, vb::vbCritical);
-    }
+    for (const int style : styles)
+        EXPECT_EQ(style & 0xF0, vb::vbCritical);
 }

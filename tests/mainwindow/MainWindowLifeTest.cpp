@@ -11,10 +11,12 @@
 #include "platform/bar/ActiveBar.h"
 #include "platform/registry/Hive.h"
 #include "platform/vb/GivenName.h"
+#include "platform/vb/Runtime.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileStamp.h"
 #include "tests/support/FileWrites.h"
 #include "tests/support/GeometryPrinters.h"
+#include "tests/support/StandardErrorCapture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -458,54 +460,6 @@ TEST_F(MainWindowTest, ACloseWritesTheHiveOnceAndSavesTheSessionOnce)
     EXPECT_FALSE(QFile::exists(property));
 }
 
-namespace {
-
-// What this process writes on standard error while it lives.
-class StandardErrorCapture
-{
-public:
-    StandardErrorCapture()
-        : m_file(std::tmpfile()), m_saved(::dup(STDERR_FILENO))
-    {
-        std::fflush(stderr);
-        ::dup2(::fileno(m_file), STDERR_FILENO);
-    }
-    ~StandardErrorCapture()
-    {
-        restore();
-        std::fclose(m_file);
-    }
-    StandardErrorCapture(const StandardErrorCapture &) = delete;
-    StandardErrorCapture &operator=(const StandardErrorCapture &) = delete;
-
-    // Ends the capture and answers what was written.
-    QByteArray text()
-    {
-        restore();
-        std::rewind(m_file);
-        QByteArray bytes;
-        char buffer[4096];
-        for (size_t n = 0; (n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0;)
-            bytes.append(buffer, qsizetype(n));
-        return bytes;
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, STDERR_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-
-    FILE *m_file;
-    int m_saved;
-};
-
-} // namespace
 
 // A close that cannot write the property file (a folder holds its name) or the settings
 // (a folder holds the lock's name) says so, naming the file and the reason in the program's
@@ -537,7 +491,7 @@ TEST_F(MainWindowTest, ACloseThatCannotSaveSaysSo)
         ASSERT_TRUE(!c.settings || QDir().mkdir(lock));
         messages.clear();
         WorkProgress::ProgramEnding = c.bySignal;
-        StandardErrorCapture standardError;
+        testsupport::StandardErrorCapture standardError;
         form->close();
         WorkProgress::ProgramEnding = false;
         const QString written = QString::fromLocal8Bit(standardError.text());
@@ -554,6 +508,53 @@ TEST_F(MainWindowTest, ACloseThatCannotSaveSaysSo)
         form.reset();
         QDir().rmdir(property);
         QDir().rmdir(lock);
+    }
+}
+
+// A start whose writes of the settings fail (a folder holds the lock's name) says nothing
+// itself: the close says it, once, in the program's words, with the file and the system's
+// reason, on standard error for a close by a signal and in a message box otherwise.
+TEST_F(MainWindowTest, AStartThatCannotSaveLeavesItToTheClose)
+{
+    const QString lock = registry::hivePath() + QStringLiteral(".lock");
+    const QString told = QStringLiteral("設定を保存することができません。%1") + lock
+                         + QStringLiteral("%1設定ファイルのロックの名前が、フォルダに使われています。%1")
+                         + QString::fromLocal8Bit(std::strerror(EISDIR));
+    // The lines written on standard error that name the lock (the window system's own
+    // notes aside).
+    const auto linesOfTheLock = [&](const QByteArray &written) {
+        return QString::fromLocal8Bit(written).split(u'\n').filter(lock);
+    };
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "a close by a signal" : "a close by the user");
+        gSettings = AppSettings{};
+        ASSERT_TRUE(QDir().mkdir(lock));
+        messages.clear();
+        QStringList written;
+        {
+            testsupport::StandardErrorCapture standardError;
+            createForm();
+            written = linesOfTheLock(standardError.text());
+        }
+        EXPECT_EQ(written, QStringList());
+        EXPECT_EQ(messages, QStringList());
+        WorkProgress::ProgramEnding = bySignal;
+        {
+            testsupport::StandardErrorCapture standardError;
+            form->close();
+            written = linesOfTheLock(standardError.text());
+        }
+        WorkProgress::ProgramEnding = false;
+        form.reset();
+        QDir().rmdir(lock);
+        if (bySignal) {
+            EXPECT_EQ(messages, QStringList());
+            EXPECT_EQ(written.join(u'\n').toStdString(),
+                      (vb::AppTitle() + QStringLiteral(": ") + told.arg(QStringLiteral(" "))).toStdString());
+        } else {
+            EXPECT_EQ(written, QStringList());
+            EXPECT_EQ(messages, QStringList{told.arg(QStringLiteral("\r\n"))});
+        }
     }
 }
 
