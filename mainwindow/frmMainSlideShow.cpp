@@ -230,9 +230,7 @@ bool frmMain::GetAllStepRanges(int32_t item, float &maxDisplacement, float &maxV
 void frmMain::ShowSlideShowSetting()
 {
     frmSlideShowSetting dialog(this);
-    mdApplication::HideGraphWindows();
-    dialog.exec();
-    // The graph windows come back with the next resize or activation.
+    mdApplication::ShowDialogModal(dialog);
     if (!dialog.OkSelect())
         return;
     if (gSettings.SlideShow.AutomaticContourValue) {
