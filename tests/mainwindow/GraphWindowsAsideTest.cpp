@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -151,7 +152,7 @@ protected:
             return true;
         };
         EXPECT_TRUE(QTest::qWaitFor(hidden, kSettleMs))
-            << what.toStdString() << ": mapped " << (!x || x->isViewable(uint32_t(window.winId())));
+            << what.toStdString() << (x && !x->isViewable(uint32_t(window.winId())) ? ": not mapped itself" : "");
         seen.append(what);
     }
 
