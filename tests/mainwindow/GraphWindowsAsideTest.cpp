@@ -1,8 +1,9 @@
 // Two graph windows during a slide show and the modal windows of the main window: the
 // movie export's compressor dialog, save dialog, progress window and box and the
 // slide-show settings open with the graph windows hidden, which come back above the main
-// window once they close; an external tool's box takes them off the top only. Off-screen
-// by the widgets' visibility; under tests/help/gtest_under_xvfb.sh
+// window once they close, and neither the application's activation nor a resize of the
+// main window shows them over such a window; an external tool's box takes them off the top
+// only. Off-screen by the widgets' visibility; under tests/help/gtest_under_xvfb.sh
 // (main_window_graph_windows_none and _openbox) also by what the X server maps and stacks.
 #include "tests/mainwindow/MainWindowFixture.h"
 
@@ -238,6 +239,54 @@ TEST_F(GraphWindowsAsideTest, TheGraphWindowsComeBackAfterTheSlideShowSettings)
         click("miSlideShowProp");
         EXPECT_EQ(seen, QStringList{QStringLiteral("slide-show settings")});
         expectShown(QStringLiteral("after the slide-show settings"));
+    }
+}
+
+TEST_F(GraphWindowsAsideTest, NeitherActivationNorAResizeBringsThemOverADialog)
+{
+    openGraphs(true);
+    const struct
+    {
+        const char *command;
+        QString dialog;
+    } dialogs[] = {{"miSlideExport", QStringLiteral("compressor dialog")},
+                   {"miFileOpen", QStringLiteral("open dialog")}};
+    const struct
+    {
+        QString name;
+        std::function<void()> happen;
+    } events[] = {
+        {QStringLiteral("activation"),
+         [] {
+             // The user went to another program and came back.
+             emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+             emit qApp->applicationStateChanged(Qt::ApplicationActive);
+         }},
+        {QStringLiteral("resize"),
+         [this] {
+             const QSize size = form->size() + QSize(40, 30);
+             form->resize(size);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() == size; }, kSettleMs));
+         }},
+    };
+    for (const auto &opened : dialogs) {
+        for (const auto &event : events) {
+            const QString when = opened.dialog + QStringLiteral(" after the ") + event.name;
+            SCOPED_TRACE(when.toStdString());
+            seen.clear();
+            watchModals([&](QWidget &dialog) {
+                expectHiddenUnder(dialog, opened.dialog);
+                event.happen();
+                expectHiddenUnder(dialog, when);
+                if (auto *cancel = dialog.findChild<QPushButton *>(QStringLiteral("cmdCancel")))
+                    cancel->click();
+                else if (auto *files = qobject_cast<QFileDialog *>(&dialog))
+                    files->reject();
+            });
+            click(opened.command);
+            EXPECT_EQ(seen, (QStringList{opened.dialog, when}));
+            expectShown(QStringLiteral("after the ") + when);
+        }
     }
 }
 
