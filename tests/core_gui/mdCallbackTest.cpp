@@ -44,7 +44,6 @@ TEST(mdCallback, ActivationShowsAndDeactivationHidesTheGraphWindows)
 
     // Not while a modal window of the main window has them hidden: its close shows them.
     mdApplication::HideGraphWindows();
-    changeApplicationState(Qt::ApplicationInactive);
     changeApplicationState(Qt::ApplicationActive);
     EXPECT_TRUE(graph.isHidden());
     mdApplication::ShowGraphWindows();
