@@ -67,9 +67,9 @@ void UnloadGraphWindows();
 // the visibility of each is kept.
 void ReleaseGraphTopMost(bool bRelease);
 // Around each modal window of the main window: HideGraphWindows hides every graph window
-// before it opens, ShowGraphWindows shows them after it closes. The hides nest (a progress
-// window within the export's hide): only the last ShowGraphWindows of the nesting shows
-// them; one without a hide shows them at once.
+// before it opens, ShowGraphWindows shows them after it closes. The hides nest (a modal
+// window opened while another has them hidden): only the last ShowGraphWindows of the
+// nesting shows them; one without a hide shows them at once.
 void ShowGraphWindows();
 void HideGraphWindows();
 // Shows or hides every graph window as the application's activation and the main window's
