@@ -82,8 +82,16 @@ void UnloadGraphWindows();
 // True takes every graph window out of the always-on-top state, False puts them back;
 // the visibility of each is kept.
 void ReleaseGraphTopMost(bool bRelease);
+// Around each modal window of the main window: HideGraphWindows hides every graph window
+// before it opens, ShowGraphWindows shows them after it closes. The hides nest (a modal
+// window opened while another has them hidden): only the last ShowGraphWindows of the
+// nesting shows them; one without a hide shows them at once.
 void ShowGraphWindows();
 void HideGraphWindows();
+// Shows or hides every graph window as the application's activation and the main window's
+// size and state ask, except while a modal window of the main window has them hidden: they
+// stay hidden until it closes.
+void SetGraphWindowsVisible(bool visible);
 // Calls the LayoutChanged slot of every graph window but sender.
 void NotifyGraphLayoutChanged(const QWidget *sender);
 

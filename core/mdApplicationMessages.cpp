@@ -109,7 +109,10 @@ QList<QPointer<QWidget>> graphWindows()
     return found;
 }
 
-void setGraphWindowsVisible(bool visible)
+// How many modal windows of the main window have the graph windows hidden, nested.
+int graphWindowsAside = 0;
+
+void setEachGraphWindowVisible(bool visible)
 {
     for (const QPointer<QWidget> &window : graphWindows()) {
         if (window)
@@ -284,12 +287,22 @@ void ReleaseGraphTopMost(bool bRelease)
 
 void ShowGraphWindows()
 {
-    setGraphWindowsVisible(true);
+    if (graphWindowsAside > 0)
+        --graphWindowsAside;
+    if (graphWindowsAside == 0)
+        setEachGraphWindowVisible(true);
 }
 
 void HideGraphWindows()
 {
-    setGraphWindowsVisible(false);
+    ++graphWindowsAside;
+    setEachGraphWindowVisible(false);
+}
+
+void SetGraphWindowsVisible(bool visible)
+{
+    if (graphWindowsAside == 0)
+        setEachGraphWindowVisible(visible);
 }
 
 void ShowDialogModal(QDialog &dialog)

@@ -48,10 +48,7 @@ void HookWindow(QWidget *hWnd)
     hook.connection = QObject::connect(
         qGuiApp, &QGuiApplication::applicationStateChanged, hWnd,
         [](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-                mdApplication::ShowGraphWindows();
-            else
-                mdApplication::HideGraphWindows();
+            mdApplication::SetGraphWindowsVisible(state == Qt::ApplicationActive);
         });
 }
 

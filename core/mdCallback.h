@@ -12,7 +12,8 @@ extern clsHashTable *gFontTable;
 namespace mdCallback {
 
 // From now on, the application's deactivation hides every graph window and its
-// activation shows them all. The hook belongs to hWnd and ends with it at the latest.
+// activation shows them all, unless a modal window of the main window has them hidden.
+// The hook belongs to hWnd and ends with it at the latest.
 void HookWindow(QWidget *hWnd);
 // Removes the hook installed for hWnd.
 void UnhookWindow(QWidget *hWnd);

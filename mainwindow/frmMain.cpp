@@ -257,11 +257,9 @@ bool frmMain::IsOpen() const
 
 void frmMain::Form_Resize()
 {
-    if (isMinimized()) {
-        mdApplication::HideGraphWindows();
+    mdApplication::SetGraphWindowsVisible(!isMinimized());
+    if (isMinimized())
         return;
-    }
-    mdApplication::ShowGraphWindows();
     // Without the status bar the view container takes the whole inner height.
     statusBar()->setVisible(gSettings.Statusbar);
 }

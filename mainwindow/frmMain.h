@@ -244,6 +244,9 @@ private:
     // Runs add-in index (from 1) on the open result and the picks; a step or item the
     // module chose is then applied as if chosen in the bar's combos.
     void RunAddinTool(int32_t index);
+    // Starts external tool index (from 0); a tool that cannot start says so in a box the
+    // graph windows do not cover.
+    void RunExternalTool(int32_t index);
 
     bar::ActiveBar *m_bar = nullptr;
     ScreenView *picScreen = nullptr;

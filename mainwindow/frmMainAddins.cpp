@@ -1,4 +1,4 @@
-// The add-in manager dialog and the add-in commands of the main window.
+// The add-in manager dialog and the add-in and external-tool commands of the main window.
 #include "mainwindow/frmMain.h"
 
 #include "addins/frmAddinManager.h"
@@ -33,4 +33,12 @@ void frmMain::RunAddinTool(int32_t index)
         if (bar::Tool *step = m_bar->tool(QStringLiteral("miDrawStep")))
             step->setListIndex(*position.Step);
     }
+}
+
+void frmMain::RunExternalTool(int32_t index)
+{
+    // Its box is a message box of the main window: the graph windows leave the top meanwhile.
+    mdApplication::ReleaseGraphTopMost(true);
+    mdAddIn::RunTool(index);
+    mdApplication::ReleaseGraphTopMost(false);
 }

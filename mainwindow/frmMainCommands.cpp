@@ -1,7 +1,6 @@
 // The command dispatcher: every tool click, combo change and band event of the bar.
 #include "mainwindow/frmMain.h"
 
-#include "addins/mdAddIn.h"
 #include "core/mdApplication.h"
 #include "core/mdApplicationPropertyFile.h"
 #include "core/mdTips.h"
@@ -177,7 +176,7 @@ void frmMain::Actbar_ToolClick(bar::Tool *tool)
     } else if (name.startsWith(u"addin-")) {
         RunAddinTool(id - 110000);
     } else if (name.startsWith(u"tool-")) {
-        mdAddIn::RunTool(id - 120000);
+        RunExternalTool(id - 120000);
     }
 }
 

@@ -11,11 +11,16 @@
 #include "platform/vb/MsgBox.h"
 
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QTimer>
 
 void frmMain::ExportSlideShow()
 {
     timSlideShow->stop();
+    // The export's compressor and save dialogs, its progress window and its boxes open one
+    // after another: the graph windows stay hidden from the first to the last of them.
+    mdApplication::HideGraphWindows();
+    const auto showGraphs = qScopeGuard([] { mdApplication::ShowGraphWindows(); });
     // A new writer reads the compressor choice the last one stored.
     cAviWriter.reset();
     cAviWriter = std::make_unique<clsAviWriter>();

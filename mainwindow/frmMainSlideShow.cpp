@@ -114,6 +114,8 @@ void frmMain::ToggleSlideShow()
         band->setVisible(!bSlideShow && gSettings.Toolbar);
     if (bar::Band *band = m_bar->band(QStringLiteral("tbSlideShow")))
         band->setVisible(bSlideShow);
+    // The scan and its progress window are over: the graph windows come back.
+    mdApplication::ShowGraphWindows();
     Form_Resize();
     UpdateCaption();
     // The view takes its new size under the changed bands now, so the repaint below
@@ -230,9 +232,7 @@ bool frmMain::GetAllStepRanges(int32_t item, float &maxDisplacement, float &maxV
 void frmMain::ShowSlideShowSetting()
 {
     frmSlideShowSetting dialog(this);
-    mdApplication::HideGraphWindows();
-    dialog.exec();
-    // The graph windows come back with the next resize or activation.
+    mdApplication::ShowDialogModal(dialog);
     if (!dialog.OkSelect())
         return;
     if (gSettings.SlideShow.AutomaticContourValue) {

@@ -136,6 +136,33 @@ TEST_F(GraphWindows, HideAndShowTouchOnlyGraphWindows)
     EXPECT_TRUE(a->isHidden());
     EXPECT_TRUE(b->isHidden());
     EXPECT_TRUE(shownDecoy->isVisible());
+    mdApplication::ShowGraphWindows();
+}
+
+TEST_F(GraphWindows, NestedHidesKeepThemHiddenUntilTheLastShow)
+{
+    GraphWindowStub *graph = open();
+
+    mdApplication::HideGraphWindows();
+    mdApplication::HideGraphWindows();
+    // Activation and a resize while the modal windows are open.
+    mdApplication::SetGraphWindowsVisible(true);
+    EXPECT_TRUE(graph->isHidden());
+    mdApplication::ShowGraphWindows();
+    EXPECT_TRUE(graph->isHidden());
+    mdApplication::SetGraphWindowsVisible(true);
+    EXPECT_TRUE(graph->isHidden());
+    mdApplication::ShowGraphWindows();
+    EXPECT_TRUE(graph->isVisible());
+
+    // Without a modal window they follow at once; a show without a hide shows them.
+    mdApplication::SetGraphWindowsVisible(false);
+    EXPECT_TRUE(graph->isHidden());
+    mdApplication::ShowGraphWindows();
+    EXPECT_TRUE(graph->isVisible());
+    mdApplication::SetGraphWindowsVisible(false);
+    mdApplication::SetGraphWindowsVisible(true);
+    EXPECT_TRUE(graph->isVisible());
 }
 
 TEST_F(GraphWindows, UnloadDestroysGraphWindowsThatAcceptClosing)

@@ -4,6 +4,7 @@
 #include "GraphWindowStub.h"
 
 #include "core/clsHashTable.h"
+#include "core/mdApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,13 @@ TEST(mdCallback, ActivationShowsAndDeactivationHidesTheGraphWindows)
     changeApplicationState(Qt::ApplicationActive);
     EXPECT_TRUE(graph.isVisible());
     EXPECT_TRUE(hiddenGraph.isVisible());
+
+    // Not while a modal window of the main window has them hidden: its close shows them.
+    mdApplication::HideGraphWindows();
+    changeApplicationState(Qt::ApplicationActive);
+    EXPECT_TRUE(graph.isHidden());
+    mdApplication::ShowGraphWindows();
+    EXPECT_TRUE(graph.isVisible());
 
     mdCallback::UnhookWindow(main.get());
     changeApplicationState(Qt::ApplicationInactive);
