@@ -465,6 +465,8 @@ TEST_F(SettingsRegistry, TwoInstancesChangingDifferentGraphAndLabelValuesKeepBot
     const AppSettings earlier = sampleSettings();
     mdApplication::SaveSettings(earlier);
     AppSettings mine = loaded();
+    ASSERT_EQ(mine.Graph.Legends.size(), 3);
+    ASSERT_EQ(mine.Page.Labels.size(), 2);
     runOtherInstance("graph and labels");
     mine.Graph.LineSize = 9;
     mine.Graph.Legends[2] = {4, 0x444444, 1, 0x555555};
@@ -1047,6 +1049,7 @@ TEST_F(SettingsRegistry, ASaveKeepsWhatAnotherInstanceChangedMeanwhile)
 {
     mdApplication::SaveSettings(sampleSettings());
     AppSettings mine = loaded();
+    ASSERT_EQ(mine.Page.Labels.size(), 2);
     // The other instance: the tool bar on, a graph choice and a label text of its own.
     setValues(kSettings, {{"Toolbar", REG_DWORD, 1}});
     setValues(kGraph, {{"Plot Grid", REG_DWORD, 0}});
@@ -1088,6 +1091,7 @@ TEST_F(SettingsRegistry, LabelsAddedChangedOrRemovedHere)
 {
     mdApplication::SaveSettings(sampleSettings());
     AppSettings mine = loaded();
+    ASSERT_EQ(mine.Page.Labels.size(), 2);
     setValues(kLabels + QStringLiteral("\\Item-2"), {{"Font", REG_SZ, "Theirs, 8"}, {"Note", REG_SZ, "kept"}});
     mine.Page.Labels[1].Text = QStringLiteral("mine");
     mine.Page.Labels.append(PrintLabel{});
