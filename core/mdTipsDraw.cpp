@@ -51,18 +51,18 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
     return atom;
 }
 
-// The atoms of a window's property, none when it has none.
-QList<xcb_atom_t> atomProperty(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+// The 32-bit values of a window's property (atoms, window ids), none when it has none.
+QList<uint32_t> property32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
 {
-    QList<xcb_atom_t> atoms;
+    QList<uint32_t> values;
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr);
     if (reply && reply->format == 32) {
-        const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
-        atoms = QList<xcb_atom_t>(values, values + xcb_get_property_value_length(reply) / 4);
+        const auto *first = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        values = QList<uint32_t>(first, first + xcb_get_property_value_length(reply) / 4);
     }
     std::free(reply);
-    return atoms;
+    return values;
 }
 
 // Asks the window manager for _NET_WM_STATE_ABOVE on window when one manages the display
@@ -77,8 +77,8 @@ void keepAbove(xcb_connection_t *connection, xcb_window_t window)
     const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
     const xcb_atom_t above = internAtom(connection, "_NET_WM_STATE_ABOVE");
     const bool managed
-        = !atomProperty(connection, root, internAtom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).isEmpty();
-    if (!managed || atomProperty(connection, window, state, XCB_ATOM_ATOM).contains(above))
+        = !property32(connection, root, internAtom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).isEmpty();
+    if (!managed || property32(connection, window, state, XCB_ATOM_ATOM).contains(above))
         return;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
