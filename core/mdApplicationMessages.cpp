@@ -115,8 +115,13 @@ int graphWindowsAside = 0;
 void setEachGraphWindowVisible(bool visible)
 {
     for (const QPointer<QWidget> &window : graphWindows()) {
-        if (window)
-            window->setVisible(visible);
+        if (!window)
+            continue;
+        window->setVisible(visible);
+        // Hidden and shown again in one pass, it may lose the window manager's top-most
+        // band after the show.
+        if (visible)
+            mdTips::KeepTopMost(*window);
     }
 }
 

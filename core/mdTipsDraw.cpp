@@ -4,10 +4,17 @@
 #include "platform/text/Cp932.h"
 #include "platform/vb/Runtime.h"
 
+#include <QEvent>
+#include <QGuiApplication>
+#include <QList>
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace mdTips {
 
@@ -28,6 +35,86 @@ QString cutFaceName(const QString &face)
     }
     return cut;
 }
+
+xcb_connection_t *x11Connection()
+{
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The 32-bit values of a window's property (atoms, window ids), none when it has none.
+QList<uint32_t> property32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+{
+    QList<uint32_t> values;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr);
+    if (reply && reply->format == 32) {
+        const auto *first = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        values = QList<uint32_t>(first, first + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+// Asks the window manager for _NET_WM_STATE_ABOVE on window when one manages the display
+// and the window's state lacks it.
+void keepAbove(xcb_connection_t *connection, xcb_window_t window)
+{
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (!tree)
+        return;
+    const xcb_window_t root = tree->root;
+    std::free(tree);
+    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
+    const xcb_atom_t above = internAtom(connection, "_NET_WM_STATE_ABOVE");
+    const bool managed
+        = !property32(connection, root, internAtom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).isEmpty();
+    if (!managed || property32(connection, window, state, XCB_ATOM_ATOM).contains(above))
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = state;
+    message.data.data32[0] = 1; // _NET_WM_STATE_ADD
+    message.data.data32[1] = above;
+    message.data.data32[3] = 1; // from an application
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+}
+
+// At each exposure of a top-most window, makes sure the window manager has it above.
+class TopMostKeeper : public QObject
+{
+public:
+    explicit TopMostKeeper(QWindow &window)
+        : QObject(&window)
+    {
+        setObjectName(QStringLiteral("TopMostKeeper"));
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWindow *>(watched);
+        if (event->type() == QEvent::Expose && window->isExposed()
+            && window->flags().testFlag(Qt::WindowStaysOnTopHint)) {
+            if (xcb_connection_t *connection = x11Connection())
+                keepAbove(connection, xcb_window_t(window->winId()));
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -123,6 +210,15 @@ void SetTopMost(QWidget &window, bool release)
     window.overrideWindowFlags(changed);
     if (QWindow *handle = window.windowHandle())
         handle->setFlags(changed);
+}
+
+void KeepTopMost(QWidget &window)
+{
+    QWindow *handle = window.windowHandle();
+    if (!handle || !x11Connection()
+        || handle->findChild<QObject *>(QStringLiteral("TopMostKeeper"), Qt::FindDirectChildrenOnly))
+        return;
+    new TopMostKeeper(*handle);
 }
 
 } // namespace mdTips

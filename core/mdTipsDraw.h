@@ -57,4 +57,11 @@ QImage BlankPicture(const QWidget &widget, QSize size);
 // its existing native window: its id, place, size, visibility and activation are kept.
 void SetTopMost(QWidget &window, bool release);
 
+// Keeps the window manager's top-most band (on X11 _NET_WM_STATE_ABOVE) on the window
+// while it is top-most: at each exposure, the band is asked for again when the manager's
+// state lacks it. A window hidden and shown again in one pass may reach a manager that
+// releases it after the show and takes it back without the band. Called again, or
+// without an X11 display, it does nothing.
+void KeepTopMost(QWidget &window);
+
 } // namespace mdTips

@@ -2,9 +2,10 @@
 // movie export's compressor dialog, save dialog, progress window and box and the
 // slide-show settings open with the graph windows hidden, which come back above the main
 // window once they close, and neither the application's activation nor a resize of the
-// main window shows them over such a window; an external tool's box takes them off the top
-// only. Off-screen by the widgets' visibility; under tests/help/gtest_under_xvfb.sh
-// (main_window_graph_windows_none and _openbox) also by what the X server maps and stacks.
+// main window shows them over such a window; shows started and stopped leave them above the
+// main window; an external tool's box takes them off the top only. Off-screen by the
+// widgets' visibility; under tests/help/gtest_under_xvfb.sh (main_window_graph_windows_none
+// and _openbox) also by what the X server maps and stacks.
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "addins/mdAddIn.h"
@@ -25,6 +26,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -103,6 +107,17 @@ protected:
         for (const QPointer<QWidget> &graph : graphs)
             ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
         expectShown(QStringLiteral("when opened"));
+    }
+
+    // Lets the program's pending events run and its requests reach the X server, so a check
+    // that follows sees what they did.
+    void waitForDisplay()
+    {
+        QCoreApplication::processEvents();
+        if (!x)
+            return;
+        xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     }
 
     int stackIndex(const QWidget &window) { return int(x->stacking().indexOf(uint32_t(window.winId()))); }
@@ -287,6 +302,25 @@ TEST_F(GraphWindowsAsideTest, NeitherActivationNorAResizeBringsThemOverADialog)
             EXPECT_EQ(seen, (QStringList{opened.dialog, when}));
             expectShown(QStringLiteral("after the ") + when);
         }
+    }
+}
+
+TEST_F(GraphWindowsAsideTest, TheyStayOnTopAcrossShowsStartedAndStopped)
+{
+    openGraphs(false);
+    // Starting a show hides them for its range scan and shows them again, ending one hides
+    // and shows them at once: a window manager that handles the hide late must still see
+    // them come back above the main window. Several rounds, as the order in which it sees
+    // the requests varies.
+    for (int round = 1; round <= 8; ++round) {
+        click("miToolsSlideShow");
+        ASSERT_TRUE(form->IsSlideShow());
+        waitForDisplay();
+        expectShown(QStringLiteral("after start %1").arg(round));
+        click("miSlideStop");
+        ASSERT_FALSE(form->IsSlideShow());
+        waitForDisplay();
+        expectShown(QStringLiteral("after stop %1").arg(round));
     }
 }
 
