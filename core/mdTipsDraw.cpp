@@ -74,10 +74,12 @@ void keepAbove(xcb_connection_t *connection, xcb_window_t window)
         return;
     const xcb_window_t root = tree->root;
     std::free(tree);
-    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
-    const xcb_atom_t above = internAtom(connection, "_NET_WM_STATE_ABOVE");
-    const bool managed
-        = !property32(connection, root, internAtom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).isEmpty();
+    // Atoms stay for the connection's life, and the program has one: each is asked for once
+    // rather than at every exposure.
+    static const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
+    static const xcb_atom_t above = internAtom(connection, "_NET_WM_STATE_ABOVE");
+    static const xcb_atom_t supportingWm = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const bool managed = !property32(connection, root, supportingWm, XCB_ATOM_WINDOW).isEmpty();
     if (!managed || property32(connection, window, state, XCB_ATOM_ATOM).contains(above))
         return;
     xcb_client_message_event_t message{};
